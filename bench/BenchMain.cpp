@@ -1,0 +1,1 @@
+// Benchmarks live one subsystem a file in this folder; benchmark_main supplies main().

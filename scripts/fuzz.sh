@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for the given number of seconds
+# (default 20), starting from its seed corpus in fuzz/corpus/<name> when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+seconds=${1:-20}
+build_dir=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCORVENT_FUZZ=ON -DCORVENT_TESTS=OFF -DCORVENT_BENCH=OFF >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+shopt -s nullglob
+for target in "$build_dir"/fuzz/fuzz-*; do
+  name=$(basename "$target")
+  name=${name#fuzz-}
+  work=$(mktemp -d)
+  corpus=()
+  [[ -d fuzz/corpus/$name ]] && corpus=(fuzz/corpus/"$name")
+  echo "-- fuzz-$name for ${seconds}s"
+  status=0
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
+    -artifact_prefix="$work/" "$work" "${corpus[@]}" >"$work/log" 2>&1 || status=$?
+  tail -n 3 "$work/log"
+  if [[ $status -ne 0 ]]; then
+    echo "fuzz-$name failed; artifacts in $work"
+    exit "$status"
+  fi
+  rm -rf "$work"
+done

@@ -1,0 +1,6 @@
+#include "app/Systems.h"
+
+ZGSystems& Systems() {
+  static ZGSystems systems;
+  return systems;
+}

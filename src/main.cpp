@@ -1,0 +1,13 @@
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("corvent %s\n", CORVENT_VERSION);
+      return 0;
+    }
+  }
+  std::printf("corvent: the frame loop is not built yet\n");
+  return 0;
+}
