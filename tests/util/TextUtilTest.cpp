@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "util/Guid.h"
 #include "util/UrlEncode.h"
 
 TEST(Guid, AllAbBytesFormat) {
-  ZGGuid g;
-  std::memset(&g, 0xAB, sizeof g);
+  ZGGuid g{0xABABABAB, 0xABAB, 0xABAB, {0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB}};
   EXPECT_EQ(GuidToString(g), "ABABABAB-ABAB-ABAB-ABAB-ABABABABABAB");
 }
 
