@@ -1,0 +1,91 @@
+#include "files/DiskPaths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "files/FileNames.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// Every entry name of a folder ("" is the current folder), sorted, without "." and "..".
+std::vector<std::string> ReadFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end(), ListingLess);
+  return names;
+}
+
+}  // namespace
+
+std::string ResolveDiskPath(const std::string& rawPath) {
+  const std::string path = ToSlashes(rawPath);
+  if (path.empty() || Exists(path)) return path;
+
+  std::string resolved = path.front() == '/' ? "/" : "";
+  size_t start = 0;
+  bool searching = true;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    const bool last = end == path.size();
+    start = end + 1;
+    if (part.empty()) continue;
+    std::string candidate = Join(resolved, part);
+    if (searching && part != "." && part != ".." && !Exists(candidate)) {
+      searching = false;
+      for (const std::string& name : ReadFolder(resolved)) {
+        if (NamesEqual(name, part)) {
+          candidate = Join(resolved, name);
+          searching = true;
+          break;
+        }
+      }
+    }
+    resolved = candidate;
+    if (last) break;
+  }
+  if (path.back() == '/' && resolved.back() != '/') resolved += '/';
+  return resolved;
+}
+
+std::vector<ZGDiskEntry> ListMatchingEntries(const std::string& folderAndPattern) {
+  const std::string full = ToSlashes(folderAndPattern);
+  const size_t split = full.find_last_of('/');
+  std::string folder;
+  std::string pattern = full;
+  if (split != std::string::npos) {
+    folder = ResolveDiskPath(full.substr(0, split + 1));
+    pattern = full.substr(split + 1);
+  }
+  std::vector<ZGDiskEntry> entries;
+  for (const std::string& name : ReadFolder(folder)) {
+    if (!WildcardMatch(pattern, name)) continue;
+    entries.push_back({name, IsFolder(Join(folder, name))});
+  }
+  return entries;
+}
