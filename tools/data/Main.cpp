@@ -1,0 +1,55 @@
+// corvent-data: writes the game's data folder (and, on request, a contact sheet of every
+// picture and font) from the sources in data/.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "Generator.h"
+#include "Png.h"
+
+namespace {
+void Usage() {
+  std::fprintf(stderr,
+               "usage: corvent-data [--source DIR] [--out DIR] [--sheet OUT.png]\n"
+               "  --source DIR   the data sources (default: data)\n"
+               "  --out DIR      the data folder to write\n"
+               "  --sheet FILE   also write a contact sheet of the whole look as a PNG\n");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string source = "data", out, sheet;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if ((a == "--source" || a == "--out" || a == "--sheet") && i + 1 < argc) {
+      (a == "--source" ? source : a == "--out" ? out : sheet) = argv[++i];
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  if (out.empty() && sheet.empty()) {
+    Usage();
+    return 2;
+  }
+  std::vector<std::string> errors;
+  GameContent content = BuildContent(source, errors);
+  if (!sheet.empty() && !content.fonts.empty()) {
+    std::vector<uint8_t> png = EncodePng(MakeContactSheet(content));
+    std::ofstream(sheet, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  std::vector<DataFile> files;
+  if (!out.empty()) files = EncodeContent(content, errors);
+  for (const std::string& e : errors) std::fprintf(stderr, "corvent-data: %s\n", e.c_str());
+  if (!errors.empty()) return 1;
+  if (!out.empty()) {
+    std::string error;
+    if (!WriteDataFolder(files, out, error)) {
+      std::fprintf(stderr, "corvent-data: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

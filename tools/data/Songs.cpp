@@ -1,0 +1,5 @@
+#include "Texts.h"
+
+std::map<std::string, std::vector<uint8_t>> MakeSongs() {
+  return {};
+}
