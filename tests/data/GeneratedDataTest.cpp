@@ -40,7 +40,7 @@ TEST(GeneratedData, TwoRunsWriteIdenticalBytes) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
   auto a = ReadTree(tmp / "a"), b = ReadTree(tmp / "b");
-  EXPECT_GT(a.size(), 10u);
+  EXPECT_GE(a.size(), 4u);
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [path, bytes] : a) EXPECT_TRUE(b.count(path) && b[path] == bytes) << path;
   // And the build's own data folder is the same output.

@@ -1,12 +1,15 @@
 #include <algorithm>
 
 #include "Generator.h"
+#include "Noise.h"
 #include "Texts.h"
+#include "files/ArchiveWriter.h"
+#include "gameplay/BoardSetFormat.h"
 #include "sound/ZGWaveWriter.h"
 
 namespace {
 
-constexpr bool kPackArchives = false;
+constexpr bool kPackArchives = true;
 
 // Which archive a file goes into; songs and the user-editable config.cfg stay loose.
 std::string ArchiveFor(const std::string& path) {
@@ -20,6 +23,35 @@ std::string ArchiveFor(const std::string& path) {
 
 std::vector<uint8_t> Bytes(const std::string& s) {
   return {s.begin(), s.end()};
+}
+
+// A board set in the game's file format, scrambled when the design asks for it (the keys
+// come from the title, so the bytes never change between runs).
+std::vector<uint8_t> EncodeBoardSet(const BoardSetDesign& design) {
+  CVBoardSetFile file;
+  file.version = design.version;
+  file.extraA = design.extraA;
+  file.extraB = design.extraB;
+  file.storedCount = static_cast<uint32_t>(design.boards.size());
+  file.brickList = design.bricks;
+  file.backgroundList = design.backgrounds;
+  file.title = design.title;
+  file.author = design.author;
+  file.description = design.description;
+  for (const BoardDesign& b : design.boards) {
+    CVBoard board;
+    board.background = b.background;
+    board.cells = b.cells;
+    board.columns = design.columns;
+    board.rows = design.rows;
+    board.name = b.name;
+    file.boards.push_back(std::move(board));
+  }
+  std::vector<uint8_t> plain = WriteBoardSetFile(file);
+  if (!design.scrambled) return plain;
+  uint32_t seed = 0;
+  for (char c : design.title) seed = HashU32(seed ^ static_cast<uint8_t>(c));
+  return ScrambleBoardSet(plain, 3, seed);
 }
 
 }  // namespace
@@ -47,6 +79,8 @@ std::vector<DataFile> EncodeContent(const GameContent& content, std::vector<std:
   for (const NamedSound& s : content.sounds)
     add(s.path, WriteWave(s.pcm.samples.data(), s.pcm.samples.size(), 1, s.pcm.sampleRate,
                           s.bitsPerSample));
+  for (const BoardSetDesign& set : content.boardSets)
+    add("Boards/" + set.output, EncodeBoardSet(set));
   for (const auto& [path, text] : content.boardTexts) add(path, Bytes(text));
   for (const auto& [path, text] : content.texts) add(path, Bytes(text));
   for (const auto& [path, bytes] : content.songs) add(path, bytes);
@@ -58,7 +92,14 @@ std::vector<DataFile> EncodeContent(const GameContent& content, std::vector<std:
 
 bool PackArchive(const std::vector<const DataFile*>& entries, std::vector<uint8_t>& out,
                  std::string& error) {
-  (void)entries, (void)out;
-  error = "archives are not packed yet";
-  return false;
+  std::vector<ZGArchiveInput> inputs;
+  for (const DataFile* f : entries)
+    inputs.push_back({f->path, std::string(f->bytes.begin(), f->bytes.end())});
+  std::string packed;
+  if (!BuildArchive(inputs, packed)) {
+    error = "the archive would be too large for the format";
+    return false;
+  }
+  out.assign(packed.begin(), packed.end());
+  return true;
 }
