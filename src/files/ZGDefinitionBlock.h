@@ -1,0 +1,75 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "entity/ZGEntityRef.h"
+#include "gfx/ZGGeometry.h"
+
+class ZGFile;
+class ZGDefinitionBlock;
+
+// Defines the anonymous type of an inline "@{...}" definition and names it. The entity
+// registry installs itself as the handler.
+class ZGInlineDefinitionHandler {
+ public:
+  virtual ~ZGInlineDefinitionHandler() = default;
+  // The reference of the new type; both names empty when nothing was defined.
+  virtual ZGEntityRef DefineInline(ZGDefinitionBlock& block) = 0;
+};
+
+// The handler GetEntityRef uses by default (not owned; null: inline definitions define
+// nothing).
+ZGInlineDefinitionHandler* InlineDefinitionHandler();
+void SetInlineDefinitionHandler(ZGInlineDefinitionHandler* handler);
+
+struct ZGEnumEntry {
+  const char* name;
+  int32_t value;
+};
+
+// One definition text ("config.cfg", "*.ent" or an inline block) held whole in memory.
+// A lookup finds the first line at nesting depth 0 whose first word is the key (without
+// regard to case) followed directly by a blank; the typed readers then parse the rest of
+// that line. Missing keys are normal: readers return 0 and leave the output alone.
+class ZGDefinitionBlock {
+ public:
+  // Reads the whole stream (the caller opens and closes it). 0 when memory is short.
+  int LoadFromFile(ZGFile& stream);
+  // 0 for no bytes.
+  int LoadFromMemory(const void* bytes, size_t count);
+  void Clear();
+
+  int FindKey(const std::string& name);
+
+  int GetString(std::string& out) const;
+  int GetInts(int32_t* out, int count) const;
+  int GetInt(int32_t& out) const { return GetInts(&out, 1); }
+  int GetFloats(float* out, int count) const;
+  // Written red, green, blue, alpha; missing numbers are 0.
+  int GetColor(ZGColor& out) const;
+  int GetCharAndInt(char& character, int32_t& number) const;
+  // "Class,Type", or "@{ ... }" for an inline definition handed to `handler`.
+  int GetEntityRef(ZGEntityRef& out) const { return GetEntityRef(out, InlineDefinitionHandler()); }
+  int GetEntityRef(ZGEntityRef& out, ZGInlineDefinitionHandler* handler) const;
+  int GetEnum(int32_t& out, const ZGEnumEntry* table, size_t size) const;
+
+  bool IsLoaded() const { return !text_.empty(); }
+  size_t Length() const { return length_; }
+  // The found value as it stands in the text.
+  std::string FoundValue() const;
+
+ private:
+  bool HasValue() const { return !text_.empty() && found_; }
+  // The value split at commas the way every list reader sees it.
+  std::vector<std::string> SplitItems(int count) const;
+
+  std::vector<char> text_;  // the bytes and a NUL
+  size_t length_ = 0;
+  bool found_ = false;
+  size_t keyOffset_ = 0;
+  size_t valueStart_ = 0;
+  size_t valueEnd_ = 0;
+  size_t valueLength_ = 0;
+};
