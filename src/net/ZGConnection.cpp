@@ -27,3 +27,23 @@ void ZGConnection::Reset() {
   *this = ZGConnection{};
   epoch = nextEpoch;
 }
+
+bool ZGRecentDatagrams::SeenBefore(const uint8_t* data, int length) {
+  // 64-bit FNV-1a over the bytes and the length.
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (int i = 0; i < length; ++i) hash = (hash ^ data[i]) * 0x100000001B3ull;
+  hash = (hash ^ static_cast<uint64_t>(length)) * 0x100000001B3ull;
+  for (int i = 0; i < count_; ++i) {
+    if (prints_[i] == hash) return true;
+  }
+  prints_[next_] = hash;
+  next_ = (next_ + 1) % kEntries;
+  if (count_ < kEntries) ++count_;
+  return false;
+}
+
+void ZGRecentDatagrams::Clear() {
+  prints_.fill(0);
+  count_ = 0;
+  next_ = 0;
+}

@@ -41,6 +41,21 @@ class ZGTrafficRing {
   int next_ = 0;
 };
 
+// Fingerprints of the last DATA datagrams from a peer. Unreliable messages carry no id, so a
+// datagram the network delivered twice would otherwise hand them over twice.
+class ZGRecentDatagrams {
+ public:
+  static constexpr int kEntries = 32;
+  // True when the same datagram was seen among the last kEntries; records it otherwise.
+  bool SeenBefore(const uint8_t* data, int length);
+  void Clear();
+
+ private:
+  std::array<uint64_t, kEntries> prints_{};
+  int count_ = 0;
+  int next_ = 0;
+};
+
 // A connection slot of the connection manager.
 struct ZGConnection {
   enum State { kFree = 0, kRequesting = 1, kChallenging = 2, kReplying = 3, kConnected = 4 };
@@ -68,6 +83,7 @@ struct ZGConnection {
   uint32_t deliveredUnreliable = 0, deliveredReliable = 0, deliveredOrdered = 0;
   ZGDeliveredIdFilter deliveredReliableIds;
   ZGTrafficRing receiveRing, sendRing;
+  ZGRecentDatagrams recentData;
 
   // Raised by every reset, so a loop that called out can tell the slot was reset under it.
   uint64_t epoch = 0;

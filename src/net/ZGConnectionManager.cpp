@@ -350,7 +350,10 @@ bool ZGConnectionManager::HandleDatagram(const ZGNetAddress& from, int length,
       const int slot = FindSlot(from);
       if (slot < 0 || (parsed_.token ^ handshakeMask_) != slots_[slot].token) return true;
       if (disconnecting_[slot]) return true;
+      // Messages that arrived ahead of the farewell (a flushed log-out) are still handed over.
       const uint64_t epoch = slots_[slot].epoch;
+      if (!DeliverSlot(slot, callback)) return false;
+      if (slots_[slot].epoch != epoch) return true;
       disconnecting_[slot] = true;
       if (callback)
         callback->OnDisconnected(slot, PacketProcessorCallback::kReasonPeerDisconnected);
@@ -428,12 +431,16 @@ void ZGConnectionManager::ProcessDataBody(ZGConnection& c, uint32_t now) {
   removeAcked(c.outReliable, parsed_.reliableAckOffset, parsed_.reliableAckCount);
   removeAcked(c.outOrdered, parsed_.orderedAckOffset, parsed_.orderedAckCount);
 
+  // A repeated datagram still refreshes acknowledgements and reliable and ordered messages
+  // (their ids make that harmless); its unreliable messages were handed over the first time.
+  const bool repeated = c.recentData.SeenBefore(receiveBuffer_, kKindBytes + parsed_.bodyLength);
   for (const ZGWireMessage& wire : parsed_.messages) {
     const uint8_t* payload = receiveBuffer_ + wire.offset;
     ZGNetMessage message;
     message.id = wire.id;
     message.data.assign(payload, payload + wire.length);
     if (wire.channel == kWireUnreliable) {
+      if (repeated) continue;
       message.id = 0;
       c.inUnreliable.push_back(std::move(message));
     } else if (wire.channel == kWireReliable) {
