@@ -1,6 +1,7 @@
 // Loads what the build shipped in its data folder through the game's own loaders, mounted
 // the way the game mounts it at start-up.
 #include <gtest/gtest.h>
+#include <xmp.h>
 
 #include <filesystem>
 #include <memory>
@@ -87,6 +88,33 @@ TEST_F(ShippedData, EveryBoardSetReadsBackAsDesigned) {
       if (design.version >= 5) EXPECT_EQ(file.boards[b].name, design.boards[b].name);
     }
     if (!design.description.empty()) EXPECT_FALSE(Read("Boards/" + design.description).empty());
+  }
+}
+
+TEST_F(ShippedData, EverySongLoadsAndSounds) {
+  // Songs are read straight from disk by name, as the sound manager does.
+  std::vector<std::string> songs;
+  for (const char* pattern : {"*.mod", "*.s3m", "*.xm"}) fs_.FindFiles(pattern, "", true, songs);
+  EXPECT_GE(songs.size(), 3u);
+  for (const std::string& name : songs) {
+    SCOPED_TRACE(name);
+    std::string path = kDataFolder + name;
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    xmp_context ctx = xmp_create_context();
+    ASSERT_EQ(xmp_load_module(ctx, path.c_str()), 0);
+    xmp_module_info info;
+    xmp_get_module_info(ctx, &info);
+    EXPECT_GE(info.mod->len, 4);
+    ASSERT_EQ(xmp_start_player(ctx, 22050, 0), 0);
+    std::vector<int16_t> pcm(8192);
+    int loud = 0;
+    for (int i = 0; i < 8 && xmp_play_buffer(ctx, pcm.data(), int(pcm.size() * 2), 0) == 0; ++i)
+      for (int16_t v : pcm) loud += std::abs(v) > 2000;
+    EXPECT_GT(loud, 100);
+    xmp_end_player(ctx);
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
   }
 }
 

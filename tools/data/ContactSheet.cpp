@@ -97,15 +97,16 @@ Canvas MakeContactSheet(const GameContent& content) {
   section("Paddle frames: state 0, 1, 2 (rows); sizes 4 to 0, four frames each");
   {
     const ImageList& pad = content.imageLists.at("common/images/Paddle.img");
-    for (int state = 0; state < 3; ++state) {
-      int x = 16;
-      for (int i = 0; i < 20; ++i) {
-        const Canvas& f = pad.frames[state * 20 + i].rgba;
-        sheet.Draw(f, x, y);
-        x += f.Width() + 6;
+    for (int state = 0; state < 3; ++state)
+      for (int half = 0; half < 2; ++half) {
+        int x = 16;
+        for (int i = half * 10; i < half * 10 + 10; ++i) {
+          const Canvas& f = pad.frames[state * 20 + i].rgba;
+          sheet.Draw(f, x, y);
+          x += f.Width() + 8;
+        }
+        y += 20;
       }
-      y += 22;
-    }
   }
 
   for (const char* list : {"common/images/FireExplosion.img", "common/images/IceExplosion.img"}) {

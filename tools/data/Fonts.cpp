@@ -66,7 +66,7 @@ constexpr IconCode kIcons[] = {
 };
 
 void DrawIcon(Canvas& c, Icon icon, float w, float h) {
-  float cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.32f;
+  float cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.42f;
   Rgba outline{14, 16, 26, 255};
   switch (icon) {
     case kOnline:
@@ -224,10 +224,13 @@ std::vector<FontAsset> MakeFonts() {
       Canvas cell(font.charWidth, font.charHeight);
       unsigned char code = static_cast<unsigned char>(font.chars[i]);
       if (iconOf.count(code)) {
+        int cells = 1;
+        for (const IconCode& ic : kIcons)
+          if (code >= ic.code && code < ic.code + ic.cells) cells = ic.cells;
         Canvas wide(font.charWidth * 2, font.charHeight);
-        DrawIcon(wide, iconOf[code], static_cast<float>(mono * 2),
+        DrawIcon(wide, iconOf[code], static_cast<float>(mono * cells),
                  static_cast<float>(font.charHeight));
-        cell = wide.Crop(iconCell[code] * mono, 0, font.charWidth, font.charHeight);
+        cell = wide.Crop(iconCell[code] * mono, 0, mono, font.charHeight);
       } else if (glyphs[i].found) {
         const GlyphBitmap& g = glyphs[i];
         // Letters above 127 all advance by the default width; centre them in it.

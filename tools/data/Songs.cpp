@@ -1,5 +1,292 @@
+// The background music: short tracker songs composed here note by note, with their
+// instruments synthesised, written as four-channel modules.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "Noise.h"
 #include "Texts.h"
+#include "sound/ZGS3mWriter.h"
+
+namespace {
+
+// The composition before it is written in one format or another.
+struct Cell {
+  uint8_t note = 0;    // 0 none, 1 .. 36 = C-1 .. B-3 (module octaves)
+  uint8_t sample = 0;  // 1 based
+  int8_t volume = -1;  // -1: the sample's own
+  bool vibrato = false;
+};
+constexpr int kChannels = 4;
+struct Pattern {
+  std::array<std::array<Cell, kChannels>, 64> rows{};
+};
+struct Instrument {
+  std::string name;
+  std::vector<int8_t> data;
+  uint8_t volume = 64;
+  uint32_t loopStart = 0, loopLength = 0;
+};
+struct Song {
+  std::string title;
+  uint8_t speed = 6, tempo = 125;
+  std::vector<Instrument> samples;
+  std::vector<Pattern> patterns;
+};
+
+constexpr float kTwoPi = 6.28318531f;
+// A sample played at note C-2 (period 428) advances 7093789.2 / (2 * 428) bytes a second.
+constexpr float kC2Rate = 8287.14f;
+
+std::vector<int8_t> ToBytes(const std::vector<float>& v) {
+  std::vector<int8_t> out;
+  out.reserve(v.size() + 1);
+  for (float x : v)
+    out.push_back(static_cast<int8_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 120)));
+  if (out.size() & 1) out.push_back(0);
+  return out;
+}
+
+// A looped waveform whose loop holds `cycles` periods, pitched so that C-2 sounds as C-3.
+Instrument LoopedWave(const char* name, int waveform, uint8_t volume) {
+  const int period = 64, cycles = 4;
+  std::vector<float> v;
+  for (int i = 0; i < period * cycles; ++i) {
+    float ph = static_cast<float>(i % period) / period;
+    float x = 0;
+    switch (waveform) {
+      case 0:  // soft saw: a few harmonics only
+        for (int h = 1; h <= 6; ++h) x += std::sin(ph * kTwoPi * h) / h * 0.55f;
+        break;
+      case 1:  // pulse, 25 %
+        for (int h = 1; h <= 9; ++h)
+          x += std::sin(h * kTwoPi * 0.25f) * std::cos(ph * kTwoPi * h) / h * 0.8f;
+        break;
+      default:  // sine with a touch of the octave
+        x = std::sin(ph * kTwoPi) * 0.8f + std::sin(ph * kTwoPi * 2) * 0.15f;
+    }
+    v.push_back(x);
+  }
+  Instrument s;
+  s.name = name;
+  s.data = ToBytes(v);
+  s.volume = volume;
+  s.loopStart = 0;
+  s.loopLength = static_cast<uint32_t>(s.data.size());
+  return s;
+}
+
+// A one-shot sound with its own decay (plucks, drums).
+Instrument OneShot(const char* name, float seconds, uint8_t volume, float (*f)(float t, int i)) {
+  std::vector<float> v;
+  int n = static_cast<int>(seconds * kC2Rate);
+  for (int i = 0; i < n; ++i) v.push_back(f(i / kC2Rate, i));
+  Instrument s;
+  s.name = name;
+  s.data = ToBytes(v);
+  s.volume = volume;
+  return s;
+}
+
+float Kick(float t, int) {
+  return std::sin(kTwoPi * (45 * t + 60 * (1 - std::exp(-t * 30)) / 30 * 1.0f) * 1.0f) *
+         std::exp(-t * 9);
+}
+float Snare(float t, int i) {
+  float n = HashU32(static_cast<uint32_t>(i) * 747796405u) / 2147483648.0f - 1.0f;
+  return (n * 0.7f + std::sin(kTwoPi * 190 * t) * 0.4f) * std::exp(-t * 16);
+}
+float Hat(float t, int i) {
+  float n = HashU32(static_cast<uint32_t>(i) * 2891336453u) / 2147483648.0f - 1.0f;
+  float prev = HashU32(static_cast<uint32_t>(i - 1) * 2891336453u) / 2147483648.0f - 1.0f;
+  return (n - prev) * 0.5f * std::exp(-t * 60);
+}
+float Bell(float t, int) {
+  float f = 130.81f;  // C-3 when played at C-2
+  return std::sin(kTwoPi * f * t + 1.8f * std::exp(-t * 6) * std::sin(kTwoPi * f * 3.5f * t)) *
+         std::exp(-t * 3.2f);
+}
+float Pluck(float t, int) {
+  float f = 130.81f, x = 0;
+  for (int h = 1; h <= 8; ++h)
+    x += std::sin(kTwoPi * f * h * t) / h * std::exp(-t * (2.5f + h * 1.2f));
+  return x * 0.7f;
+}
+
+enum Sample { kBass = 1, kLead, kPad, kKick, kSnare, kHat, kBell, kPluck };
+
+std::vector<Instrument> Instruments() {
+  return {LoopedWave("bass", 0, 48),          LoopedWave("lead", 1, 36),
+          LoopedWave("pad", 2, 30),           OneShot("kick", 0.35f, 64, Kick),
+          OneShot("snare", 0.25f, 44, Snare), OneShot("hat", 0.08f, 28, Hat),
+          OneShot("bell", 1.2f, 40, Bell),    OneShot("pluck", 0.8f, 44, Pluck)};
+}
+
+// Notes: 1..36 = C-1..B-3. `root` is a note number, chords are semitone offsets.
+struct Style {
+  const char* title;
+  uint8_t speed;                         // ticks a row
+  uint8_t tempo;                         // beats a minute
+  int root;                              // key
+  std::vector<std::vector<int>> chords;  // one chord a bar, offsets from the root
+  std::vector<int> scale;                // melody scale, offsets
+  Sample melody;
+  Sample arp;
+  uint32_t seed;
+};
+
+Cell N(int note, int sample, int volume = -1, bool vibrato = false) {
+  Cell n;
+  n.note = static_cast<uint8_t>(std::clamp(note, 1, 36));
+  n.sample = static_cast<uint8_t>(sample);
+  n.volume = static_cast<int8_t>(volume);
+  n.vibrato = vibrato;
+  return n;
+}
+
+// One pattern of four bars (16 rows a bar). `section` 0 plays the groove alone, 1 adds the
+// melody, 2 a varied melody, 3 the break.
+Pattern Compose(const Style& s, int section, int bar0, uint32_t phraseSeed) {
+  Pattern p;
+  for (int bar = 0; bar < 4; ++bar) {
+    const std::vector<int>& chord = s.chords[(bar0 + bar) % s.chords.size()];
+    int root = s.root + chord[0];
+    for (int step = 0; step < 16; ++step) {
+      auto& row = p.rows[bar * 16 + step];
+      // Drums.
+      if (section != 3 || step < 8) {
+        if (step == 0 || step == 8 || (step == 10 && bar == 3))
+          row[0] = N(13, kKick);
+        else if (step == 4 || step == 12)
+          row[0] = N(13, kSnare);
+        else if (step % 2 == 0)
+          row[0] = N(13, kHat);
+      }
+      // Bass: roots and fifths in eighths, octave jumps on the off-beats.
+      if (step % 2 == 0 && section != 3) {
+        int note = root - 12 + ((step / 2) % 4 == 3 ? 7 : ((step / 2) % 2 ? 12 : 0));
+        row[1] = N(note, kBass);
+      }
+      // Arpeggio of the chord in sixteenths, quiet.
+      if (section != 0 || step % 4 == 0) {
+        int note = s.root + chord[step % chord.size()] + ((step / 4) % 2 ? 12 : 0);
+        row[3] = N(note, s.arp, s.arp == kBell ? 24 : 20);
+      }
+    }
+    // Melody: a walk over the scale that lands on chord tones at the start of each half bar.
+    if (section == 1 || section == 2) {
+      uint32_t h = HashU32(phraseSeed + static_cast<uint32_t>(bar % 2) * 977 +
+                           (section == 2 ? bar * 31 : 0));
+      int degree = static_cast<int>(h % s.scale.size());
+      for (int step = 0; step < 16; step += 2) {
+        uint32_t r = HashU32(h + static_cast<uint32_t>(step) * 131);
+        if (step % 8 == 0) {
+          degree = 0;
+          int target = chord[(r >> 4) % chord.size()];
+          while (degree + 1 < static_cast<int>(s.scale.size()) && s.scale[degree] < target)
+            ++degree;
+        } else if (r % 5 == 0) {
+          continue;  // a rest
+        } else {
+          degree += static_cast<int>(r % 3) - 1;
+          degree = std::clamp(degree, 0, static_cast<int>(s.scale.size()) - 1);
+        }
+        p.rows[bar * 16 + step][2] = N(s.root + 12 + s.scale[degree], s.melody, -1, true);
+      }
+    }
+  }
+  return p;
+}
+
+Song MakeSong(const Style& s) {
+  Song song;
+  song.title = s.title;
+  song.speed = s.speed;
+  song.tempo = s.tempo;
+  song.samples = Instruments();
+  // Intro, verse, verse variation, break, verse, variation.
+  for (int section : {0, 1, 2, 3, 1, 2})
+    song.patterns.push_back(
+        Compose(s, section, static_cast<int>(song.patterns.size()) * 4, s.seed));
+  return song;
+}
+
+std::vector<uint8_t> ToS3m(const Song& song) {
+  ZGS3mSong out;
+  out.title = song.title;
+  out.speed = song.speed;
+  out.tempo = song.tempo;
+  out.channels = kChannels;
+  for (const Instrument& in : song.samples) {
+    ZGS3mSample s;
+    s.name = in.name;
+    s.data = in.data;
+    s.volume = in.volume;
+    s.c2spd = 8363;
+    if (in.loopLength > 0) s.loopStart = in.loopStart, s.loopEnd = in.loopStart + in.loopLength;
+    out.samples.push_back(s);
+  }
+  for (const Pattern& p : song.patterns) {
+    ZGS3mPattern sp;
+    sp.channels = kChannels;
+    for (int r = 0; r < 64; ++r)
+      for (int c = 0; c < kChannels; ++c) {
+        const Cell& cell = p.rows[r][c];
+        ZGS3mNote& n = sp.rows[r][c];
+        if (cell.note) {
+          // Module octave 2 plays a sample at about its own rate, as octave 4 does here.
+          int octave = (cell.note - 1) / 12 + 1 + 2, semitone = (cell.note - 1) % 12;
+          n.note = static_cast<uint8_t>(octave * 16 + semitone);
+          n.sample = cell.sample;
+        }
+        if (cell.volume >= 0) n.volume = static_cast<uint8_t>(cell.volume);
+        if (cell.vibrato) n.command = 'H' - 'A' + 1, n.info = 0x23;
+      }
+    out.patterns.push_back(sp);
+    out.order.push_back(static_cast<uint8_t>(out.order.size()));
+  }
+  return WriteS3m(out);
+}
+
+}  // namespace
 
 std::map<std::string, std::vector<uint8_t>> MakeSongs() {
-  return {};
+  const std::vector<int> major = {0, 2, 4, 7, 9, 12, 14, 16};
+  const std::vector<int> minor = {0, 3, 5, 7, 10, 12, 15, 17};
+  const Style styles[] = {
+      {"Corvent Skyline",
+       6,
+       128,
+       13,
+       {{0, 4, 7}, {9, 12, 16}, {5, 9, 12}, {7, 11, 14}},
+       major,
+       kLead,
+       kBell,
+       11},
+      {"Night Circuit",
+       5,
+       132,
+       15,
+       {{0, 3, 7}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}},
+       minor,
+       kLead,
+       kPluck,
+       29},
+      {"Brick by Brick",
+       6,
+       118,
+       18,
+       {{0, 4, 7}, {5, 9, 12}, {2, 5, 9}, {7, 11, 14}},
+       major,
+       kPad,
+       kPluck,
+       47},
+  };
+  std::map<std::string, std::vector<uint8_t>> songs;
+  const char* files[] = {"music/skyline.s3m", "music/nightcircuit.s3m", "music/brickbybrick.s3m"};
+  for (int i = 0; i < 3; ++i) songs[files[i]] = ToS3m(MakeSong(styles[i]));
+  return songs;
 }
