@@ -277,7 +277,9 @@ std::vector<FontAsset> MakeFonts() {
     if (!spec.fixedPitch) {
       for (size_t i = 0; i < font.chars.size(); ++i) {
         unsigned char code = static_cast<unsigned char>(font.chars[i]);
-        if (code < 32 || code > 126) continue;
+        // Braces would open and close blocks in the definition file, so "{" and "}" keep
+        // the default advance.
+        if (code < 32 || code > 126 || code == '{' || code == '}') continue;
         int adv = glyphs[i].found ? glyphs[i].advance : font.advance;
         font.advances[code] = adv;
         ++count;
@@ -285,8 +287,12 @@ std::vector<FontAsset> MakeFonts() {
         // space; the reader takes the first byte from 32 to 127.
         std::string ch = (code == ' ' || code == '=') ? std::string("\xA0") + char(code)
                                                       : std::string(1, char(code));
-        widths +=
-            "FontWidth" + std::to_string(count) + " " + ch + "," + std::to_string(adv) + "\r\n";
+        // For the comma itself the number is written twice, so that it reads the same
+        // whether the number is taken after the comma that follows the character or after
+        // the first comma of the value.
+        std::string value = ch + "," + std::to_string(adv);
+        if (code == ',') value = "," + std::to_string(adv) + "," + std::to_string(adv);
+        widths += "FontWidth" + std::to_string(count) + " " + value + "\r\n";
       }
     }
     for (size_t i = 0; i < font.chars.size(); ++i)
