@@ -93,7 +93,7 @@ PalettePicture Marble() {
   return Field(Ramp({0x0A0E1A, 0x1E2A44, 0x3E5274, 0x8496B8, 0xE4ECF6}), [](float x, float y) {
     float n = Fbm(x / 120, y / 120, 13, 5);
     float vein = std::fabs(std::sin((x + y * 0.6f) / 70 + n * 7));
-    return 0.25f + n * 0.25f + std::pow(1.0f - vein, 10.0f) * 0.45f;
+    return 0.16f + n * 0.2f + std::pow(1.0f - vein, 10.0f) * 0.32f;
   });
 }
 
@@ -116,7 +116,7 @@ PalettePicture Ember() {
           }
         float edge = std::clamp((d2 - d1) * 6.0f, 0.0f, 1.0f);
         float glow = std::pow(1.0f - edge, 3.0f) * (0.55f + Fbm(x / 60, y / 60, 16, 3) * 0.4f);
-        return 0.12f + Fbm(x / 40, y / 40, 17, 3) * 0.12f + glow * 0.7f;
+        return 0.1f + Fbm(x / 40, y / 40, 17, 3) * 0.1f + glow * 0.48f;
       });
 }
 
@@ -183,7 +183,7 @@ PalettePicture Carbon() {
     bool over = ((cx + cy) & 1) == 0;
     float s = over ? std::sin(fy * kPi) : std::sin(fx * kPi);
     float sheen = 0.5f + 0.5f * std::sin((x - y) / 140);
-    return 0.16f + s * 0.16f * (0.6f + 0.4f * sheen);
+    return 0.22f + s * 0.2f * (0.6f + 0.4f * sheen);
   });
 }
 
