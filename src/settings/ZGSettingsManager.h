@@ -32,6 +32,11 @@ class ZGSettingsManager {
   virtual int EnumSubKeys(std::vector<std::string>& out) = 0;
   virtual int DeleteSubKey(const std::string& name) = 0;
 
+  // Brackets a run of writes that a store may keep together and commit once at the end
+  // (the settings record writes all its values at once). Pairs nest.
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
+
   // <user data root>/<company>/<product>/<sub>/, every missing folder created.
   virtual std::string GetUserDataFolder(const std::string& sub);
   virtual std::string GetCommonDataFolder(const std::string& sub);

@@ -1,0 +1,80 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "settings/ZGRegistryTree.h"
+#include "settings/ZGSettingsManager.h"
+
+enum class ZGSettingsRoot { kCurrentUser, kLocalMachine };
+
+// The settings store in text files shaped like the registry. The current-user root is one
+// file under $XDG_CONFIG_HOME (mode 0600 in a folder of mode 0700), replaced atomically on
+// every write; the local-machine root is an optional file that is only read. Reads never
+// create keys or files. Every operation works on the current key path of the current root.
+class ZGFileSettingsManager : public ZGSettingsManager {
+ public:
+  ZGFileSettingsManager(std::string company, std::string product);
+  ZGFileSettingsManager(std::string company, std::string product, std::string userStorePath,
+                        std::string machineStorePath);
+  ~ZGFileSettingsManager() override;
+
+  // $XDG_CONFIG_HOME/<company>/<product>/settings.reg
+  static std::string DefaultUserStorePath(const std::string& company, const std::string& product);
+  // <first folder of $XDG_CONFIG_DIRS, else /etc/xdg>/<company>/<product>/machine.reg
+  static std::string DefaultMachineStorePath(const std::string& company,
+                                             const std::string& product);
+
+  // Selects "Software\\" + first + "\\" + second. 1 when the key exists or can be created
+  // on the first write (the current-user root), 0 otherwise.
+  int OpenKey(const std::string& first, const std::string& second) override;
+  int CloseKey() override;
+  int UseLocalMachine() override;
+  int UseCurrentUser() override;
+
+  // At most 4 bytes of any type, zero-extended; 0 when missing or longer.
+  int GetFloat(const std::string& name, float& out) override;
+  int GetUnsigned(const std::string& name, uint32_t& out) override;
+  int GetInt(const std::string& name, int32_t& out) override;
+  // At most 1024 bytes; the last byte is taken as the terminator.
+  int GetString(const std::string& name, std::string& out) override;
+  int SetFloat(const std::string& name, float value) override;
+  int SetUnsigned(const std::string& name, uint32_t value) override;
+  int SetInt(const std::string& name, int32_t value) override;
+  int SetString(const std::string& name, const std::string& value) override;
+
+  // Appends the sub-key names in the registry's order; returns 0.
+  int EnumSubKeys(std::vector<std::string>& out) override;
+  // Deletes the sub-key and everything below it; 1 when the current key could be opened.
+  int DeleteSubKey(const std::string& name) override;
+
+  void BeginUpdate() override;
+  void EndUpdate() override;
+
+  int SetRoot(ZGSettingsRoot root);
+  // Deletes a value of the current key; 1 when it existed and the store was written.
+  int DeleteValue(const std::string& name);
+
+  const std::string& KeyPath() const { return path_; }
+  const std::string& UserStorePath() const { return userStorePath_; }
+
+ private:
+  ZGRegistryTree LoadRoot() const;
+  // Applies `change` to the current-user root and writes it (or leaves it for EndUpdate).
+  template <typename Change>
+  int Modify(Change change);
+  bool WriteUserStore(const ZGRegistryTree& tree) const;
+  // The value's bytes when it can be read.
+  bool ReadValue(const std::string& name, size_t limit, std::string& data) const;
+  int ReadDword(const std::string& name, uint32_t& out) const;
+  int WriteValue(const std::string& name, uint32_t type, std::string data);
+
+  std::string userStorePath_;
+  std::string machineStorePath_;
+  ZGSettingsRoot root_ = ZGSettingsRoot::kCurrentUser;
+  std::string path_;
+  bool open_ = false;
+
+  int updateDepth_ = 0;
+  std::unique_ptr<ZGRegistryTree> pending_;  // the current-user root during an update
+  bool pendingDirty_ = false;
+};
