@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "files/FileNames.h"
 
@@ -39,6 +40,21 @@ std::vector<std::string> ReadFolder(const std::string& folder) {
   return names;
 }
 
+// The first entry of the folder, in listing order, whose name equals `part` without regard
+// to case; empty when there is none.
+std::string FindOtherCase(const std::string& folder, const std::string& part) {
+  std::string best;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return best;
+  while (const dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strlen(name) != part.size() || !NamesEqual(name, part)) continue;
+    if (best.empty() || ListingLess(name, best)) best = name;
+  }
+  closedir(dir);
+  return best;
+}
+
 }  // namespace
 
 std::string ResolveDiskPath(const std::string& rawPath) {
@@ -57,14 +73,9 @@ std::string ResolveDiskPath(const std::string& rawPath) {
     if (part.empty()) continue;
     std::string candidate = Join(resolved, part);
     if (searching && part != "." && part != ".." && !Exists(candidate)) {
-      searching = false;
-      for (const std::string& name : ReadFolder(resolved)) {
-        if (NamesEqual(name, part)) {
-          candidate = Join(resolved, name);
-          searching = true;
-          break;
-        }
-      }
+      const std::string match = FindOtherCase(resolved, part);
+      searching = !match.empty();
+      if (searching) candidate = Join(resolved, match);
     }
     resolved = candidate;
     if (last) break;
