@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/ZGImage.h"
+
+class ZGScreen2D;
+class ZGFile;
+class ZGFileSystem;
+class ZGSoundManager;
+
+struct ZGImageEntry {
+  std::string key;
+  int32_t refCount = 0;
+  ZGImageHandle handle = kNoImage;
+  int32_t height = 0;
+  int32_t width = 0;
+  uint32_t flags = 0;
+};
+
+struct ZGImageListEntry {
+  std::string key;
+  int32_t refCount = 0;
+  int32_t count = 0;
+  std::vector<ZGImageHandle> handles;  // kNoImage for a frame that could not be stored
+  std::vector<int32_t> heights;
+  std::vector<int32_t> widths;
+  std::vector<std::string> names;
+};
+
+struct ZGSoundEntry {
+  std::string key;
+  int32_t refCount = 0;
+  int32_t soundHandle = -1;
+};
+
+// Shares loaded pictures, image lists and sounds by file name and load variant: one
+// reference-counted entry per cache key (the upper-case name plus "_H", "_V", "_HB" and,
+// for image lists, "_D" for the mirror, flip, half-brightness and dither flags). Every
+// entry handed out counts one reference, to be given back with the matching Release.
+// Pictures whose screen images were dropped (a full-screen switch) are loaded again by the
+// next Open. The screen, file system and sound manager are the process-wide ones unless
+// given here.
+class ZGResourceCache {
+ public:
+  ZGResourceCache(ZGScreen2D* screen = nullptr, ZGFileSystem* fileSystem = nullptr,
+                  ZGSoundManager* soundManager = nullptr);
+  ~ZGResourceCache();
+  ZGResourceCache(const ZGResourceCache&) = delete;
+  ZGResourceCache& operator=(const ZGResourceCache&) = delete;
+
+  ZGImageEntry* OpenImage(const std::string& fileName, uint32_t flags);
+  void ReleaseImage(ZGImageEntry* entry);
+  ZGImageListEntry* OpenImageList(const std::string& fileName, uint32_t flags);
+  void ReleaseImageList(ZGImageListEntry* entry);
+  ZGSoundEntry* OpenSound(const std::string& fileName);
+  void ReleaseSound(ZGSoundEntry* entry);
+
+  // One line per entry, "count - key", to the trace hook.
+  void DumpImages() const;
+  void DumpImageLists() const;
+
+  static std::string ImageKey(const std::string& fileName, uint32_t flags);
+  static std::string ImageListKey(const std::string& fileName, uint32_t flags);
+
+  size_t ImageCount() const { return images_.size(); }
+  size_t ImageListCount() const { return imageLists_.size(); }
+  size_t SoundCount() const { return sounds_.size(); }
+
+ private:
+  ZGScreen2D* Screen() const;
+  ZGFileSystem* Files() const;
+  ZGSoundManager* Sound() const;
+  // Decode the opened file and store its pictures in the screen; false leaves the entry as
+  // it was.
+  bool DecodeImage(ZGFile* file, const std::string& fileName, uint32_t flags,
+                   ZGImageEntry& entry);
+  bool DecodeImageList(ZGFile* file, const std::string& fileName, uint32_t flags,
+                       ZGImageListEntry& entry);
+  bool ImageListIsLoaded(const ZGImageListEntry& entry) const;
+
+  ZGScreen2D* screen_;
+  ZGFileSystem* fileSystem_;
+  ZGSoundManager* soundManager_;
+  std::map<std::string, std::unique_ptr<ZGImageEntry>> images_;
+  std::map<std::string, std::unique_ptr<ZGImageListEntry>> imageLists_;
+  std::map<std::string, std::unique_ptr<ZGSoundEntry>> sounds_;
+};
