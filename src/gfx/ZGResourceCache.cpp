@@ -22,7 +22,9 @@ std::string UpperCase(const std::string& text) {
   return upper;
 }
 
-void LogText(const std::string& text) { Log(text.c_str()); }
+void LogText(const std::string& text) {
+  Log(text.c_str());
+}
 
 // Finds the entry by its address, so that a pointer that is no longer in the cache is
 // recognised without being read.
@@ -41,7 +43,9 @@ ZGResourceCache::ZGResourceCache(ZGScreen2D* screen, ZGFileSystem* fileSystem,
 // Remaining entries are not released: the screen frees every image when its window closes.
 ZGResourceCache::~ZGResourceCache() = default;
 
-ZGScreen2D* ZGResourceCache::Screen() const { return screen_ ? screen_ : Systems().screen; }
+ZGScreen2D* ZGResourceCache::Screen() const {
+  return screen_ ? screen_ : Systems().screen;
+}
 ZGFileSystem* ZGResourceCache::Files() const {
   return fileSystem_ ? fileSystem_ : CurrentFileSystem();
 }
@@ -168,9 +172,8 @@ bool ZGResourceCache::DecodeImageList(ZGFile* file, const std::string& fileName,
 // Frames that never loaded (-1) do not count: only frames the screen has lost do.
 bool ZGResourceCache::ImageListIsLoaded(const ZGImageListEntry& entry) const {
   ZGScreen2D* screen = Screen();
-  return std::all_of(entry.handles.begin(), entry.handles.end(), [screen](ZGImageHandle h) {
-    return h == kNoImage || screen->IsImage(h);
-  });
+  return std::all_of(entry.handles.begin(), entry.handles.end(),
+                     [screen](ZGImageHandle h) { return h == kNoImage || screen->IsImage(h); });
 }
 
 ZGImageListEntry* ZGResourceCache::OpenImageList(const std::string& fileName, uint32_t flags) {

@@ -76,8 +76,7 @@ class ZGResourceCache {
   ZGSoundManager* Sound() const;
   // Decode the opened file and store its pictures in the screen; false leaves the entry as
   // it was.
-  bool DecodeImage(ZGFile* file, const std::string& fileName, uint32_t flags,
-                   ZGImageEntry& entry);
+  bool DecodeImage(ZGFile* file, const std::string& fileName, uint32_t flags, ZGImageEntry& entry);
   bool DecodeImageList(ZGFile* file, const std::string& fileName, uint32_t flags,
                        ZGImageListEntry& entry);
   bool ImageListIsLoaded(const ZGImageListEntry& entry) const;
