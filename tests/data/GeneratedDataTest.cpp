@@ -10,6 +10,7 @@
 
 #include "BoardText.h"
 #include "Generator.h"
+#include "Png.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +79,18 @@ TEST(GeneratedData, ShippedBoardSetsAreValid) {
   EXPECT_GE(versus, 2u);
   EXPECT_TRUE(version4);
   EXPECT_TRUE(scrambled);
+}
+
+TEST(GeneratedData, ContactSheetShowsEverything) {
+  std::vector<std::string> errors;
+  GameContent content = BuildContent(std::string(CORVENT_SOURCE_DIR) + "/data", errors);
+  Canvas sheet = MakeContactSheet(content);
+  EXPECT_EQ(sheet.Width(), 1400);
+  EXPECT_GT(sheet.Height(), 1200);  // fonts, both brick lists, capsules, paddles, backgrounds
+  std::vector<uint8_t> png = EncodePng(sheet);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  EXPECT_GT(png.size(), static_cast<size_t>(sheet.Width()) * sheet.Height() * 3);
 }
 
 }  // namespace
