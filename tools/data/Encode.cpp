@@ -1,10 +1,13 @@
 #include <algorithm>
 
+#include "Bitmaps.h"
 #include "Generator.h"
 #include "Noise.h"
 #include "Texts.h"
 #include "files/ArchiveWriter.h"
 #include "gameplay/BoardSetFormat.h"
+#include "gfx/ZGBmpWriter.h"
+#include "gfx/ZGImstWriter.h"
 #include "sound/ZGWaveWriter.h"
 
 namespace {
@@ -75,7 +78,24 @@ std::vector<DataFile> EncodeContent(const GameContent& content, std::vector<std:
   auto add = [&](const std::string& path, std::vector<uint8_t> bytes) {
     files.push_back({ArchiveFor(path), path, std::move(bytes)});
   };
-  for (const FontAsset& f : content.fonts) add(f.entPath, Bytes(f.definition));
+  auto addNonEmpty = [&](const std::string& path, std::vector<uint8_t> bytes) {
+    if (bytes.empty())
+      errors.push_back("the writer refused " + path);
+    else
+      add(path, std::move(bytes));
+  };
+  for (const FontAsset& f : content.fonts) {
+    add(f.entPath, Bytes(f.definition));
+    addNonEmpty(f.sheetPath, WriteBMP(ToBitmap24(f.sheet, f.type)));
+    addNonEmpty(f.maskPath, WriteBMP(ToAlphaMask(f.sheet, f.type + " mask")));
+  }
+  for (const auto& [path, list] : content.imageLists) {
+    std::vector<ZGBitmap> frames;
+    for (const ListFrame& frame : list.frames)
+      frames.push_back(frame.isPalette ? ToBitmap8(frame.palette, frame.name)
+                                       : ToBitmap15(frame.rgba, frame.name));
+    addNonEmpty(path, WriteIMST(frames));
+  }
   for (const NamedSound& s : content.sounds)
     add(s.path, WriteWave(s.pcm.samples.data(), s.pcm.samples.size(), 1, s.pcm.sampleRate,
                           s.bitsPerSample));
@@ -84,7 +104,6 @@ std::vector<DataFile> EncodeContent(const GameContent& content, std::vector<std:
   for (const auto& [path, text] : content.boardTexts) add(path, Bytes(text));
   for (const auto& [path, text] : content.texts) add(path, Bytes(text));
   for (const auto& [path, bytes] : content.songs) add(path, bytes);
-  (void)errors;
   std::stable_sort(files.begin(), files.end(),
                    [](const DataFile& a, const DataFile& b) { return a.path < b.path; });
   return files;

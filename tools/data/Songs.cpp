@@ -9,6 +9,7 @@
 
 #include "Noise.h"
 #include "Texts.h"
+#include "sound/ZGModWriter.h"
 #include "sound/ZGS3mWriter.h"
 
 namespace {
@@ -251,6 +252,39 @@ std::vector<uint8_t> ToS3m(const Song& song) {
   return WriteS3m(out);
 }
 
+std::vector<uint8_t> ToMod(const Song& song) {
+  ZGModSong out;
+  out.title = song.title;
+  for (const Instrument& in : song.samples) {
+    ZGModSample s;
+    s.name = in.name;
+    s.data = in.data;
+    s.volume = in.volume;
+    s.loopStart = in.loopStart;
+    s.loopLength = in.loopLength;
+    out.samples.push_back(s);
+  }
+  for (size_t i = 0; i < song.patterns.size(); ++i) {
+    ZGModPattern mp;
+    for (int r = 0; r < 64; ++r)
+      for (int c = 0; c < kChannels; ++c) {
+        const Cell& cell = song.patterns[i].rows[r][c];
+        ZGModNote& n = mp.rows[r][c];
+        n.note = cell.note;
+        n.sample = cell.note ? cell.sample : 0;
+        if (cell.volume >= 0) n.effect = 0xC, n.param = static_cast<uint8_t>(cell.volume);
+        if (cell.vibrato) n.effect = 0x4, n.param = 0x23;
+      }
+    if (i == 0) {  // speed and tempo on the first rows of the first pattern (a free channel)
+      mp.rows[0][2].effect = 0xF, mp.rows[0][2].param = song.speed;
+      mp.rows[1][2].effect = 0xF, mp.rows[1][2].param = song.tempo;
+    }
+    out.patterns.push_back(mp);
+    out.order.push_back(static_cast<uint8_t>(i));
+  }
+  return WriteMod(out);
+}
+
 }  // namespace
 
 std::map<std::string, std::vector<uint8_t>> MakeSongs() {
@@ -286,7 +320,8 @@ std::map<std::string, std::vector<uint8_t>> MakeSongs() {
        47},
   };
   std::map<std::string, std::vector<uint8_t>> songs;
-  const char* files[] = {"music/skyline.s3m", "music/nightcircuit.s3m", "music/brickbybrick.s3m"};
-  for (int i = 0; i < 3; ++i) songs[files[i]] = ToS3m(MakeSong(styles[i]));
+  songs["music/skyline.mod"] = ToMod(MakeSong(styles[0]));
+  songs["music/nightcircuit.s3m"] = ToS3m(MakeSong(styles[1]));
+  songs["music/brickbybrick.mod"] = ToMod(MakeSong(styles[2]));
   return songs;
 }
