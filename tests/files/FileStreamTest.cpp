@@ -256,6 +256,12 @@ TEST(MemoryStream, StringLongerThanTheRestLeavesPositionAfterTheLength) {
   memory.Seek(kZGSeekSet, 0);
   EXPECT_EQ(memory.ReadString(), "");
   EXPECT_EQ(memory.Tell(), 4);
+
+  // Too few bytes for the length itself: nothing is taken for text.
+  ZGBuffer tail;
+  tail.Allocate(3, 'a');
+  EXPECT_EQ(tail.ReadString(), "");
+  EXPECT_EQ(tail.Tell(), 0);
 }
 
 TEST(MemoryStream, WritesGrowTheBlockIn1024ByteSteps) {
