@@ -1,5 +1,7 @@
 #include "files/ZGDiskFileManager.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -45,6 +47,12 @@ ZGFile* ZGDiskFileManager::Open(const std::string& name, int mode) {
   const std::string path = ResolveDiskPath(prefix_ + name);
   std::FILE* handle = std::fopen(path.c_str(), stdioMode.c_str());
   if (!handle) return nullptr;
+  // Folders open for reading here, but they are not files.
+  struct stat st {};
+  if (fstat(fileno(handle), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(handle);
+    return nullptr;
+  }
   std::unique_ptr<ZGFileLE> stream = HostIsLittleEndian() ? std::make_unique<ZGFileLE>(handle)
                                                           : std::make_unique<ZGFileBE>(handle);
   open_.push_back(std::move(stream));

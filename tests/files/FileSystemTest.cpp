@@ -67,6 +67,7 @@ TEST(FileSystem, LooseFilesOverrideArchivedOnesAndNamesIgnoreCaseAndSeparator) {
       {"twice.txt", "first"},
       {"Twice.Txt", "first"},
       {"boards", "<missing>"},
+      {"Common/images", "<missing>"},
       {"", "<missing>"},
       {"nothing.txt", "<missing>"},
   };
