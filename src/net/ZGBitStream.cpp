@@ -113,6 +113,10 @@ bool ZGBitStream::WriteString(const char* text, int bitsPerChar) {
   if (bitsPerChar < 1 || bitsPerChar > 8) return false;
   if (!text) text = "";
   const uint32_t mask = (1u << bitsPerChar) - 1;
+  // All or nothing: a text that does not fit leaves no partial characters behind.
+  uint64_t characters = 1;
+  for (const char* c = text; (static_cast<uint8_t>(*c) & mask) != 0; ++c) ++characters;
+  if (!buffer_ || characters * static_cast<uint64_t>(bitsPerChar) > BitsLeft()) return false;
   for (const char* c = text;; ++c) {
     const uint32_t ch = static_cast<uint8_t>(*c) & mask;
     if (!WriteBits(ch, bitsPerChar)) return false;

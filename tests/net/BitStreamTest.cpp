@@ -206,10 +206,13 @@ TEST(BitStream, NarrowCharactersLoseUpperBitsAndStopAtZeroLowBits) {
   EXPECT_FALSE(writer.WriteString("x", 0));
 }
 
-TEST(BitStream, TextThatDoesNotFitFails) {
+TEST(BitStream, TextThatDoesNotFitFailsWithoutWritingAnyOfIt) {
   uint8_t buffer[3] = {};
   ZGBitStream writer(buffer, sizeof buffer);
   EXPECT_FALSE(writer.WriteString("abc"));
+  EXPECT_EQ(writer.BitsUsed(), 0u);
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_TRUE(writer.WriteString("ab"));
 }
 
 TEST(BitStream, GuidLayoutAndRoundTrip) {
