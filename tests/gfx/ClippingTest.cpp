@@ -1,0 +1,268 @@
+// Rectangles and blits far outside the screen or the image draw exactly the part that exists
+// and never touch memory outside the frame buffer or the image (run under the sanitizers).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "ScreenTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kW = 64, kH = 48;
+uint16_t Pattern(uint32_t x, uint32_t y) {
+  return (x % 7 == 3) ? 0 : uint16_t(((x + y * kW) & 0x7FFF) | 1);
+}
+
+struct BlitCase {
+  int32_t x, y, sx, sy, w, h;
+  int32_t hotX = 0, hotY = 0;
+};
+
+// What a blit must leave on a black, wholly dirty screen, pixel by pixel.
+std::vector<uint16_t> Expected(const BlitCase& c, int32_t sw, int32_t shh, bool keyed,
+                               bool flipped) {
+  std::vector<uint16_t> frame(size_t(sw) * shh, 0);
+  const int64_t cw = c.w == -1 ? int64_t(kW) - c.sx : std::min<int64_t>(c.w, int64_t(kW) - c.sx);
+  const int64_t ch = c.h == -1 ? int64_t(kH) - c.sy : std::min<int64_t>(c.h, int64_t(kH) - c.sy);
+  const int64_t left = int64_t(c.x) - c.hotX, top = int64_t(c.y) - c.hotY;
+  for (int64_t py = 0; py < shh; ++py) {
+    for (int64_t px = 0; px < sw; ++px) {
+      const int64_t ox = px - left, oy = py - top;
+      if (ox < 0 || ox >= cw || oy < 0 || oy >= ch) continue;
+      const int64_t srcX = c.sx + ox;
+      const int64_t srcY = flipped ? int64_t(kH) - 1 - c.sy - oy : c.sy + oy;
+      if (srcX < 0 || srcX >= kW || srcY < 0 || srcY >= kH) continue;
+      const uint16_t s = Pattern(uint32_t(srcX), uint32_t(srcY));
+      if (keyed && s == 0) continue;
+      frame[size_t(py) * sw + size_t(px)] = s;
+    }
+  }
+  return frame;
+}
+
+std::vector<uint16_t> Frame(ZGScreen2D& screen) {
+  std::vector<uint16_t> out;
+  for (int32_t y = 0; y < screen.GetHeight(); ++y)
+    for (int32_t x = 0; x < screen.GetWidth(); ++x) out.push_back(PixelAt(screen, x, y));
+  return out;
+}
+
+const BlitCase kCases[] = {
+    {10, 10, 0, 0, -1, -1},
+    {0, 0, 10, 0, -1, 5},  // 54 columns
+    {100, 100, -10, -5, 30, 30},
+    {0, 0, 70, 0, -1, -1},
+    {0, 0, 0, 50, -1, -1},
+    {INT32_MIN, 0, 0, 0, -1, -1},
+    {INT32_MAX, INT32_MAX, 0, 0, -1, -1},
+    {150, 90, 0, 0, INT32_MAX, INT32_MAX},
+    {140, 100, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+    {-30, -20, 0, 0, -1, -1},
+    {180, 110, 0, 0, -1, -1},
+    {5, 5, 3, 4, -7, -1},
+    {0, 0, 0, 0, -1, -1, INT32_MIN, INT32_MAX},
+    {10, 10, 0, 0, -1, -1, 40, 30},
+};
+
+class BlitClipping : public ::testing::TestWithParam<BlitCase> {};
+
+TEST_P(BlitClipping, DrawsOnlyWhatLiesOnScreenAndInTheImage) {
+  const BlitCase& c = GetParam();
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool keyed = variant & 1, flipped = variant & 2;
+    auto screen = MakeScreen(200, 120);
+    const ZGImageHandle h = AddImage(*screen, kW, kH, Pattern);
+    screen->SetHotSpot(h, {c.hotX, c.hotY});
+    const int result = flipped ? screen->BlitImageFlipped(h, c.x, c.y, c.sx, c.sy, c.w, c.h, keyed)
+                               : screen->BlitImage(h, c.x, c.y, c.sx, c.sy, c.w, c.h, keyed);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Frame(*screen), Expected(c, 200, 120, keyed, flipped))
+        << "keyed " << keyed << " flipped " << flipped;
+  }
+}
+
+TEST_P(BlitClipping, OtherBlitsStayInsideToo) {
+  const BlitCase& c = GetParam();
+  auto screen = MakeScreen(200, 120);
+  const ZGImageHandle h = AddImage(*screen, kW, kH, Pattern);
+  screen->SetHotSpot(h, {c.hotX, c.hotY});
+  ZGBitmap mask;
+  mask.Allocate(kW, kH, 8);
+  std::fill(mask.pixels.begin(), mask.pixels.end(), uint8_t(255));
+  const ZGColor k = ZGColor::FromRGBA(255, 255, 255);
+  // All of these draw the plain source here (full alpha, white, full mask), colour key on.
+  screen->BlitImageAlpha(h, c.x, c.y, c.sx, c.sy, c.w, c.h, 256, true);
+  EXPECT_EQ(Frame(*screen), Expected(c, 200, 120, true, false));
+  screen->Repaint();
+  screen->BlitImageColored(h, c.x, c.y, c.sx, c.sy, c.w, c.h, true, ZGColor::FromRGBA(0, 0, 0));
+  EXPECT_EQ(Frame(*screen), Expected(c, 200, 120, true, false));
+  screen->Repaint();
+  screen->BlitImageAdditive(h, c.x, c.y, c.sx, c.sy, c.w, c.h, 256);
+  // Additive rounds: (s * 256 + mask / 2) >> 8 is s again for every channel.
+  EXPECT_EQ(Frame(*screen), Expected(c, 200, 120, true, false));
+  // These only have to stay in bounds.
+  screen->BlitImageModulated(h, c.x, c.y, c.sx, c.sy, c.w, c.h, true, k);
+  screen->BlitImageMasked(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask);
+  screen->BlitImageMaskedAlpha(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask, 100);
+  screen->BlitImageMaskedModulated(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask, k);
+  screen->BlitImageMaskedColored(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask, k);
+  ZGImage* image = nullptr;
+  screen->GetImage(h, image);
+  const ZGRawSurface raw{image->pixels.data(), 16, int32_t(kW), int32_t(kH), 0};
+  screen->Repaint();
+  screen->BlitSurface(raw, c.x, c.y, c.sx, c.sy, c.w, c.h, false);
+  BlitCase noHot = c;
+  noHot.hotX = noHot.hotY = 0;
+  EXPECT_EQ(Frame(*screen), Expected(noHot, 200, 120, false, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlitClipping, ::testing::ValuesIn(kCases));
+
+TEST(BlitClippingEdges, WidthMinusOneFromSourceTenDrawsFiftyFourColumns) {
+  auto screen = MakeScreen(200, 120);
+  const ZGImageHandle h = AddImage(*screen, 64, 1, [](auto, auto) { return 0x7FFF; });
+  screen->BlitImage(h, 0, 0, 10, 0, -1, -1, false);
+  EXPECT_EQ(CountOther(*screen, 0), 54);
+}
+
+TEST(BlitClippingEdges, MasksOfTheWrongShapeAreRefused) {
+  auto screen = MakeScreen(16, 16);
+  const ZGImageHandle h = AddImage(*screen, 8, 8, [](auto, auto) { return 0x7FFF; });
+  ZGBitmap small;
+  small.Allocate(4, 8, 8);
+  ZGBitmap deep;
+  deep.Allocate(8, 8, 16);
+  EXPECT_EQ(screen->BlitImageMasked(h, 0, 0, 0, 0, -1, -1, &small), 0);
+  EXPECT_EQ(screen->BlitImageMasked(h, 0, 0, 0, 0, -1, -1, &deep), 0);
+  EXPECT_EQ(screen->BlitImageMasked(h, 0, 0, 0, 0, -1, -1, nullptr), 0);
+  EXPECT_EQ(CountOther(*screen, 0), 0);
+}
+
+TEST(BlitClippingEdges, RawSurfacesOfOtherDepthsOrShortPitchAreRefused) {
+  auto screen = MakeScreen(16, 16);
+  uint16_t pixels[16] = {};
+  EXPECT_EQ(screen->BlitSurface({pixels, 32, 4, 4, 0}, 0, 0, 0, 0, -1, -1, false), 0);
+  EXPECT_EQ(screen->BlitSurface({pixels, 16, 4, 4, 6}, 0, 0, 0, 0, -1, -1, false), 0);
+  EXPECT_EQ(screen->BlitSurface({nullptr, 16, 4, 4, 0}, 0, 0, 0, 0, -1, -1, false), 0);
+}
+
+TEST(BlitScaledTest, SourceColumnsStartAtTheSourcePosition) {
+  auto screen = MakeScreen(64, 16);
+  const ZGImageHandle h =
+      AddImage(*screen, 32, 4, [](uint32_t x, uint32_t y) { return uint16_t(1 + x + 32 * y); });
+  // Source columns 8..23 stretched onto 32 columns: column c shows source 8 + c / 2.
+  ASSERT_EQ(screen->BlitImageScaled(h, 0, 0, 32, 8, 8, 2, 16, 2, false), 1);
+  for (int c = 0; c < 32; ++c) {
+    EXPECT_EQ(PixelAt(*screen, c, 0), 1 + 8 + c / 2 + 32 * 2) << c;
+    EXPECT_EQ(PixelAt(*screen, c, 7), 1 + 8 + c / 2 + 32 * 3) << c;
+  }
+  EXPECT_EQ(PixelAt(*screen, 32, 0), 0);
+  EXPECT_EQ(PixelAt(*screen, 0, 8), 0);
+}
+
+TEST(BlitScaledTest, FarOffAndOutOfImageSourcesStayInBounds) {
+  auto screen = MakeScreen(64, 16);
+  const ZGImageHandle h = AddImage(*screen, 8, 8, [](auto, auto) { return 0x7FFF; });
+  const int32_t values[] = {INT32_MIN, -9, -1, 0, 3, 8, 100, INT32_MAX};
+  for (int32_t a : values)
+    for (int32_t b : values) {
+      screen->BlitImageScaled(h, a, b, 20, 20, a, b, -1, -1, true);
+      screen->BlitImageScaled(h, 3, 3, 20, 20, a, b, 5, 5, false);
+      screen->BlitImageScaled(h, a, 0, b, 3, 0, 0, 8, 8, false);
+    }
+  // Negative source start: only the columns that exist are drawn, at their place.
+  screen->Repaint();
+  screen->BlitImageScaled(h, 0, 0, 16, 8, -4, 0, 8, 8, false);
+  EXPECT_EQ(PixelAt(*screen, 7, 0), 0);
+  EXPECT_EQ(PixelAt(*screen, 8, 0), 0x7FFF);
+  EXPECT_EQ(PixelAt(*screen, 15, 0), 0x7FFF);
+}
+
+TEST(BlitScaledTest, EqualSizesBlitWithTheHotSpot) {
+  auto screen = MakeScreen(16, 16);
+  const ZGImageHandle h = AddImage(*screen, 4, 4, [](auto, auto) { return 0x7FFF; });
+  screen->SetHotSpot(h, {2, 2});
+  screen->BlitImageScaled(h, 5, 5, 4, 4, 0, 0, -1, -1, false);
+  EXPECT_EQ(PixelAt(*screen, 3, 3), 0x7FFF);
+  EXPECT_EQ(PixelAt(*screen, 7, 7), 0);
+  screen->Repaint();
+  screen->BlitImageScaled(h, 5, 5, 8, 8, 0, 0, -1, -1, false);  // scaling ignores the hot spot
+  EXPECT_EQ(PixelAt(*screen, 5, 5), 0x7FFF);
+  EXPECT_EQ(PixelAt(*screen, 4, 4), 0);
+}
+
+TEST(TileTest, ZeroSizeImagesAreRefused) {
+  auto screen = MakeScreen(16, 16);
+  const ZGImageHandle empty = AddImage(*screen, 0, 5, [](auto, auto) { return 1; });
+  EXPECT_EQ(screen->TileImage(empty, 0, 0, 16, 16, false), 0);
+  EXPECT_EQ(screen->TileImageOffset(empty, 0, 0, 0, 0, 16, 16, false), 0);
+  EXPECT_EQ(screen->TileImageAlpha(empty, 0, 0, 16, 16, 128, false), 0);
+}
+
+TEST(TileTest, FirstTileOffsetsAreTakenModuloTheImageSize) {
+  auto screen = MakeScreen(64, 16);
+  const ZGImageHandle h =
+      AddImage(*screen, 10, 4, [](uint32_t x, uint32_t y) { return uint16_t(1 + x + 10 * y); });
+  const int32_t firstXs[] = {3, 13, -7};  // each is 3 modulo 10
+  for (int32_t firstX : firstXs) {
+    screen->Repaint();
+    ASSERT_EQ(screen->TileImageOffset(h, firstX, 5, 0, 0, 30, 8, false), 1);
+    EXPECT_EQ(PixelAt(*screen, 0, 0), 1 + 3 + 10 * 1) << firstX;  // source (3, 5 mod 4)
+    EXPECT_EQ(PixelAt(*screen, 7, 0), 1 + 0 + 10 * 1) << firstX;  // second tile starts at 0
+    EXPECT_EQ(PixelAt(*screen, 0, 3), 1 + 3 + 10 * 0) << firstX;  // second row starts at 0
+    EXPECT_EQ(PixelAt(*screen, 29, 7), 1 + 2 + 10 * 0) << firstX;
+    EXPECT_EQ(PixelAt(*screen, 30, 0), 0) << firstX;
+  }
+  screen->Repaint();
+  screen->TileImageOffset(h, INT32_MIN + 7, INT32_MAX, 0, 0, 30, 8, false);
+  EXPECT_EQ(PixelAt(*screen, 0, 0), 1 + ((INT32_MIN + 7) % 10 + 10) % 10 + 10 * (INT32_MAX % 4));
+}
+
+TEST(TileTest, HugeAreasCostNoMoreThanTheScreen) {
+  auto screen = MakeScreen(64, 48);
+  const ZGImageHandle h = AddImage(*screen, 1, 1, [](auto, auto) { return 0x7FFF; });
+  screen->SetHotSpot(h, {INT32_MAX, INT32_MIN});
+  screen->TileImage(h, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false);
+  screen->TileImageAlpha(h, 0, 0, INT32_MAX, INT32_MAX, 128, true);
+  screen->SetHotSpot(h, {0, 0});
+  screen->Repaint();
+  ASSERT_EQ(screen->TileImage(h, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false), 1);
+  EXPECT_EQ(CountOther(*screen, 0), 0);  // ends at -1: nothing on screen
+  ASSERT_EQ(screen->TileImage(h, -5, -5, INT32_MAX, INT32_MAX, false), 1);
+  EXPECT_EQ(CountOther(*screen, 0x7FFF), 0);
+}
+
+TEST(ShapeClipping, LinesFarOffTheScreenDrawOnlyTheirVisiblePart) {
+  auto screen = MakeScreen(64, 48);
+  const ZGColor white = ZGColor::FromRGBA(255, 255, 255);
+  ASSERT_EQ(screen->Line({INT32_MIN, 0}, {INT32_MAX, 0}, white), 1);
+  EXPECT_EQ(CountOther(*screen, 0), 64);
+  screen->Repaint();
+  screen->Line({INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, white);
+  screen->Line({INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}, white);
+  screen->Line({10, INT32_MAX}, {10, INT32_MIN}, white);
+  EXPECT_EQ(PixelAt(*screen, 10, 0), 0x7FFF);
+  EXPECT_EQ(PixelAt(*screen, 10, 47), 0x7FFF);
+}
+
+TEST(ShapeClipping, RectanglesAndLinesAtTheLimitsStayInBounds) {
+  auto screen = MakeScreen(64, 48);
+  const ZGColor c = ZGColor::FromRGBA(255, 0, 0, 128);
+  const int32_t v[] = {INT32_MIN, -1, 0, 5, 63, 64, INT32_MAX};
+  for (int32_t a : v)
+    for (int32_t b : v) {
+      screen->HLine(a, b, -b, c);
+      screen->VLine(a, -b, b, c);
+      screen->FrameRect({a, b, a, b}, c);
+      screen->FrameRect({b, a, b, a}, c);
+      screen->FillRect({a, b, a, b}, c);
+      screen->Panel({a, b, a, b}, c, c, c);
+      screen->Panel({a, b, a, b}, c, ZGColor{}, c);
+      screen->ModulateRect(a, b, b, a, c);
+      screen->ModulateRect(a, a, INT32_MAX, INT32_MAX, c);
+    }
+  SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Opens the real window; skipped where there is no display (the test script provides a
+// virtual one).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/sdl/ZGSDLScreen2D.h"
+
+namespace {
+
+class SDLScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    ZGScreenDescription description;  // 640 x 480, 16 bits, windowed
+    if (!screen.Create(description, "Corvent")) GTEST_SKIP() << "no usable display";
+  }
+  ZGSDLScreen2D screen{nullptr};
+};
+
+TEST_F(SDLScreenTest, OpensA640By480WindowTitledCorvent) {
+  SDL_Window* window = screen.GetWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "Corvent");
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(screen.GetWidth(), 640);
+  EXPECT_EQ(screen.GetHeight(), 480);
+  EXPECT_EQ(screen.GetPixelFormat().bitsPerPixel, 16);
+  EXPECT_FALSE(screen.IsFullScreen());
+
+  screen.FillRect({10, 20, 10, 20}, ZGColor::FromRGBA(255, 0, 0));
+  EXPECT_EQ(screen.BufferUpdate(), 1);
+  EXPECT_TRUE(screen.GetDirtyRects().empty());
+}
+
+TEST_F(SDLScreenTest, MousePositionsMapBothWays) {
+  // Unscaled window: the picture fills it.
+  EXPECT_EQ(screen.GetPictureRect(), (ZGRect{0, 640, 0, 480}));
+  EXPECT_EQ(screen.WindowToBuffer(123, 45), (ZGPoint{123, 45}));
+  EXPECT_EQ(screen.BufferToWindow({123, 45}), (ZGPoint{123, 45}));
+  // A wide window: the 4:3 picture keeps its shape, bars left and right.
+  SDL_SetWindowSize(screen.GetWindow(), 1280, 600);
+  SDL_PumpEvents();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(screen.GetWindow(), &w, &h);
+  if (w != 1280 || h != 600) GTEST_SKIP() << "window manager refused the size";
+  EXPECT_EQ(screen.GetPictureRect(), (ZGRect{240, 1040, 0, 600}));
+  EXPECT_EQ(screen.WindowToBuffer(240, 0), (ZGPoint{0, 0}));
+  EXPECT_EQ(screen.WindowToBuffer(1039, 599), (ZGPoint{639, 479}));
+  EXPECT_EQ(screen.WindowToBuffer(100, 300).x, -112);
+  EXPECT_EQ(screen.WindowToBuffer(100, 300, true), (ZGPoint{0, 240}));
+  EXPECT_EQ(screen.BufferToWindow({320, 240}), (ZGPoint{640, 300}));
+  for (ZGPoint p : {ZGPoint{0, 0}, ZGPoint{639, 479}, ZGPoint{17, 301}})
+    EXPECT_EQ(screen.WindowToBuffer(screen.BufferToWindow(p).x, screen.BufferToWindow(p).y), p);
+  screen.RefreshWindow();
+}
+
+TEST_F(SDLScreenTest, ToggleFullScreenRecreatesTheWindowWithoutImages) {
+  auto image = std::make_unique<ZGImage>();
+  image->width = image->height = 1;
+  image->pixels = {1};
+  ZGImageHandle h = kNoImage;
+  screen.AddImage(std::move(image), h);
+  if (!screen.ToggleFullScreen()) GTEST_SKIP() << "no full screen here";
+  EXPECT_TRUE(screen.IsFullScreen());
+  EXPECT_FALSE(screen.IsImage(h));
+  EXPECT_STREQ(SDL_GetWindowTitle(screen.GetWindow()), "Corvent");
+  ASSERT_TRUE(screen.ToggleFullScreen());
+  EXPECT_FALSE(screen.IsFullScreen());
+}
+
+}  // namespace
