@@ -194,6 +194,12 @@ int ZGScreen2D::FillRect(const ZGRect& rect, ZGColor color) {
   if (!lock.Usable()) return 0;
   if (rect.IsEmpty()) return 1;
   const ZGRect clip = ClipRegion(rect);
+  if (clip.IsEmpty()) return 1;
+  // Whole rows of an unpadded buffer are one run.
+  if (color.a == 255 && clip.left == 0 && clip.right == width_ && framePitch_ == width_ * 2) {
+    blitrows::Fill(lock.Row(clip.top), int64_t(clip.Width()) * clip.Height(), ColorTo555(color));
+    return 1;
+  }
   for (int32_t r = clip.top; r < clip.bottom; ++r)
     PaintRun(lock.Row(r) + clip.left, clip.Width(), color);
   return 1;

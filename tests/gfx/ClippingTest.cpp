@@ -252,8 +252,8 @@ TEST(ShapeClipping, RectanglesAndLinesAtTheLimitsStayInBounds) {
   const int32_t v[] = {INT32_MIN, -1, 0, 5, 63, 64, INT32_MAX};
   for (int32_t a : v)
     for (int32_t b : v) {
-      screen->HLine(a, b, -b, c);
-      screen->VLine(a, -b, b, c);
+      screen->HLine(a, b, ~b, c);
+      screen->VLine(a, ~b, b, c);
       screen->FrameRect({a, b, a, b}, c);
       screen->FrameRect({b, a, b, a}, c);
       screen->FillRect({a, b, a, b}, c);

@@ -110,14 +110,25 @@ void ZGSDLScreen2D::UploadRect(const ZGRect& r) {
   SDL_UnlockTexture(texture_);
 }
 
-int ZGSDLScreen2D::BufferUpdate() {
+int ZGSDLScreen2D::UploadDirtyRects() {
   if (lockCount_ > 0 || !created_ || !texture_) return 0;
-  const auto dirty = GetDirtyRects();
-  for (const ZGRect& r : dirty)
+  for (const ZGRect& r : GetDirtyRects())
     if (!r.IsEmpty()) UploadRect(r);
-  if (!dirty.empty()) PresentTexture();
+  return 1;
+}
+
+int ZGSDLScreen2D::BufferUpdate() {
+  if (!UploadDirtyRects()) return 0;
+  // Nothing changed: the window still shows the right picture.
+  if (!GetDirtyRects().empty()) PresentTexture();
   ClearDirtyRects();
   return 1;
+}
+
+const char* ZGSDLScreen2D::GetRendererName() const {
+  SDL_RendererInfo info;
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+  return info.name;
 }
 
 void ZGSDLScreen2D::PresentTexture() {

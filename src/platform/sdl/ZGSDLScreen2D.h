@@ -37,6 +37,12 @@ class ZGSDLScreen2D : public ZGScreen2D {
   ZGPoint BufferToWindow(ZGPoint position) const;
   // Where the picture sits in the window, in window coordinates.
   ZGRect GetPictureRect() const;
+  // The two halves of BufferUpdate: convert and upload the dirty rectangles into the texture
+  // (the dirty list stays), and show the texture scaled into the window.
+  int UploadDirtyRects();
+  void PresentTexture();
+  // The renderer SDL picked ("opengl", "software", ...).
+  const char* GetRendererName() const;
   // Shows the last presented picture again (after an expose or a size change of the window);
   // the frame buffer and the dirty list are left alone.
   void RefreshWindow();
@@ -46,7 +52,6 @@ class ZGSDLScreen2D : public ZGScreen2D {
 
  private:
   bool OpenWindow(bool fullScreen);
-  void PresentTexture();
   void UploadRect(const ZGRect& r);
 
   SDL_Window* window_ = nullptr;
