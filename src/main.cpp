@@ -1,13 +1,63 @@
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/DataFolder.h"
+#include "app/Entry.h"
+#include "app/HeadlessPlatform.h"
+#include "platform/sdl/SDLVersion.h"
+#include "platform/sdl/ZGSDLPlatform.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("corvent %s\n", CORVENT_VERSION);
-      return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const ZGCommandLine options = ParseCommandLine(args);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "corvent: %s\n\n%s", options.error.c_str(), UsageText().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("corvent %s (SDL %s)\n", CORVENT_VERSION, SDLVersionText().c_str());
+    return 0;
+  }
+
+  ZGRunScript run;
+  run.quitAfterMs = options.quitAfterMs;
+  if (!options.scriptPath.empty()) {
+    std::string error;
+    if (!LoadHeadlessScript(options.scriptPath, run.script, error)) {
+      std::fprintf(stderr, "corvent: %s\n", error.c_str());
+      return 2;
+    }
+    run.hasScript = true;
+    // Screenshots go where the script's user is, not into the data folder entered below.
+    for (ZGScriptCommand& command : run.script.commands) {
+      if (command.kind != ZGScriptCommand::Kind::kScreenshot) continue;
+      std::error_code failed;
+      const std::filesystem::path path = std::filesystem::absolute(command.text, failed);
+      if (!failed) command.text = path.string();
     }
   }
-  std::printf("corvent: the frame loop is not built yet\n");
-  return 0;
+
+  std::string dataFolder;
+  if (!EnterDataFolder(argc, argv, &dataFolder))
+    std::fprintf(stderr, "corvent: no data folder found; running without the game's data\n");
+
+  if (options.headless) {
+    if (!run.hasScript && run.quitAfterMs < 0) {
+      std::fprintf(stderr, "corvent: --headless needs --script or --quit-after to end\n");
+      return 2;
+    }
+    ZGHeadlessPlatform platform(std::move(run));
+    const int code = RunGame(platform, options.gameCommandLine);
+    return platform.Failures() ? 1 : code;
+  }
+  ZGSDLPlatform platform(std::move(run));
+  const int code = RunGame(platform, options.gameCommandLine);
+  return platform.Failures() ? 1 : code;
 }

@@ -54,4 +54,6 @@ void Trace(const char* format, ...) {
   hook(buffer);
 }
 
-void SetTraceHook(ZGTraceHook hook) { g_traceHook = hook; }
+void SetTraceHook(ZGTraceHook hook) {
+  g_traceHook = hook;
+}

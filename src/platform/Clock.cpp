@@ -20,4 +20,6 @@ ZGClock& CurrentClock() {
   return clock ? *clock : g_monotonic;
 }
 
-void SetCurrentClock(ZGClock* clock) { g_current.store(clock, std::memory_order_release); }
+void SetCurrentClock(ZGClock* clock) {
+  g_current.store(clock, std::memory_order_release);
+}

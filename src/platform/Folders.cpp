@@ -22,7 +22,9 @@ std::string FromEnvironment(const char* name, const char* fallbackUnderHome) {
 
 }  // namespace
 
-std::string PlatformUserDataRoot() { return FromEnvironment("XDG_DATA_HOME", "/.local/share"); }
+std::string PlatformUserDataRoot() {
+  return FromEnvironment("XDG_DATA_HOME", "/.local/share");
+}
 
 std::string PlatformCommonDataRoot() {
   if (const char* value = std::getenv("CORVENT_COMMON_DATA_HOME"); value && *value == '/') {
@@ -31,7 +33,9 @@ std::string PlatformCommonDataRoot() {
   return PlatformUserDataRoot();
 }
 
-std::string PlatformUserConfigRoot() { return FromEnvironment("XDG_CONFIG_HOME", "/.config"); }
+std::string PlatformUserConfigRoot() {
+  return FromEnvironment("XDG_CONFIG_HOME", "/.config");
+}
 
 bool CreateFolderPath(const std::string& rawPath) {
   std::string path = rawPath;

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <random>
 
-bool ZGGuid::IsZero() const { return *this == ZGGuid{}; }
+bool ZGGuid::IsZero() const {
+  return *this == ZGGuid{};
+}
 
 bool GuidToString(const ZGGuid& g, std::string& out) {
   char text[40];

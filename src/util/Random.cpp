@@ -37,7 +37,9 @@ ZGRandom& SharedRandom() {
   return random;
 }
 
-void SeedRandom(uint32_t seed) { SharedRandom().Seed(seed); }
+void SeedRandom(uint32_t seed) {
+  SharedRandom().Seed(seed);
+}
 
 uint32_t RandomInt(uint32_t n) {
   const uint32_t draw = SharedRandom().Next();

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The program's own options, and the game's command line: every argument that is not one
+// of the options, joined by single blanks.
+struct ZGCommandLine {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::string scriptPath;  // empty: no script
+  std::string dataFolder;  // "--data DIR"; empty: look beside the program
+  long quitAfterMs = -1;   // end the run after this many milliseconds; -1: never
+  std::string gameCommandLine;
+  std::string error;  // set when the arguments make no sense
+};
+
+// `args` excludes the program name.
+ZGCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// True when the game's command line asks for the network lobby: exactly "/net".
+bool IsNetLobbyCommandLine(const std::string& commandLine);
+
+// The text of --help.
+std::string UsageText();

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One timed step of a headless script (the format is described in README.md under
+// "Headless scripts").
+struct ZGScriptCommand {
+  enum class Kind {
+    kMove,        // x, y
+    kButtonDown,  // button
+    kButtonUp,    // button
+    kClick,       // x, y, button: move, down, up
+    kWheel,       // value: notches, positive away from the player
+    kKey,         // value: engine key code or character code
+    kText,        // text: one character event per byte
+    kActivate,
+    kDeactivate,
+    kScreenshot,  // text: file name
+    kQuit,        // the window's close request
+    kEnd,         // end of the run
+  };
+  enum Button { kLeft = 1, kRight = 2, kMiddle = 3 };
+
+  int64_t timeMs = 0;
+  Kind kind = Kind::kEnd;
+  int x = 0;
+  int y = 0;
+  int button = kLeft;
+  int value = 0;
+  std::string text;
+  int line = 0;
+};
+
+struct ZGHeadlessScript {
+  std::vector<ZGScriptCommand> commands;  // in time order
+};
+
+// The longest run a script may ask for: one day.
+constexpr int64_t kScriptMaxTimeMs = 24LL * 60 * 60 * 1000;
+
+// Parses a script. On failure returns false and sets `error` to "line N: what is wrong".
+bool ParseHeadlessScript(const std::string& text, ZGHeadlessScript& out, std::string& error);
+
+// Reads and parses a script file; `error` names the file or the line on failure.
+bool LoadHeadlessScript(const std::string& path, ZGHeadlessScript& out, std::string& error);
+
+// The engine key code for a key name of a script ("up", "f5", "enter", "a", "233" ...);
+// false when the name means nothing. Character bytes above 127 come out sign-extended.
+bool ScriptKeyCode(const std::string& name, int& code);
