@@ -19,8 +19,9 @@ class ZGSong {
   // Restarts the module from its beginning at the given output rate.
   bool Start(int32_t rate);
   void Stop();
-  // Adds nothing; writes frames of interleaved stereo. Returns false once the module has
-  // played to its end (the rest of the buffer is silence) or is not started.
+  // Writes frames of interleaved stereo. Returns false once the module has played to its
+  // end: that last buffer holds the end of the music followed by silence, later ones only
+  // silence (as does a song that is not started).
   bool Render(int16_t* out, int32_t frames);
 
  private:

@@ -208,6 +208,19 @@ TEST_F(ResourceCacheTest, ImageListsConvertEveryFrameAndFreeThemAllOnRelease) {
   EXPECT_EQ(cache.ImageListCount(), 0u);
 }
 
+TEST_F(ResourceCacheTest, SixteenAndFifteenBitFramesAreConvertedTo555) {
+  ZGImageListEntry* list = cache.OpenImageList("images/frames.img", 0);
+  ASSERT_NE(list, nullptr);
+  ZGImage* image = nullptr;
+  // Frame "two" is 5-6-5 with the pixels 0x0100, 0x0302, 0x0100.
+  ASSERT_TRUE(screen.GetImage(list->handles[1], image));
+  EXPECT_EQ(image->pixels, (std::vector<uint16_t>{0x0080, 0x0182, 0x0080}));
+  // Frame "three" is 5-5-5 already.
+  ASSERT_TRUE(screen.GetImage(list->handles[2], image));
+  EXPECT_EQ(image->pixels, (std::vector<uint16_t>{0x0100}));
+  EXPECT_EQ(image->name, "three");
+}
+
 TEST_F(ResourceCacheTest, AFrameThatFailsDrawsNothingAndIsNotReloadedOnEveryOpen) {
   folder.Write("mixed.img", Text(WriteIMST({Picture(2, 2, 8, "good"), Picture(2, 2, 8, "bad"),
                                             Picture(1, 1, 8, "good")})));
