@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds
-# (default 20), starting from its seed corpus in fuzz/corpus/<name> when there is one.
+# (default 20), starting from its seed corpus in fuzz/corpus/<name> when there is one. The
+# fixed seed makes a run explore the same inputs in the same order on every machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -19,7 +20,7 @@ for target in "$build_dir"/fuzz/fuzz-*; do
   [[ -d fuzz/corpus/$name ]] && corpus=(fuzz/corpus/"$name")
   echo "-- fuzz-$name for ${seconds}s"
   status=0
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
+  "$target" -seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix="$work/" "$work" "${corpus[@]}" >"$work/log" 2>&1 || status=$?
   tail -n 3 "$work/log"
   if [[ $status -ne 0 ]]; then
