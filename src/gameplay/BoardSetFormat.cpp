@@ -4,42 +4,9 @@
 #include <climits>
 #include <cstring>
 
+#include "gameplay/ByteCursor.h"
+
 namespace {
-
-// Bounds-checked little-endian reads over a byte block.
-class ByteCursor {
- public:
-  explicit ByteCursor(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-  bool U32(uint32_t& v) {
-    if (bytes_.size() - pos_ < 4) return false;
-    v = static_cast<uint32_t>(bytes_[pos_]) | static_cast<uint32_t>(bytes_[pos_ + 1]) << 8 |
-        static_cast<uint32_t>(bytes_[pos_ + 2]) << 16 |
-        static_cast<uint32_t>(bytes_[pos_ + 3]) << 24;
-    pos_ += 4;
-    return true;
-  }
-  bool S32(int32_t& v) {
-    uint32_t u = 0;
-    if (!U32(u)) return false;
-    v = static_cast<int32_t>(u);
-    return true;
-  }
-  bool Bytes(size_t n, std::string& out) {
-    if (bytes_.size() - pos_ < n) return false;
-    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
-    pos_ += n;
-    return true;
-  }
-  bool String(std::string& out) {
-    uint32_t n = 0;
-    if (!U32(n) || n > kMaxBoardSetString) return false;
-    return Bytes(n, out);
-  }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-  size_t pos_ = 0;
-};
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -60,7 +27,7 @@ CVBoardGeometry GeometryForVersion(uint32_t version) {
 
 bool ParseBoardSetFile(const std::vector<uint8_t>& bytes, CVBoardSetFile& out, std::string& error) {
   out = CVBoardSetFile{};
-  ByteCursor in(bytes);
+  CVByteCursor in(bytes);
   std::string magic;
   if (!in.Bytes(4, magic) || magic != "BDST") {
     error = "not a board set";
@@ -83,12 +50,14 @@ bool ParseBoardSetFile(const std::vector<uint8_t>& bytes, CVBoardSetFile& out, s
     error = "no boards";
     return false;
   }
-  if (!in.String(out.brickList) || !in.String(out.backgroundList)) {
+  if (!in.String(out.brickList, kMaxBoardSetString) ||
+      !in.String(out.backgroundList, kMaxBoardSetString)) {
     error = "bad image list name";
     return false;
   }
   if (out.version >= 2 &&
-      (!in.String(out.title) || !in.String(out.author) || !in.String(out.description))) {
+      (!in.String(out.title, kMaxBoardSetString) || !in.String(out.author, kMaxBoardSetString) ||
+       !in.String(out.description, kMaxBoardSetString))) {
     error = "bad title, author or description";
     return false;
   }

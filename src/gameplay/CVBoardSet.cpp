@@ -5,11 +5,10 @@
 #include "app/Log.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardFiles.h"
-#include "gameplay/CVBoardMedia.h"
 
 namespace {
 
-CVBoardMedia* gBoardMedia = nullptr;
+CVPlayMedia* gPlayMedia = nullptr;
 
 bool EqualNoCase(const std::string& a, const char* b) {
   size_t i = 0;
@@ -32,11 +31,11 @@ std::string ResolveList(CVBoardFiles& files, const std::string& stored) {
 
 }  // namespace
 
-CVBoardMedia* BoardMedia() {
-  return gBoardMedia;
+CVPlayMedia* PlayMedia() {
+  return gPlayMedia;
 }
-void SetBoardMedia(CVBoardMedia* media) {
-  gBoardMedia = media;
+void SetPlayMedia(CVPlayMedia* media) {
+  gPlayMedia = media;
 }
 
 std::string BoardPreviewPath(const std::string& path) {
@@ -111,34 +110,39 @@ bool CVBoardSet::LoadFromBytes(CVBoardFiles& files, const std::string& path,
 
 bool CVBoardSet::Cache() {
   if (cached_) return true;
-  std::vector<std::string> names;
-  CVBoardMedia* loader = BoardMedia();
-  if (loader) {
-    if (!loader->LoadLists(*this, loader->BackgroundMode() == 1, names)) {
+  CVPlayMedia* media = PlayMedia();
+  // Without media the kinds stay as they were given (headless play and tests).
+  if (media) {
+    const bool half = media->BackgroundMode() == 1;
+    bool ok = media->LoadImageList(backgroundListPath, half, backgroundImages);
+    ok = media->LoadImageList(brickListPath, false, brickImages) && ok;
+    std::vector<std::string> names;
+    for (const CVListImage& image : brickImages) names.push_back(image.name);
+    if (!ok || !ClassifyBrickImages(names)) {
       Trace("Unable to cache boardset - %s, %s, %s", backgroundListPath.c_str(),
             brickListPath.c_str(), filePath.c_str());
+      media->ReleaseImageList(backgroundListPath, backgroundImages);
+      media->ReleaseImageList(brickListPath, brickImages);
+      backgroundImages.clear();
+      brickImages.clear();
       return false;
     }
+    std::string text;
+    if (!descriptionPath.empty() && media->ReadText(descriptionPath, text) && !text.empty())
+      descriptionText = text;
   }
-  // Without media the kinds stay as they were given (headless play and tests).
-  if (loader && !ClassifyBrickImages(names)) {
-    Trace("Unable to cache boardset - %s, %s, %s", backgroundListPath.c_str(),
-          brickListPath.c_str(), filePath.c_str());
-    if (loader) loader->ReleaseLists(*this);
-    return false;
-  }
-  std::string text;
-  if (loader && !descriptionPath.empty() && loader->ReadText(descriptionPath, text) &&
-      !text.empty())
-    descriptionText = text;
   cached_ = true;
   return true;
 }
 
 void CVBoardSet::Release() {
   if (!cached_) return;
-  if (BoardMedia()) BoardMedia()->ReleaseLists(*this);
-  media.reset();
+  if (CVPlayMedia* media = PlayMedia()) {
+    media->ReleaseImageList(backgroundListPath, backgroundImages);
+    media->ReleaseImageList(brickListPath, brickImages);
+  }
+  backgroundImages.clear();
+  brickImages.clear();
   cached_ = false;
 }
 

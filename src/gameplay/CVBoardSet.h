@@ -7,6 +7,7 @@
 
 #include "gameplay/BoardSetFormat.h"
 #include "gameplay/CVBoard.h"
+#include "gameplay/CVPlayMedia.h"
 
 class CVBoardFiles;
 
@@ -26,7 +27,7 @@ class CVBoardSet {
   bool LoadFromBytes(CVBoardFiles& files, const std::string& path,
                      const std::vector<uint8_t>& bytes);
 
-  // Loads both image lists through the board media (see CVBoardMedia.h), classifies the
+  // Loads both image lists through the play media (see CVPlayMedia.h), classifies the
   // brick images and reads the description. Succeeds at once when cached.
   bool Cache();
   // Gives the lists back; nothing on a set that is not cached.
@@ -75,11 +76,9 @@ class CVBoardSet {
   int32_t pack = 0;
   int32_t titleId = 0;
 
-  // Whatever the board media keeps for the loaded lists (images to draw with).
-  struct MediaState {
-    virtual ~MediaState() = default;
-  };
-  std::unique_ptr<MediaState> media;
+  // The loaded lists while cached (empty without media).
+  CVImageList brickImages;
+  CVImageList backgroundImages;
 
  private:
   std::array<int32_t, kMaxBrickImage + 1> kinds_{};

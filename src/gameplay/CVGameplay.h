@@ -1,0 +1,342 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gameplay/CVBoardSetList.h"
+#include "gameplay/CVDifficultyProfile.h"
+#include "gameplay/CVGameSession.h"
+#include "gameplay/CVPlayMedia.h"
+#include "gameplay/CVPlayObject.h"
+#include "util/Random.h"
+
+class ZGScreen2D;
+struct CVBallImages;
+
+// Sound numbers of the play field.
+enum CVSound : int32_t {
+  kSndBoing = 0,
+  kSndEffect,
+  kSndBang,
+  kSndLaserHit,
+  kSndBassDrum,
+  kSndByeBall,
+  kSndWowPulse,
+  kSndSaucer,
+  kSndOrchestra,
+  kSndEffect2,
+  kSndSweepDown,
+  kSndPeow,
+  kSndFanfare,
+  kSndPadExplo,
+  kSndRicochet,
+  kSndSwordSwing,
+  kSndGunfire,
+  kSndHumm,
+  kSndGlass,
+  kSndOrchBlast,
+  kSndChChing,
+  kSndExplosion1,
+  kSndExplosion2,
+  kSndHighVoltage,
+  kSndThunder,
+  kSndFireLow,
+  kSndTicking,
+  kSoundCount
+};
+
+// One game of the brick-breaker: the working board, the moving objects, the players'
+// progress, the timers and the messages, advanced once per frame. A scene feeds it the
+// frame time, the mouse and the clicks and draws it.
+class CVGameplay {
+ public:
+  // The engine plays the sets of `sets` with the options and players of `session`.
+  CVGameplay(CVGameSession& session, CVBoardSetList& sets);
+  CVGameplay();  // the process-wide session and board-set list
+  virtual ~CVGameplay();
+  CVGameplay(const CVGameplay&) = delete;
+  CVGameplay& operator=(const CVGameplay&) = delete;
+
+  // --- Overridable rules ---
+  virtual void OnBoardStart();
+  virtual void OnBoardFinished();
+  virtual bool HitBrick(int32_t column, int32_t row, bool strong);
+  virtual void ExtraLife();
+  virtual void BlitzBall();
+  virtual void Laser();
+  virtual void FireBall();
+  virtual void Explode();
+  virtual void MultExplosives();
+  virtual void Catch();
+  virtual void Normalize();
+  virtual void SpeedUp();
+  virtual void SlowDown();
+  virtual void DropBricks();
+  virtual void MegaShrink();
+  virtual void Death();
+  virtual void ChainLightning();
+  virtual void IceBall();
+  virtual void GrowPaddle();
+  virtual void ShrinkPaddle();
+  virtual void ShrinkBall();
+  virtual void GrowBall();
+  virtual void MultiBall();
+  virtual void EightBall();
+  virtual void SkipBoard();
+
+  virtual bool NewGame(bool network);
+  virtual bool ResumeGame();
+  // One frame: 0 normally, 1 while a life, board or turn is being set up, -1 at game over.
+  virtual int Update(float milliseconds);
+  virtual void EndGame();
+  // Draws the play field into the screen (when there is one) and ends the frame's drawing
+  // pass: dead objects go, and every object's previous values catch up.
+  virtual void Draw();
+  virtual void RecordResult();
+  virtual bool LoadResources(bool force);
+  virtual void UnloadResources();
+
+  // Opponent-side counterparts (second board); nothing in a standard game.
+  virtual bool OpponentHitBrick(int32_t, int32_t, bool) { return false; }
+
+  // Plays sound n with the pan of x (W wide), a pitch and a volume factor; returns the
+  // voice, -1 when nothing plays.
+  virtual int32_t PlaySound(int32_t n, float x, float pitch = 1.0f, float volume = 1.0f);
+  virtual void StopVoice(int32_t voice);
+  virtual void StopAllSounds();
+
+  // --- Input from the scene ---
+  void SetMouse(int32_t x, int32_t y) {
+    mouseX_ = x;
+    mouseY_ = y;
+  }
+  void Click() { clickPending_ = true; }
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool IsPaused() const { return paused_; }
+
+  // --- Texts for the scene ---
+  std::string ScoreText() const;
+  std::string SparePaddlesText() const;
+  std::string PlayerText() const;
+  std::string BoardText() const;
+  std::string TimeText() const;
+  std::vector<std::string> BoardBonusLines() const;
+  std::vector<std::string> SetBonusLines() const;
+  std::string ContinuePrompt() const;
+  const std::string& MessageLine1() const { return message1_; }
+  const std::string& MessageLine2() const { return message2_; }
+  // The first congratulation line of the high-score scene after game over.
+  const std::string& CongratulationLine() const { return congratulation_; }
+
+  // --- State, for the scenes, the saved game, tests and tools ---
+  CVBoard& WorkingBoard() { return working_; }
+  CVBoard& SecondBoard() { return second_; }
+  std::deque<CVPlayObject>& Objects() { return objects_; }
+  CVBoardSet* BoardSet() const { return set_; }
+  const CVDifficultyProfile& Profile() const { return *profile_; }
+  CVPlayerState& CurrentPlayer() { return session_.players[static_cast<size_t>(current_)]; }
+  int32_t CurrentPlayerIndex() const { return current_; }
+  const std::vector<uint32_t>& BoardOrder() const { return boardOrder_; }
+  float Clock() const { return clock_; }
+  uint32_t Score() const { return score_; }
+  void SetScore(uint32_t score) { score_ = score; }
+  uint32_t DisplayedScore() const { return displayedScore_; }
+  int32_t Paddles() const { return paddles_; }
+  void SetPaddles(int32_t p) { paddles_ = p; }
+  int32_t Position() const { return position_; }
+  int32_t PaddleSize() const { return paddleSize_; }
+  void SetPaddleSize(int32_t s) { paddleSize_ = s; }
+  float PaddleX() const { return paddleX_; }
+  float PaddleY() const { return paddleY_; }
+  float PaddleHalfWidth() const { return paddleHalfWidth_; }
+  int32_t BallCount() const { return ballCount_; }
+  int32_t SetSize() const { return setSize_; }
+  bool IsNetworkGame() const { return network_; }
+  bool IsDying() const { return dying_; }
+  bool IsBoardFinished() const { return boardFinished_; }
+  bool IsSetFinished() const { return setFinished_; }
+  bool IsTurnChangePending() const { return turnChangePending_; }
+  bool IsLifeStartPending() const { return lifeStartPending_; }
+  bool FireOrIce() const { return fireOrIce_; }
+  bool Ice() const { return ice_; }
+  bool Blitz() const { return blitz_; }
+  bool CatchOn() const { return catch_; }
+  bool LaserOn() const { return laser_; }
+  bool DropPending() const { return dropPending_; }
+  bool DropActive() const { return dropActive_; }
+  int32_t SavedBallSize() const { return savedBallSize_; }
+  int32_t IndestructibleHits() const { return indestructibleHits_; }
+  const std::deque<std::pair<int32_t, int32_t>>& ExplosionQueue() const { return queue_; }
+  int32_t BallsLeftBonus() const { return bonusBallsLeft_; }
+  int32_t AllClearBonus() const { return bonusAllClear_; }
+  int32_t PerfectBallBonus() const { return bonusPerfectBall_; }
+  int32_t SetPerfectBallBonus() const { return bonusSetPerfectBall_; }
+  int32_t PaddlesBonus() const { return bonusPaddles_; }
+  int32_t PerfectBricksBonus() const { return bonusPerfectBricks_; }
+  bool ResourcesLoaded() const { return resourcesLoaded_; }
+  int32_t TopWall() const { return topWall_; }
+  // Ball i's points per brick as computed in the last object pass.
+  int32_t HitterPoints() const { return hitterPoints_; }
+  void SetHitterPoints(int32_t p) { hitterPoints_ = p; }
+
+  // Adds a ball at (x, y); returns its index in the object list.
+  size_t AddBall(float x, float y, float vx, float vy, int32_t size);
+  // Releases a capsule at cell (c, r) with the given power-up (tests and tools).
+  void ReleaseCapsuleWith(int32_t column, int32_t row, int32_t powerUp);
+  // Applies a caught power-up.
+  void ApplyPowerUp(int32_t powerUp);
+  // Power-up chance at a cell: may release a capsule.
+  void PowerUpChance(int32_t column, int32_t row);
+  // Picks a power-up by the profile's table; -1 when no eligible power-up has a weight.
+  int32_t PickPowerUp();
+  // Release every ball held on the paddle.
+  void ReleaseHeldBalls();
+  // Speed change of a ball: toward `target` when given (> 0), else one increase.
+  void ChangeSpeed(CVPlayObject& ball, float target = 0.0f);
+  // Advances the explosion queues by one step.
+  void ExplosionQueueStep();
+  // Starts a drop-bricks pass.
+  void StartDropPass();
+  // An FNV-1a hash over the whole play state (boards, objects, scores, flags, players).
+  uint64_t StateHash() const;
+  // A hash over what a saved game keeps: the players' records (without the perfect flags,
+  // which a resumed game clears), the current player, the board order and the working board.
+  uint64_t ProgressHash() const;
+
+  // Copies the working board, position, score and paddles into the current player's record.
+  void SaveCurrentPlayer();
+  // Leaves the bonus phase as a click would and runs the board and turn management once,
+  // so that the position saved next is the next board (quitting from the bonus screen).
+  void LeaveBonusPhase();
+
+  static constexpr int32_t kScreenW = 640;
+  static constexpr int32_t kScreenH = 480;
+
+ protected:
+  // The frame's object pass: moves and collides every object.
+  void ObjectPass();
+  void UpdatePaddle(CVPlayObject& o);
+  void UpdateBall(size_t index);
+  void UpdateCapsule(size_t index);
+  void UpdateLaser(size_t index);
+  void UpdateSpark(CVPlayObject& o);
+  void UpdateExplosion(size_t index);
+  void Move(CVPlayObject& o) const;
+  // Brick probes of a ball or shot; true when any direction test passed.
+  bool Probes(size_t index);
+  void AddSparks(float x, float y, int count, float vxBase, float vyBase, int spread);
+  size_t AddObject(int32_t kind, float x, float y, float vx, float vy, float w, float h);
+  size_t AddSpark(float x, float y, float vx, float vy, int32_t lifetime, bool ice);
+  void AddDebris(int32_t value, int32_t column, int32_t row, int32_t kind = kObjDebris);
+  void AddExplosion(int32_t column, int32_t row, int32_t kind, int32_t param);
+  void AddLightning(int32_t column, int32_t row);
+  void FireLasers();
+
+  void LifeStart();
+  int BoardAndTurns();
+  void TimeLimitStep();
+  void LastBricksStep();
+  void AnimateExplosives();
+  void DropPassStep();
+  void DyingStep(int& result);
+  void ExpirePowerUps();
+  void HideHiddenBricks();
+  void LoadBoardAt(int32_t position);
+  int32_t BoardIndexAt(int32_t position) const;
+  void BuildBoardOrder();
+  void LoadCurrentPlayer();
+  void AdvanceAfterBoard();
+  int32_t NextPlayer() const;
+  int32_t BestPlayer() const;
+  void SetMessage(const std::string& line1, const std::string& line2, float duration);
+  void ReleaseCapsule(int32_t column, int32_t row, int32_t powerUp, int& budget);
+  void StrikeCell(int32_t column, int32_t row, int sparks);
+  void ServeQueue(std::deque<std::pair<int32_t, int32_t>>& queue, CVBoard& board, bool second);
+  void ResetForStart();
+  int32_t CellCentreX(int32_t column) const;
+  int32_t CellCentreY(int32_t row) const;
+  // Paddle picture size for a paddle-list image, with a built-in size when it is missing.
+  void PaddleImageSize(int32_t image, float& w, float& h) const;
+  void CapsuleSize(float& w, float& h) const;
+
+  // Drawing helpers.
+  void DrawBackground(ZGScreen2D& screen);
+  void DrawBricks(ZGScreen2D& screen);
+  void DrawObject(ZGScreen2D& screen, const CVPlayObject& o);
+  void DrawBall(ZGScreen2D& screen, const CVPlayObject& o);
+  void DrawSpark(ZGScreen2D& screen, const CVPlayObject& o);
+  void DrawLightning(ZGScreen2D& screen, const CVPlayObject& o);
+  void DrawPaddleArcs(ZGScreen2D& screen);
+  void DrawBolt(ZGScreen2D& screen, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c,
+                bool vertical);
+  void DrawListImage(ZGScreen2D& screen, const CVImageList& list, int32_t index, int32_t x,
+                     int32_t y, int32_t alpha, bool colorKey, bool centred);
+  void PrepareBallImages();
+
+  CVGameSession& session_;
+  CVBoardSetList& sets_;
+  CVBoardSet* set_ = nullptr;
+  const CVDifficultyProfile* profile_;
+  int32_t setSize_ = 0;
+  std::vector<uint32_t> boardOrder_;
+  int32_t position_ = 0;
+  CVBoard working_;
+  CVBoard second_;
+  float clock_ = 0;
+  int32_t step_ = 0;
+  float stepSeconds_ = 0;
+  int32_t current_ = 0;
+  uint32_t score_ = 0, displayedScore_ = 0;
+  uint32_t opponentScore_ = 0, opponentDisplayedScore_ = 0;
+  int32_t paddles_ = 0;
+  int32_t paddleSize_ = 0;
+  float paddleX_ = kScreenW / 2, paddleY_ = 460, paddleHalfWidth_ = 0;
+  int32_t paddleMargin_ = 0;
+  int32_t mouseX_ = kScreenW / 2, mouseY_ = 240;
+  // A deque: objects added during the object pass leave references to the others valid.
+  std::deque<CVPlayObject> objects_;
+  int32_t ballCount_ = 0, sparkCount_ = 0, sparkLimit_ = 0, laserCount_ = 0;
+  std::string message1_, message2_;
+  float messageExpiry_ = 0;
+  std::string congratulation_;
+  bool paused_ = false, dying_ = false, turnChangePending_ = false, lifeStartPending_ = false;
+  bool boardFinished_ = false, setFinished_ = false, fireOrIce_ = false, ice_ = false;
+  bool blitz_ = false, catch_ = false, laser_ = false, dropPending_ = false, dropActive_ = false;
+  bool clickPending_ = false, resourcesLoaded_ = false, effectsSettled_ = true;
+  bool network_ = false, ticking_ = false;
+  float fireStart_ = 0, laserStart_ = 0, catchStart_ = 0, blitzStart_ = 0, dropStart_ = 0;
+  float deathTime_ = 0;
+  int32_t savedBallSize_ = -1;
+  int32_t capsuleCooldown_ = 0, ballHeld_ = 0, catchGuard_ = 0;
+  float lastContactSound_ = -1000000.0f;
+  float lastBricksTimer_ = 0;
+  int32_t lightningStep_ = 0;
+  int32_t indestructibleHits_ = 0;
+  float firstIndestructibleHit_ = 0;
+  int32_t bonusBallsLeft_ = 0, bonusAllClear_ = 0, bonusPerfectBall_ = 0;
+  int32_t bonusSetPerfectBall_ = 0, bonusPerfectBricks_ = 0, bonusPaddles_ = 0;
+  int32_t topWall_ = 0;
+  int32_t hitterPoints_ = 0;
+  std::deque<std::pair<int32_t, int32_t>> queue_, secondQueue_;
+  float lastExplosion_ = -1000000.0f;
+  std::array<int32_t, 4> chainVoices_{{-1, -1, -1, -1}};
+  int32_t chainRing_ = 0;
+  bool alternation_ = false;
+  int32_t animColumn_ = 0, animRow_ = 0;
+  int32_t dropColumn_ = -1;  // next column of the running drop pass, -1 when none
+
+  // Resources.
+  CVImageList powerUpImages_, paddleImages_, fireImages_, iceImages_;
+  std::array<int32_t, kSoundCount> waves_{};
+  std::unique_ptr<CVBallImages> ballImages_;
+  // Drawing takes its random jitter from its own generator, so whether and how often a
+  // frame is drawn never changes the play.
+  ZGRandom drawRandom_;
+};
+
+// The play engine the network layer talks to; nullptr when none is running.
+CVGameplay* CurrentGameplay();
+void SetCurrentGameplay(CVGameplay* gameplay);

@@ -1,0 +1,36 @@
+// The result of a standard game: the pending high score of the best player.
+#include <algorithm>
+
+#include "gameplay/CVGameplay.h"
+#include "gameplay/CVStdHighScore.h"
+
+void CVGameplay::RecordResult() {
+  // The network game reports its result through the game room instead.
+  if (network_ || !set_ || session_.players.empty()) return;
+  // The current player's live score counts: at the end of a set it may not be saved yet.
+  auto scoreOf = [this](size_t i) {
+    return i == static_cast<size_t>(current_) ? score_ : session_.players[i].score;
+  };
+  size_t best = 0;
+  for (size_t i = 1; i < session_.players.size(); ++i) {
+    if (scoreOf(i) > scoreOf(best)) best = i;
+  }
+  if (best != static_cast<size_t>(current_)) return;
+  const CVPlayerState& player = CurrentPlayer();
+  const CVGameOptions& options = session_.options;
+  auto entry = std::make_unique<CVStdHighScore>();
+  entry->boardSetTitle = set_->title;
+  const uint32_t reached = player.boardsPlayed + 1;
+  const uint32_t limit = options.repeatBoards ? 10u * static_cast<uint32_t>(setSize_)
+                                              : static_cast<uint32_t>(setSize_);
+  entry->boardsReached = static_cast<int32_t>(std::min(reached, limit));
+  entry->difficulty = options.difficulty;
+  entry->randomBoards = options.randomBoards ? 1 : 0;
+  entry->repeatBoards = options.repeatBoards ? 1 : 0;
+  entry->timeLimit = options.timeLimit;
+  entry->name = player.name;
+  entry->score = score_;
+  HighScoreShared().pendingScore = std::move(entry);
+  CVStdHighScore prototype;
+  HighScoreTable().Load(ScoreFileName(set_->title), prototype);
+}

@@ -1,0 +1,207 @@
+#include "gameplay/CVSavedGame.h"
+
+#include <cstdio>
+
+#include "app/Systems.h"
+#include "gameplay/ByteCursor.h"
+#include "settings/ZGSettingsManager.h"
+
+namespace {
+
+constexpr uint32_t kMaxSavedString = 1023;
+
+uint32_t RecordSum(const CVPlayerState& p) {
+  return p.score + static_cast<uint32_t>(p.paddles) + static_cast<uint32_t>(p.timeLeft) +
+         p.board.bricksToClear + p.board.hiddenBricks + p.board.occupiedCells;
+}
+
+bool ReadPlayer(CVByteCursor& in, const CVBoardSet& set, CVPlayerState& p) {
+  uint32_t paddles = 0, timeLeft = 0, background = 0, columns = 0, rows = 0;
+  if (!in.String(p.name, kMaxSavedString) || !in.U32(p.score) || !in.U32(paddles) ||
+      !in.U32(timeLeft) || !in.U32(p.position) || !in.U32(p.boardsPlayed) || !in.U32(background) ||
+      !in.U32(columns) || !in.U32(rows) || !in.String(p.board.name, kMaxSavedString) ||
+      !in.U32(p.board.bricksToClear) || !in.U32(p.board.hiddenBricks) ||
+      !in.U32(p.board.occupiedCells))
+    return false;
+  p.paddles = static_cast<int32_t>(paddles);
+  p.timeLeft = static_cast<int32_t>(timeLeft);
+  p.board.background = static_cast<int32_t>(background);
+  // The board must have the set's grid, and the player a place in the set.
+  if (columns != set.geometry.columns || rows != set.geometry.rows) return false;
+  if (p.position > set.BoardCount()) return false;
+  if (p.timeLeft < 0 || p.timeLeft > TimeLimitMilliseconds(kTimeLimitCount - 1)) return false;
+  if (p.paddles < 0 || p.paddles > 1000) return false;
+  p.board.columns = columns;
+  p.board.rows = rows;
+  p.board.cells.resize(static_cast<size_t>(columns) * rows);
+  for (int32_t& cell : p.board.cells) {
+    if (!in.S32(cell) || cell == INT32_MIN) return false;
+  }
+  return true;
+}
+
+std::string UserFile(const char* name) {
+  ZGSettingsManager* settings = Systems().settingsManager;
+  return (settings ? settings->GetUserDataFolder("") : std::string()) + name;
+}
+
+}  // namespace
+
+std::string SavedGamePath() {
+  return UserFile("Corvent.sav");
+}
+
+std::vector<uint8_t> SavedGameBytes(const CVGameSession& session, const CVBoardSet& set,
+                                    bool withChecksum) {
+  CVByteWriter out;
+  const CVGameOptions& o = session.options;
+  out.U32(kSavedGameMagic);
+  out.U8(1);
+  out.U8(0);
+  out.U8(withChecksum ? 1 : 0);
+  out.U32(static_cast<uint32_t>(o.difficulty));
+  out.U32(static_cast<uint32_t>(o.timeLimit));
+  out.U32(o.randomBoards ? 1 : 0);
+  out.U32(o.repeatBoards ? 1 : 0);
+  out.String(set.title);
+  const bool order =
+      session.rememberedBoardOrder && session.rememberedBoardOrder->size() == set.BoardCount();
+  out.U32(order ? set.BoardCount() : 0);
+  if (order) {
+    for (uint32_t i : *session.rememberedBoardOrder) out.U32(i);
+  }
+  out.U32(static_cast<uint32_t>(session.currentPlayer));
+  out.U32(static_cast<uint32_t>(session.players.size()));
+  uint32_t sum = 0;
+  for (const CVPlayerState& p : session.players) {
+    out.String(p.name);
+    out.U32(p.score);
+    out.S32(p.paddles);
+    out.S32(p.timeLeft);
+    out.U32(p.position);
+    out.U32(p.boardsPlayed);
+    out.S32(p.board.background);
+    out.U32(p.board.columns);
+    out.U32(p.board.rows);
+    out.String(p.board.name);
+    out.U32(p.board.bricksToClear);
+    out.U32(p.board.hiddenBricks);
+    out.U32(p.board.occupiedCells);
+    for (int32_t cell : p.board.cells) out.S32(cell);
+    sum += RecordSum(p);
+  }
+  if (withChecksum) out.U32(sum);
+  return out.Data();
+}
+
+bool ParseSavedGame(const std::vector<uint8_t>& bytes, const CVBoardSetList& sets,
+                    CVSavedGame& out) {
+  out = CVSavedGame{};
+  CVByteCursor in(bytes);
+  uint32_t magic = 0;
+  uint8_t v[3] = {};
+  if (!in.U32(magic) || magic != kSavedGameMagic || !in.U8(v[0]) || !in.U8(v[1]) || !in.U8(v[2]))
+    return false;
+  if (v[0] != 1 || v[1] != 0) return false;
+  uint32_t difficulty = 0, timeLimit = 0, random = 0, repeat = 0;
+  if (!in.U32(difficulty) || !in.U32(timeLimit) || !in.U32(random) || !in.U32(repeat)) return false;
+  if (difficulty > 3 || timeLimit >= static_cast<uint32_t>(kTimeLimitCount) || random > 1 ||
+      repeat > 1)
+    return false;
+  out.options.difficulty = static_cast<int32_t>(difficulty);
+  out.options.timeLimit = static_cast<int32_t>(timeLimit);
+  out.options.randomBoards = random != 0;
+  out.options.repeatBoards = repeat != 0;
+  if (!in.String(out.title, kMaxSavedString)) return false;
+  const int index = FindBoardSetByTitle(sets, out.title);
+  if (index < 0) return false;
+  out.options.selectedBoardSet = index;
+  const CVBoardSet& set = *sets[static_cast<size_t>(index)];
+  uint32_t count = 0;
+  if (!in.U32(count)) return false;
+  if (count != 0) {
+    // The order must be a permutation of the set's boards.
+    if (count != set.BoardCount()) return false;
+    std::vector<uint32_t> order(count);
+    std::vector<bool> seen(count, false);
+    for (uint32_t& i : order) {
+      if (!in.U32(i) || i >= count || seen[i]) return false;
+      seen[i] = true;
+    }
+    out.boardOrder = std::move(order);
+  }
+  uint32_t current = 0, players = 0;
+  if (!in.U32(current) || !in.U32(players)) return false;
+  if (players < 1 || players > static_cast<uint32_t>(kMaxPlayers) || current >= players)
+    return false;
+  out.currentPlayer = static_cast<int32_t>(current);
+  uint32_t sum = 0;
+  out.players.resize(players);
+  for (CVPlayerState& p : out.players) {
+    if (!ReadPlayer(in, set, p)) return false;
+    sum += RecordSum(p);
+  }
+  uint32_t checksum = 0;
+  const bool hasChecksum = in.U32(checksum);
+  if (v[2] != 0 && (!hasChecksum || checksum != sum)) return false;
+  return true;
+}
+
+bool WriteSavedGame(const CVGameSession& session, const CVBoardSetList& sets,
+                    const std::string& path) {
+  const int32_t index = session.options.selectedBoardSet;
+  if (index < 0 || static_cast<size_t>(index) >= sets.size()) return false;
+  return WriteFileAtomically(path, SavedGameBytes(session, *sets[static_cast<size_t>(index)]));
+}
+
+bool WriteSavedGame() {
+  return WriteSavedGame(GameSession(), BoardSets(), SavedGamePath());
+}
+
+bool LoadSavedGame(CVGameSession& session, const CVBoardSetList& sets, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  CVSavedGame saved;
+  if (!ReadWholeFile(path, bytes) || !ParseSavedGame(bytes, sets, saved)) return false;
+  session.options = saved.options;
+  session.rememberedBoardOrder = saved.boardOrder;
+  session.currentPlayer = saved.currentPlayer;
+  session.players = std::move(saved.players);
+  return true;
+}
+
+bool LoadSavedGame() {
+  return LoadSavedGame(GameSession(), BoardSets(), SavedGamePath());
+}
+
+bool DescribeSavedGame(std::string& text, const CVBoardSetList& sets, const std::string& path) {
+  text = "Saved Game: ";
+  std::vector<uint8_t> bytes;
+  CVSavedGame saved;
+  if (!ReadWholeFile(path, bytes) || !ParseSavedGame(bytes, sets, saved)) return false;
+  static const char* const kDifficulty[4] = {"Easy, ", "Medium, ", "Hard, ", "Impossible, "};
+  text += saved.title + " \r\n";
+  text += kDifficulty[saved.options.difficulty];
+  if (saved.options.timeLimit != 0) text += "Time Limit, ";
+  if (saved.options.randomBoards) text += "Random Boards, ";
+  if (saved.options.repeatBoards) text += "Repeat Boards, ";
+  text += "\r\n";
+  for (const CVPlayerState& p : saved.players) {
+    char line[128];
+    std::snprintf(line, sizeof line, ", %u Points, Board %u, %u Paddles\r\n", p.score,
+                  p.position + 1, static_cast<uint32_t>(p.paddles));
+    text += p.name + line;
+  }
+  return true;
+}
+
+bool DescribeSavedGame(std::string& text) {
+  return DescribeSavedGame(text, BoardSets(), SavedGamePath());
+}
+
+void DeleteSavedGame(const std::string& path) {
+  std::remove(path.c_str());
+}
+
+void DeleteSavedGame() {
+  DeleteSavedGame(SavedGamePath());
+}

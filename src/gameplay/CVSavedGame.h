@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gameplay/CVBoardSetList.h"
+#include "gameplay/CVGameSession.h"
+
+// The saved standard game "Corvent.sav": options, the set's title, the board order, the
+// current player and every player's record, with a checksum over the records.
+constexpr uint32_t kSavedGameMagic = 0x43565356u;  // "VSVC" on disk
+
+// A saved game read and checked against the installed sets, not yet applied.
+struct CVSavedGame {
+  CVGameOptions options;
+  std::string title;
+  std::optional<std::vector<uint32_t>> boardOrder;
+  int32_t currentPlayer = 0;
+  std::vector<CVPlayerState> players;
+};
+
+// The path of the saved game in the user data folder ("Corvent.sav" alone without a
+// settings store).
+std::string SavedGamePath();
+
+// The file's bytes for `session` playing `set`.
+std::vector<uint8_t> SavedGameBytes(const CVGameSession& session, const CVBoardSet& set,
+                                    bool withChecksum = true);
+// Parses and checks saved-game bytes: every count, index, option, permutation and board
+// must fit the installed set of that title. False for anything inconsistent.
+bool ParseSavedGame(const std::vector<uint8_t>& bytes, const CVBoardSetList& sets,
+                    CVSavedGame& out);
+
+// Writes the session's game (temporary file, then rename). False when it was not written.
+bool WriteSavedGame(const CVGameSession& session, const CVBoardSetList& sets,
+                    const std::string& path);
+bool WriteSavedGame();
+// Reads the saved game into the session (options, selected set, board order, current
+// player, players). A file that fails any check leaves the session untouched.
+bool LoadSavedGame(CVGameSession& session, const CVBoardSetList& sets, const std::string& path);
+bool LoadSavedGame();
+// The tool-tip text of "Resume"; false (text "Saved Game: ") when there is no valid one.
+bool DescribeSavedGame(std::string& text, const CVBoardSetList& sets, const std::string& path);
+bool DescribeSavedGame(std::string& text);
+void DeleteSavedGame(const std::string& path);
+void DeleteSavedGame();
