@@ -137,6 +137,8 @@ class CVGameplay {
   std::deque<CVPlayObject>& Objects() { return objects_; }
   CVBoardSet* BoardSet() const { return set_; }
   const CVDifficultyProfile& Profile() const { return *profile_; }
+  // Plays on with another profile (not owned); tests and tools.
+  void UseProfile(const CVDifficultyProfile& profile) { profile_ = &profile; }
   CVPlayerState& CurrentPlayer() { return session_.players[static_cast<size_t>(current_)]; }
   int32_t CurrentPlayerIndex() const { return current_; }
   const std::vector<uint32_t>& BoardOrder() const { return boardOrder_; }
