@@ -82,13 +82,15 @@ TEST_F(BrickRulesTest, QueuedExplosivesDetonateAtMostOnePer25Ms) {
   game_->Explode();  // all ten join the queue at once
   ASSERT_EQ(game_->ExplosionQueue().size(), 10u);
   std::vector<float> times;
-  RunUntil([&] {
-    for (const CVPlayObject& o : game_->Objects()) {
-      const float t = static_cast<float>(o.heldOffset);
-      if (o.kind == kObjExplosion && (times.empty() || t > times.back())) times.push_back(t);
-    }
-    return game_->ExplosionQueue().empty();
-  }, 400, 5);
+  RunUntil(
+      [&] {
+        for (const CVPlayObject& o : game_->Objects()) {
+          const float t = static_cast<float>(o.heldOffset);
+          if (o.kind == kObjExplosion && (times.empty() || t > times.back())) times.push_back(t);
+        }
+        return game_->ExplosionQueue().empty();
+      },
+      400, 5);
   ASSERT_EQ(times.size(), 10u);
   for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 25.0f);
   EXPECT_GE(times.back() - times.front(), 225.0f);
@@ -97,9 +99,9 @@ TEST_F(BrickRulesTest, QueuedExplosivesDetonateAtMostOnePer25Ms) {
 
 TEST_F(BrickRulesTest, ExplosionStrikesItsNeighbours100MsLater) {
   Cell(5, 5) = 5;
-  Cell(6, 6) = 1;   // an ordinary neighbour
-  Cell(4, 5) = 6;   // an explosive neighbour joins the chain
-  Cell(7, 5) = 1;   // not a neighbour
+  Cell(6, 6) = 1;  // an ordinary neighbour
+  Cell(4, 5) = 6;  // an explosive neighbour joins the chain
+  Cell(7, 5) = 1;  // not a neighbour
   game_->HitBrick(5, 5, true);
   Frame(10);
   const float detonated = game_->Clock();
@@ -188,5 +190,6 @@ TEST(BrickRulesNoExplo, SetWithoutExplosiveImageKeepsTheCell) {
   objects[ball].prevVy = -250;
   game.Update(10);
   game.Draw();
-  EXPECT_EQ(game.WorkingBoard().At(10, 10), 0);  // fire ball: a strong hit, no explosive image needed
+  EXPECT_EQ(game.WorkingBoard().At(10, 10),
+            0);  // fire ball: a strong hit, no explosive image needed
 }

@@ -162,7 +162,8 @@ TEST_F(CollisionTest, LaserFiresTwoShotsWhileFewerThanSix) {
   EXPECT_EQ(CountOf(kObjLaser), 6);  // the fourth click saw six shots
   auto& objects = game_->Objects();
   std::erase_if(objects, [](const CVPlayObject& o) { return o.kind == kObjLaser; });
-  for (int i = 0; i < 5; ++i) game_->Objects().push_back(CVPlayObject{.y = 300, .vy = -1, .kind = kObjLaser});
+  for (int i = 0; i < 5; ++i)
+    game_->Objects().push_back(CVPlayObject{.y = 300, .vy = -1, .kind = kObjLaser});
   game_->Click();
   Frame(1);
   EXPECT_EQ(CountOf(kObjLaser), 7);

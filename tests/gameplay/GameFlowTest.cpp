@@ -14,11 +14,15 @@ class GameFlowTest : public GameplayTest {
   int LoseLife() {
     std::erase_if(game_->Objects(), [](const CVPlayObject& o) { return o.kind == kObjBall; });
     int r = 0;
-    RunUntil([&] { return r == -1 || (!game_->IsDying() && !game_->IsTurnChangePending() && r == 1); }, 1000, 10);
+    RunUntil(
+        [&] { return r == -1 || (!game_->IsDying() && !game_->IsTurnChangePending() && r == 1); },
+        1000, 10);
     (void)r;
     for (int i = 0; i < 400; ++i) {
       r = Frame(10);
-      if (r == -1 || (!game_->IsDying() && !game_->IsTurnChangePending() && !game_->IsLifeStartPending())) break;
+      if (r == -1 ||
+          (!game_->IsDying() && !game_->IsTurnChangePending() && !game_->IsLifeStartPending()))
+        break;
     }
     return r;
   }
@@ -57,7 +61,7 @@ TEST_F(GameFlowTest, TextsOfTheGame) {
 TEST_F(GameFlowTest, EmptyUpperHalfIsMirroredAndHiddenBricksHidden) {
   Start({BoardWith({{3, 12, 1}, {4, 19, 14}})});
   CVBoard& b = game_->WorkingBoard();
-  EXPECT_EQ(b.At(3, 7), 1);   // row 12 -> row 7
+  EXPECT_EQ(b.At(3, 7), 1);    // row 12 -> row 7
   EXPECT_EQ(b.At(4, 0), -14);  // row 19 -> row 0, hidden
   EXPECT_EQ(b.At(4, 19), -14);
   Start({BoardWith({{3, 12, 1}, {5, 9, 2}})});
@@ -84,7 +88,12 @@ TEST_F(GameFlowTest, BoardBonusesAndTheSetBonus) {
   Frame(10);
   EXPECT_EQ(game_->DisplayedScore(), shown + 9);
   game_->Click();
-  RunUntil([&] { return game_->Position() == 1 && !game_->IsLifeStartPending() && !game_->IsTurnChangePending(); }, 50);
+  RunUntil(
+      [&] {
+        return game_->Position() == 1 && !game_->IsLifeStartPending() &&
+               !game_->IsTurnChangePending();
+      },
+      50);
   EXPECT_EQ(game_->BoardText(), "Board 2");
   // The last board: the set bonus adds perfect ball, paddles and perfect bricks.
   ClearBoard();
@@ -176,7 +185,8 @@ TEST_F(GameFlowTest, TimeLimitEndsThePlayersGame) {
     const size_t before = game_->sounds.size();
     r = Frame(10);
     for (size_t k = before; k < game_->sounds.size(); ++k)
-      if (game_->sounds[k].n == kSndTicking) ticks.push_back(static_cast<float>(session_.players[0].timeLeft));
+      if (game_->sounds[k].n == kSndTicking)
+        ticks.push_back(static_cast<float>(session_.players[0].timeLeft));
   }
   EXPECT_EQ(r, -1);
   EXPECT_EQ(session_.players[0].timeLeft, 0);

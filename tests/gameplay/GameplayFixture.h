@@ -22,7 +22,7 @@ struct PlayedSound {
 class RecordingGameplay : public CVGameplay {
  public:
   using CVGameplay::CVGameplay;
-  int32_t PlaySound(int32_t n, float x, float pitch, float volume) override {
+  int32_t PlaySound(int32_t n, float x, float pitch = 1.0f, float volume = 1.0f) override {
     sounds.push_back({n, x, pitch, volume});
     return CVGameplay::PlaySound(n, x, pitch, volume);
   }
@@ -37,7 +37,8 @@ class RecordingGameplay : public CVGameplay {
 };
 
 // A board of the test set's geometry (37 x 20) with the given cells.
-inline CVBoard BoardWith(std::initializer_list<std::tuple<int, int, int>> cells, const std::string& name = "") {
+inline CVBoard BoardWith(std::initializer_list<std::tuple<int, int, int>> cells,
+                         const std::string& name = "") {
   CVBoard b = EmptyBoard(7, name);
   for (auto [c, r, v] : cells) b.At(c, r) = v;
   return b;
@@ -53,7 +54,8 @@ class GameplayTest : public ::testing::Test {
     session_.options = CVGameOptions{};
     session_.options.difficulty = difficulty;
     session_.players.assign(static_cast<size_t>(players), CVPlayerState{});
-    for (int i = 0; i < players; ++i) session_.players[static_cast<size_t>(i)].name = "P" + std::to_string(i + 1);
+    for (int i = 0; i < players; ++i)
+      session_.players[static_cast<size_t>(i)].name = "P" + std::to_string(i + 1);
     game_ = std::make_unique<RecordingGameplay>(session_, sets_);
     ASSERT_TRUE(game_->NewGame(false));
     game_->SetMouse(320, 240);

@@ -37,7 +37,9 @@ TEST(DifficultyProfiles, PickTablesAsTabled) {
 
 class PowerUpTest : public GameplayTest {
  protected:
-  void SetUp() override { Start({BoardWith({{30, 2, 1}, {3, 3, 9}, {4, 3, -14}, {5, 3, 11}, {6, 3, 5}})}); }
+  void SetUp() override {
+    Start({BoardWith({{30, 2, 1}, {3, 3, 9}, {4, 3, -14}, {5, 3, 11}, {6, 3, 5}})});
+  }
   CVPlayObject& Ball() { return *FirstOf(kObjBall); }
 };
 
@@ -131,8 +133,9 @@ TEST_F(PowerUpTest, PaddleAndBallSizes) {
     int paddleSize;
     int ballSize;
   } cases[] = {
-      {&CVGameplay::GrowPaddle, 2, 1},   {&CVGameplay::ShrinkPaddle, 0, 1}, {&CVGameplay::MegaShrink, 0, 1},
-      {&CVGameplay::GrowBall, 1, 2},     {&CVGameplay::ShrinkBall, 1, 0},
+      {&CVGameplay::GrowPaddle, 2, 1}, {&CVGameplay::ShrinkPaddle, 0, 1},
+      {&CVGameplay::MegaShrink, 0, 1}, {&CVGameplay::GrowBall, 1, 2},
+      {&CVGameplay::ShrinkBall, 1, 0},
   };
   for (const Case& c : cases) {
     Start({BoardWith({{30, 2, 1}})});
@@ -292,4 +295,3 @@ TEST_F(PowerUpTest, SkipBoardMovesOn) {
   EXPECT_EQ(session_.players[0].boardsPlayed, 1u);
   EXPECT_TRUE(game_->IsTurnChangePending());
 }
-

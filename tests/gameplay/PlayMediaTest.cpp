@@ -1,0 +1,178 @@
+#include <map>
+
+#include "GameplayFixture.h"
+#include "app/Systems.h"
+#include "gfx/ZGMemoryScreen2D.h"
+#include "sound/ZGSoundManager.h"
+
+using namespace fixtures;
+
+namespace {
+
+// Lists of plain coloured squares registered with the screen; every sound loads as a
+// wave numbered 100 + its place in the sound table, except the ones named missing.
+class SquareMedia : public CVPlayMedia {
+ public:
+  SquareMedia(ZGScreen2D& screen, std::map<std::string, int> counts)
+      : screen_(screen), counts_(std::move(counts)) {}
+  bool LoadImageList(const std::string& path, bool, CVImageList& out) override {
+    auto it = counts_.find(path);
+    if (it == counts_.end()) return false;
+    out.clear();
+    for (int i = 0; i < it->second; ++i) {
+      auto image = std::make_unique<ZGImage>();
+      image->width = image->height = 8 + static_cast<uint32_t>(i % 3);
+      image->pixels.assign(image->width * image->height, static_cast<uint16_t>(0x1234 + i));
+      CVListImage entry;
+      entry.width = static_cast<int32_t>(image->width);
+      entry.height = static_cast<int32_t>(image->height);
+      entry.name = path.find("Bricks") != std::string::npos && i == 4 ? "explo" : "x";
+      screen_.AddImage(std::move(image), entry.handle);
+      out.push_back(entry);
+    }
+    return true;
+  }
+  void ReleaseImageList(const std::string&, CVImageList& list) override {
+    for (CVListImage& i : list) screen_.FreeImage(i.handle);
+    list.clear();
+  }
+  int32_t LoadSound(const std::string& path) override {
+    if (path.find("boing") != std::string::npos) return -1;  // a sound that did not load
+    return 100 + static_cast<int32_t>(path.size());
+  }
+  void UnloadSound(int32_t) override {}
+  bool ReadText(const std::string&, std::string&) override { return false; }
+
+ private:
+  ZGScreen2D& screen_;
+  std::map<std::string, int> counts_;
+};
+
+class RecordingSound : public ZGSilentSoundManager {
+ public:
+  bool PlayWave(int32_t wave, int32_t* play, bool) override {
+    *play = next_++;
+    plays.push_back({wave, 0, 1, 1});
+    return true;
+  }
+  bool SetVoicePan(int32_t, float pan) override {
+    plays.back().pan = pan;
+    return true;
+  }
+  bool SetVoiceFrequency(int32_t, float ratio) override {
+    plays.back().pitch = ratio;
+    return true;
+  }
+  bool SetVoiceVolume(int32_t, float v) override {
+    plays.back().volume = v;
+    return true;
+  }
+  struct Play {
+    int32_t wave;
+    float pan, pitch, volume;
+  };
+  std::vector<Play> plays;
+
+ private:
+  int32_t next_ = 1;
+};
+
+class PlayMediaTest : public GameplayTest {
+ protected:
+  void SetUp() override {
+    ZGScreenDescription d;
+    ASSERT_TRUE(screen_.Create(d, "test"));
+    Systems().screen = &screen_;
+    Systems().soundManager = &sound_;
+  }
+  void TearDown() override {
+    game_.reset();
+    sets_.clear();
+    SetPlayMedia(nullptr);
+    Systems().screen = nullptr;
+    Systems().soundManager = nullptr;
+  }
+  ZGMemoryScreen2D screen_;
+  RecordingSound sound_;
+};
+
+}  // namespace
+
+TEST_F(PlayMediaTest, MissingListsFailTheStart) {
+  SquareMedia media(screen_, {{"common/images/PowerUps.img", 22}});
+  SetPlayMedia(&media);
+  sets_.push_back(MakeSet({BoardWith({{3, 3, 1}})}));
+  session_.players.assign(1, CVPlayerState{});
+  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  EXPECT_FALSE(game_->NewGame(false));
+  EXPECT_EQ(screen_.GetImageCount(), 0u);  // what did load was given back
+}
+
+TEST_F(PlayMediaTest, DrawsEveryObjectAndSkipsPicturesTheListsLack) {
+  // Short lists: the paddle list lacks most frames, the explosion lists image 46.
+  SquareMedia media(screen_, {{"common/images/PowerUps.img", 3},
+                              {"common/images/Paddle.img", 17},
+                              {"common/images/FireExplosion.img", 2},
+                              {"common/images/IceExplosion.img", 2},
+                              {"images/Bricks.img", 6},
+                              {"images/Back.img", 1}});
+  SetPlayMedia(&media);
+  auto set = MakeSet({BoardWith({{3, 3, 1}, {4, 3, 5}, {5, 3, 900}, {6, 3, -2}, {20, 2, 1}}),
+                      BoardWith({{1, 1, 1}})});
+  set->brickListPath = "images/Bricks.img";
+  set->backgroundListPath = "images/Back.img";
+  set->boards[0].background = 5;  // beyond the background list
+  sets_.push_back(std::move(set));
+  session_.players.assign(1, CVPlayerState{});
+  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  ASSERT_TRUE(game_->NewGame(false));
+  EXPECT_EQ(Set().Kind(5), kBrickExplosive);
+  Frame(10);
+  game_->Click();
+  Frame(10);
+  game_->FireBall();
+  game_->Laser();
+  game_->Click();
+  game_->ReleaseCapsuleWith(8, 8, kGrowBall);
+  game_->ReleaseCapsuleWith(8, 8, kChainLightning);  // beyond the power-up list
+  game_->ChainLightning();
+  game_->HitBrick(4, 3, true);
+  for (int i = 0; i < 60; ++i) Frame(16);
+  game_->IceBall();
+  game_->Death();
+  for (int i = 0; i < 60; ++i) Frame(16);
+  EXPECT_GT(screen_.GetDirtyRects().size(), 0u);
+  ZGLockInfo info;
+  ASSERT_TRUE(screen_.Lock(info));
+  // The grey ramp at the screen edge: white at x = 9.
+  EXPECT_EQ(reinterpret_cast<uint16_t*>(info.pixels)[9], 0x7FFF);
+  screen_.Unlock();
+}
+
+TEST_F(PlayMediaTest, SoundsPanWithTheirPositionAndMissingOnesStaySilent) {
+  SquareMedia media(screen_, {{"common/images/PowerUps.img", 22},
+                              {"common/images/Paddle.img", 60},
+                              {"common/images/FireExplosion.img", 47},
+                              {"common/images/IceExplosion.img", 47}});
+  SetPlayMedia(&media);
+  sets_.push_back(MakeSet({BoardWith({{3, 3, 1}})}));
+  session_.players.assign(1, CVPlayerState{});
+  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  ASSERT_TRUE(game_->NewGame(false));
+  sound_.plays.clear();
+  EXPECT_GT(game_->PlaySound(kSndBassDrum, 0), 0);
+  EXPECT_GT(game_->PlaySound(kSndBassDrum, 640, 0.5f, 0.25f), 0);
+  EXPECT_GT(game_->PlaySound(kSndBassDrum, 320), 0);
+  EXPECT_EQ(game_->PlaySound(kSndBoing, 320), -1);  // did not load
+  EXPECT_EQ(game_->PlaySound(27, 320), -1);
+  EXPECT_EQ(game_->PlaySound(-1, 320), -1);
+  ASSERT_EQ(sound_.plays.size(), 3u);
+  EXPECT_FLOAT_EQ(sound_.plays[0].pan, -1);
+  EXPECT_FLOAT_EQ(sound_.plays[1].pan, 1);
+  EXPECT_FLOAT_EQ(sound_.plays[1].pitch, 0.5f);
+  EXPECT_FLOAT_EQ(sound_.plays[1].volume, 0.25f);
+  EXPECT_FLOAT_EQ(sound_.plays[2].pan, 0);
+  // With the real pictures the paddle takes its size from its image.
+  Frame(10);
+  EXPECT_FLOAT_EQ(game_->PaddleHalfWidth(), static_cast<float>((8 + (20 + 12) % 3) / 2));
+}
