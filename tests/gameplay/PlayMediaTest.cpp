@@ -92,15 +92,19 @@ class PlayMediaTest : public GameplayTest {
     Systems().screen = nullptr;
     Systems().soundManager = nullptr;
   }
+  void Use(std::map<std::string, int> counts) {
+    media_ = std::make_unique<SquareMedia>(screen_, std::move(counts));
+    SetPlayMedia(media_.get());
+  }
   ZGMemoryScreen2D screen_;
   RecordingSound sound_;
+  std::unique_ptr<SquareMedia> media_;
 };
 
 }  // namespace
 
 TEST_F(PlayMediaTest, MissingListsFailTheStart) {
-  SquareMedia media(screen_, {{"common/images/PowerUps.img", 22}});
-  SetPlayMedia(&media);
+  Use({{"common/images/PowerUps.img", 22}});
   sets_.push_back(MakeSet({BoardWith({{3, 3, 1}})}));
   session_.players.assign(1, CVPlayerState{});
   game_ = std::make_unique<RecordingGameplay>(session_, sets_);
@@ -110,13 +114,12 @@ TEST_F(PlayMediaTest, MissingListsFailTheStart) {
 
 TEST_F(PlayMediaTest, DrawsEveryObjectAndSkipsPicturesTheListsLack) {
   // Short lists: the paddle list lacks most frames, the explosion lists image 46.
-  SquareMedia media(screen_, {{"common/images/PowerUps.img", 3},
-                              {"common/images/Paddle.img", 17},
-                              {"common/images/FireExplosion.img", 2},
-                              {"common/images/IceExplosion.img", 2},
-                              {"images/Bricks.img", 6},
-                              {"images/Back.img", 1}});
-  SetPlayMedia(&media);
+  Use({{"common/images/PowerUps.img", 3},
+       {"common/images/Paddle.img", 17},
+       {"common/images/FireExplosion.img", 2},
+       {"common/images/IceExplosion.img", 2},
+       {"images/Bricks.img", 6},
+       {"images/Back.img", 1}});
   auto set = MakeSet({BoardWith({{3, 3, 1}, {4, 3, 5}, {5, 3, 900}, {6, 3, -2}, {20, 2, 1}}),
                       BoardWith({{1, 1, 1}})});
   set->brickListPath = "images/Bricks.img";
@@ -150,12 +153,13 @@ TEST_F(PlayMediaTest, DrawsEveryObjectAndSkipsPicturesTheListsLack) {
 }
 
 TEST_F(PlayMediaTest, SoundsPanWithTheirPositionAndMissingOnesStaySilent) {
-  SquareMedia media(screen_, {{"common/images/PowerUps.img", 22},
-                              {"common/images/Paddle.img", 60},
-                              {"common/images/FireExplosion.img", 47},
-                              {"common/images/IceExplosion.img", 47}});
-  SetPlayMedia(&media);
+  Use({{"common/images/PowerUps.img", 22},
+       {"common/images/Paddle.img", 60},
+       {"common/images/FireExplosion.img", 47},
+       {"common/images/IceExplosion.img", 47},
+       {"b.img", 2}});
   sets_.push_back(MakeSet({BoardWith({{3, 3, 1}})}));
+  sets_[0]->brickListPath = sets_[0]->backgroundListPath = "b.img";
   session_.players.assign(1, CVPlayerState{});
   game_ = std::make_unique<RecordingGameplay>(session_, sets_);
   ASSERT_TRUE(game_->NewGame(false));

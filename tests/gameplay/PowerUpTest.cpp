@@ -154,9 +154,11 @@ TEST_F(PowerUpTest, PaddleAndBallSizes) {
 TEST_F(PowerUpTest, GrowBallDuringFireBallRestoresMaxWhenTheFireEnds) {
   Start({BoardWith({{30, 2, 1}})}, 1, 2);  // Hard: fire lasts 5 s, ball sizes 0..1
   game_->FireBall();
+  Ball().flags |= 1;  // back on the paddle, so that no life is lost meanwhile
   EXPECT_EQ(Ball().param, 2);
   EXPECT_EQ(game_->SavedBallSize(), 0);
   game_->GrowBall();
+  Ball().flags |= 1;
   EXPECT_EQ(Ball().param, 2);
   RunUntil([&] { return !game_->FireOrIce(); }, 1000, 10);
   EXPECT_GT(game_->Clock(), 5000.0f);
@@ -186,6 +188,7 @@ TEST_F(PowerUpTest, DurationsOnHard) {
   game_->Catch();
   game_->Laser();
   game_->BlitzBall();
+  Ball().flags |= 1;  // kept on the paddle: a lost life would end every effect
   RunUntil([&] { return game_->Clock() > 5050; }, 1000, 10);
   EXPECT_FALSE(game_->LaserOn());
   EXPECT_FALSE(game_->Blitz());
@@ -197,6 +200,7 @@ TEST_F(PowerUpTest, DurationsOnHard) {
   // Medium: unlimited until the next life start.
   Start({BoardWith({{30, 2, 1}})}, 1, 1);
   game_->Laser();
+  Ball().flags |= 1;
   RunUntil([&] { return game_->Clock() > 60000; }, 10000, 50);
   EXPECT_TRUE(game_->LaserOn());
 }
@@ -226,10 +230,12 @@ TEST_F(PowerUpTest, MultiBallAndEightBall) {
   Frame(10);
   game_->EightBall();
   EXPECT_EQ(CountOf(kObjBall), 9);  // one of the two became eight
+  int fast = 0;
   for (const CVPlayObject& o : game_->Objects()) {
-    if (o.kind == kObjBall && !o.dead && &o != &game_->Objects()[1])
-      EXPECT_NEAR(std::hypot(o.vx, o.vy), game_->Profile().maxBallSpeed, 1e-2);
+    if (o.kind == kObjBall && !o.dead)
+      fast += std::fabs(std::hypot(o.vx, o.vy) - game_->Profile().maxBallSpeed) < 0.01f;
   }
+  EXPECT_EQ(fast, 8);
   // No ball at all: nothing happens.
   std::erase_if(game_->Objects(), [](const CVPlayObject& o) { return o.kind == kObjBall; });
   game_->EightBall();
@@ -286,7 +292,8 @@ TEST_F(PowerUpTest, DropBricksMovesBricksDownOneRowAColumnAFrame) {
   EXPECT_EQ(b.At(0, 5), 2);
   EXPECT_EQ(b.At(36, 4), 1);
   EXPECT_FALSE(game_->DropActive());
-  EXPECT_TRUE(game_->DropPending());
+  // Every profile gives DropBricks a duration of 0: contacts start no further passes.
+  EXPECT_FALSE(game_->DropPending());
 }
 
 TEST_F(PowerUpTest, SkipBoardMovesOn) {

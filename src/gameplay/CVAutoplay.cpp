@@ -1,0 +1,150 @@
+#include "gameplay/CVAutoplay.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "gameplay/CVGameplay.h"
+#include "util/Random.h"
+
+namespace {
+
+bool Helps(int32_t powerUp) {
+  switch (powerUp) {
+    case kDeath:
+    case kShrinkPaddle:
+    case kMegaShrink:
+    case kShrinkBall:
+    case kSpeedUp:
+      return false;
+    default:
+      return true;
+  }
+}
+
+class Autoplayer {
+ public:
+  Autoplayer(CVGameplay& game, std::ostream* out) : game_(game), out_(out) {}
+
+  // Where the paddle goes and whether to click, from the state the last frame left.
+  void Steer(int64_t frame) {
+    const CVPlayObject* ball = nullptr;
+    const CVPlayObject* capsule = nullptr;
+    bool held = false;
+    for (const CVPlayObject& o : game_.Objects()) {
+      if (o.dead) continue;
+      if (o.kind == kObjBall) {
+        if (o.IsHeld())
+          held = true;
+        else if (o.vy > 0 && (!ball || o.y > ball->y))
+          ball = &o;
+      } else if (o.kind == kObjCapsule && o.vy > 0 && Helps(o.param) &&
+                 (!capsule || o.y > capsule->y)) {
+        capsule = &o;
+      }
+    }
+    float target = game_.PaddleX();
+    const float hw = game_.PaddleHalfWidth();
+    if (ball) {
+      const float offset = static_cast<float>((frame / 150) % 5 - 2) * hw * 0.5f;
+      target = ball->x + offset;
+      if (capsule && ball->y < 300 && capsule->y > ball->y) target = capsule->x;
+    } else if (capsule) {
+      target = capsule->x;
+    }
+    game_.SetMouse(static_cast<int32_t>(target), 240);
+    if ((held || game_.IsBoardFinished()) && frame % 20 == 0) game_.Click();
+  }
+
+  void BeginBoard() {
+    position_ = game_.Position();
+    const std::vector<uint32_t>& order = game_.BoardOrder();
+    index_ = position_ >= 0 && static_cast<size_t>(position_) < order.size()
+                 ? static_cast<int32_t>(order[static_cast<size_t>(position_)])
+                 : 0;
+    name_ = game_.WorkingBoard().name;
+    start_ = game_.Clock();
+    lost_ = 0;
+    reported_ = false;
+  }
+
+  void Report(const char* state) {
+    if (reported_) return;
+    reported_ = true;
+    if (!out_) return;
+    char line[512];
+    std::snprintf(line, sizeof line, "board %d \"%s\" score %u time %ld lost %d%s%s\n", index_,
+                  name_.c_str(), game_.Score(), static_cast<long>(game_.Clock() - start_), lost_,
+                  *state ? " " : "", state);
+    *out_ << line;
+  }
+
+  // Tracks board changes and lost lives after each frame.
+  void Watch(int result) {
+    if (game_.IsDying() && !wasDying_) ++lost_;
+    wasDying_ = game_.IsDying();
+    if (game_.IsBoardFinished() && !reported_) {
+      Report("");
+      ++finished_;
+    }
+    if (result == 1 && !game_.IsTurnChangePending() && game_.Position() != position_) BeginBoard();
+  }
+
+  int32_t Finished() const { return finished_; }
+
+ private:
+  CVGameplay& game_;
+  std::ostream* out_;
+  int32_t position_ = -1;
+  int32_t index_ = 0;
+  std::string name_;
+  float start_ = 0;
+  int32_t lost_ = 0;
+  int32_t finished_ = 0;
+  bool reported_ = false;
+  bool wasDying_ = false;
+};
+
+}  // namespace
+
+CVAutoplayResult RunAutoplay(std::unique_ptr<CVBoardSet> set, const CVAutoplayOptions& options,
+                             std::ostream* out) {
+  CVAutoplayResult result;
+  SeedRandom(options.seed);
+  CVBoardSetList sets;
+  sets.push_back(std::move(set));
+  CVGameSession session;
+  session.options.difficulty = options.difficulty;
+  session.options.randomBoards = options.randomBoards;
+  session.players.resize(1);
+  session.players[0].name = "Autoplay";
+  CVGameplay game(session, sets);
+  if (!game.NewGame(false)) return result;
+  Autoplayer player(game, out);
+  player.BeginBoard();
+  const float limit = options.maxGameMinutes * 60000.0f;
+  int r = 0;
+  while (game.Clock() < limit) {
+    player.Steer(result.frames);
+    r = game.Update(options.frameMs);
+    game.Draw();
+    ++result.frames;
+    if (r == -1) break;
+    player.Watch(r);
+  }
+  result.completed = r == -1;
+  player.Report(result.completed ? "unfinished" : "stopped");
+  result.score = game.Score();
+  result.boardsFinished = player.Finished();
+  result.gameMilliseconds = game.Clock();
+  result.stateHash = game.StateHash();
+  if (out) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "final score %u boards %d frames %" PRId64 " time %ld hash %016" PRIx64 "\n",
+                  result.score, result.boardsFinished, result.frames,
+                  static_cast<long>(result.gameMilliseconds), result.stateHash);
+    *out << line;
+  }
+  return result;
+}
