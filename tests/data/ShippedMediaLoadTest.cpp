@@ -10,7 +10,7 @@
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
 #include "gameplay/CVBoardFiles.h"
-#include "gameplay/CVBoardMedia.h"
+#include "gameplay/CVCachePlayMedia.h"
 #include "gameplay/CVBoardSet.h"
 #include "gameplay/CVBoardSetList.h"
 #include "gfx/ZGBitmap.h"
@@ -42,33 +42,6 @@ class FileSystemBoardFiles : public CVBoardFiles {
 
  private:
   ZGFileSystem& fs_;
-};
-
-// Board media over the resource cache, as the game uses it.
-class CacheBoardMedia : public CVBoardMedia {
- public:
-  explicit CacheBoardMedia(ZGResourceCache& cache) : cache_(cache) {}
-  bool LoadLists(CVBoardSet& set, bool halfBrightness, std::vector<std::string>& names) override {
-    ZGImageListEntry* bg = cache_.OpenImageList(
-        set.backgroundListPath, halfBrightness ? uint32_t(kLoadHalfBrightness) : 0u);
-    ZGImageListEntry* bricks = cache_.OpenImageList(set.brickListPath, 0);
-    if (!bg || !bricks) return false;
-    names = bricks->names;
-    lists_.push_back(bg), lists_.push_back(bricks);
-    return true;
-  }
-  void ReleaseLists(CVBoardSet&) override {}
-  bool ReadText(const std::string& path, std::string& text) override {
-    std::vector<uint8_t> bytes;
-    if (!files_ || !files_->ReadWhole(path, bytes)) return false;
-    text.assign(bytes.begin(), bytes.end());
-    return true;
-  }
-  CVBoardFiles* files_ = nullptr;
-
- private:
-  ZGResourceCache& cache_;
-  std::vector<ZGImageListEntry*> lists_;
 };
 
 class ShippedMedia : public ::testing::Test {
@@ -167,10 +140,9 @@ TEST_F(ShippedMedia, EverySongPlays) {
 
 TEST_F(ShippedMedia, EveryBoardSetLoadsAndCaches) {
   FileSystemBoardFiles files(fs);
-  CacheBoardMedia media(cache);
-  media.files_ = &files;
-  CVBoardMedia* before = BoardMedia();
-  SetBoardMedia(&media);
+  CVCachePlayMedia media(&cache, &fs);
+  CVPlayMedia* before = PlayMedia();
+  SetPlayMedia(&media);
   CVBoardSetList list;
   LoadBoards(files, list);
   std::vector<std::string> found = Find("*.bds"), plainAndScrambled = Find("*.bdz");
@@ -189,7 +161,7 @@ TEST_F(ShippedMedia, EveryBoardSetLoadsAndCaches) {
     set->Release();
   }
   EXPECT_GT(boards, 100u);
-  SetBoardMedia(before);
+  SetPlayMedia(before);
   EXPECT_EQ(log.Text(), "");
 }
 
