@@ -198,6 +198,7 @@ TEST_F(GameFlowTest, TimeLimitEndsThePlayersGame) {
 
 TEST_F(GameFlowTest, OutOfRangeOptionsAreClamped) {
   SeedRandom(1);
+  game_.reset();
   sets_.clear();
   sets_.push_back(MakeSet({BoardWith({{30, 2, 1}})}));
   session_.players.assign(1, CVPlayerState{});
@@ -217,6 +218,7 @@ TEST_F(GameFlowTest, OutOfRangeOptionsAreClamped) {
 
 TEST_F(GameFlowTest, RandomBoardOrderIsAPermutation) {
   SeedRandom(3);
+  game_.reset();
   sets_.clear();
   std::vector<CVBoard> boards;
   for (int i = 0; i < 9; ++i) boards.push_back(BoardWith({{i, 15, 1}}));

@@ -49,6 +49,7 @@ class GameplayTest : public ::testing::Test {
  protected:
   void Start(std::vector<CVBoard> boards, int players = 1, int difficulty = 1) {
     SeedRandom(1234);
+    game_.reset();  // the engine refers to the set it plays
     sets_.clear();
     sets_.push_back(MakeSet(boards));
     session_.options = CVGameOptions{};
