@@ -85,9 +85,13 @@ TEST_F(ShippedData, EveryBoardSetReadsBackAsDesigned) {
     for (size_t b = 0; b < file.boards.size(); ++b) {
       EXPECT_EQ(file.boards[b].cells, design.boards[b].cells);
       EXPECT_EQ(file.boards[b].background, design.boards[b].background);
-      if (design.version >= 5) EXPECT_EQ(file.boards[b].name, design.boards[b].name);
+      if (design.version >= 5) {
+        EXPECT_EQ(file.boards[b].name, design.boards[b].name);
+      }
     }
-    if (!design.description.empty()) EXPECT_FALSE(Read("Boards/" + design.description).empty());
+    if (!design.description.empty()) {
+      EXPECT_FALSE(Read("Boards/" + design.description).empty());
+    }
   }
 }
 
