@@ -9,6 +9,7 @@
 #include "app/Systems.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "settings/ZGSettingsManager.h"
+#include "support/EmptySettingsStore.h"
 #include "sound/ZGSoundManager.h"
 
 namespace {
@@ -32,26 +33,14 @@ class NotingSound : public ZGSilentSoundManager {
   }
 };
 
-class NotingSettings : public ZGSettingsManager {
+class NotingSettings : public EmptySettingsStore {
  public:
-  NotingSettings() : ZGSettingsManager("Orvane", "Corvent") {}
   ~NotingSettings() override {
     g_destroyed.push_back(std::string("settings") + (Systems().lobbyCallback ? " +lobby" : ""));
   }
-  int OpenKey(const std::string&, const std::string&) override { return 0; }
   int CloseKey() override { return 1; }
   int UseLocalMachine() override { return 1; }
   int UseCurrentUser() override { return 1; }
-  int GetFloat(const std::string&, float&) override { return 0; }
-  int GetUnsigned(const std::string&, uint32_t&) override { return 0; }
-  int GetInt(const std::string&, int32_t&) override { return 0; }
-  int GetString(const std::string&, std::string&) override { return 0; }
-  int SetFloat(const std::string&, float) override { return 0; }
-  int SetUnsigned(const std::string&, uint32_t) override { return 0; }
-  int SetInt(const std::string&, int32_t) override { return 0; }
-  int SetString(const std::string&, const std::string&) override { return 0; }
-  int EnumSubKeys(std::vector<std::string>&) override { return 0; }
-  int DeleteSubKey(const std::string&) override { return 0; }
   std::string GetUserDataFolder(const std::string&) override {
     return std::filesystem::temp_directory_path().string() + "/";
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Systems.h"
-#include "settings/ZGSettingsManager.h"
+#include "support/EmptySettingsStore.h"
 
 // Points the process-wide settings store at a stand-in whose user data folder is a fresh
 // temporary folder, so that "log.txt" can be read back; restores the old store on exit.
@@ -32,25 +32,10 @@ class LogCapture {
   }
 
  private:
-  class FolderSettings : public ZGSettingsManager {
+  class FolderSettings : public EmptySettingsStore {
    public:
-    explicit FolderSettings(std::filesystem::path folder)
-        : ZGSettingsManager("Orvane", "Corvent"), folder_(std::move(folder)) {}
+    explicit FolderSettings(std::filesystem::path folder) : folder_(std::move(folder)) {}
     std::string GetUserDataFolder(const std::string&) override { return folder_.string() + "/"; }
-    int OpenKey(const std::string&, const std::string&) override { return 0; }
-    int CloseKey() override { return 0; }
-    int UseLocalMachine() override { return 0; }
-    int UseCurrentUser() override { return 0; }
-    int GetFloat(const std::string&, float&) override { return 0; }
-    int GetUnsigned(const std::string&, uint32_t&) override { return 0; }
-    int GetInt(const std::string&, int32_t&) override { return 0; }
-    int GetString(const std::string&, std::string&) override { return 0; }
-    int SetFloat(const std::string&, float) override { return 0; }
-    int SetUnsigned(const std::string&, uint32_t) override { return 0; }
-    int SetInt(const std::string&, int32_t) override { return 0; }
-    int SetString(const std::string&, const std::string&) override { return 0; }
-    int EnumSubKeys(std::vector<std::string>&) override { return 0; }
-    int DeleteSubKey(const std::string&) override { return 0; }
 
    private:
     std::filesystem::path folder_;
