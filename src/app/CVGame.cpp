@@ -7,6 +7,7 @@
 #include "app/Log.h"
 #include "app/Systems.h"
 #include "entity/ZGEntityRegistry.h"
+#include "gameplay/CVPlayMedia.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIFont.h"
@@ -18,7 +19,10 @@ CVGame::CVGame() {
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
 }
 
-CVGame::~CVGame() = default;
+CVGame::~CVGame() {
+  // A game destroyed without ShutDown must not leave its media installed.
+  if (playMedia_ && PlayMedia() == playMedia_.get()) SetPlayMedia(nullptr);
+}
 
 void CVGame::TracePoint::Hit(const char* text) {
   if (passes >= 5) return;

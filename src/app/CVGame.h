@@ -8,6 +8,7 @@
 #include "app/PageCurl.h"
 #include "app/ZGGame.h"
 
+class CVPlayMedia;
 class ZGEntityRegistry;
 
 // The game's application object: the frame (DoFrame), the scene switch with its page-curl
@@ -56,6 +57,8 @@ class CVGame : public ZGGame {
   void ReadConfig();
   // Fills the playlist with the songs found at start-up.
   virtual void LoadSongs();
+  // Installs the cache-backed play media and loads every board set the file system finds.
+  void LoadBoardSets();
   // The registry StartGame creates, registers the entity classes with and reads every
   // entity definition into.
   virtual std::unique_ptr<ZGEntityRegistry> CreateEntityRegistry();
@@ -106,4 +109,5 @@ class CVGame : public ZGGame {
   bool f1Pressed_ = false;
   std::array<TracePoint, kTraceCount> tracePoints_{};
   std::unique_ptr<ZGEntityRegistry> entityRegistry_;
+  std::unique_ptr<CVPlayMedia> playMedia_;
 };

@@ -1,4 +1,5 @@
 // Start-up and shut-down of the game object.
+#include "app/BoardFolders.h"
 #include "app/CVGame.h"
 #include "app/Log.h"
 #include "app/Systems.h"
@@ -8,6 +9,8 @@
 #include "files/ZGFileManager.h"
 #include "files/ZGFileSystem.h"
 #include "gameplay/CVBoardSetList.h"
+#include "gameplay/CVCachePlayMedia.h"
+#include "gameplay/CVDifficultyProfile.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DScene.h"
@@ -42,6 +45,8 @@ int CVGame::StartGame() {
 
   MountArchives();
   Trace("StartGame - Loaded ArchiveManagers");
+  if (ZGFileSystem* fileSystem = CurrentFileSystem())
+    AddBoardFolders(*fileSystem, Systems().settingsManager);
 
   if (ZGSoundManager* sound = Systems().soundManager) {
     sound->Init(8);
@@ -60,6 +65,7 @@ int CVGame::StartGame() {
   entityRegistry_ = CreateEntityRegistry();
   Systems().entityRegistry = entityRegistry_.get();
   Trace("StartGame - Loaded Entity Types");
+  SetDefaultProfiles();
 
   ZGEntityBase* menu = entityRegistry_->CreateEntity("CVMainMenu", "mainmenu", kKindUnknown);
   std::unique_ptr<ZGEntityBase> owned(menu);
@@ -73,6 +79,7 @@ int CVGame::StartGame() {
 
   LoadSongs();
   Trace("StartGame - Load Songs");
+  LoadBoardSets();
   Trace("StartGame - Loaded Boards");
 
   if (ZGLobbyCallback* lobby = Systems().lobbyCallback) {
@@ -113,11 +120,29 @@ void CVGame::ReadConfig() {
 }
 
 void CVGame::LoadSongs() {
-  BoardSets().clear();
-  SaveSettings();
   playlist_.clear();
   playlistIndex_ = 0;
-  if (ZGConnectionManager* connections = Systems().connectionManager) connections->StopNetworking();
+  std::vector<std::string> names;
+  if (ZGFileSystem* fileSystem = CurrentFileSystem()) {
+    for (const char* pattern : {"*.mod", "*.s3m", "*.xm"})
+      fileSystem->FindFiles(pattern, "", true, names);
+  }
+  ZGSoundManager* sound = Systems().soundManager;
+  for (const std::string& name : names) {
+    // A song that does not load keeps its place; playing it fails and the rotation moves on.
+    int32_t handle = -1;
+    if (sound) sound->LoadSong(name, &handle);
+    playlist_.push_back(handle);
+    Trace("LoadSongs - Song Loaded (%s)", name.c_str());
+  }
+}
+
+void CVGame::LoadBoardSets() {
+  // Board pictures, sounds and description texts come through the resource cache.
+  playMedia_ = std::make_unique<CVCachePlayMedia>();
+  SetPlayMedia(playMedia_.get());
+  CVFileSystemBoardFiles files;
+  LoadBoards(files);
 }
 
 void CVGame::ShutDown() {
@@ -133,6 +158,8 @@ void CVGame::ShutDown() {
     entityRegistry_.reset();
   }
   BoardSets().clear();
+  if (playMedia_ && PlayMedia() == playMedia_.get()) SetPlayMedia(nullptr);
+  playMedia_.reset();
   SaveSettings();
   playlist_.clear();
   playlistIndex_ = 0;

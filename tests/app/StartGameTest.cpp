@@ -6,6 +6,10 @@
 #include "GameTestSupport.h"
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
+#include "gameplay/BoardSetFormat.h"
+#include "gameplay/CVBoardSetList.h"
+#include "gameplay/CVPlayMedia.h"
+#include "sound/ZGSoundManager.h"
 
 namespace {
 
@@ -56,6 +60,59 @@ TEST_F(StartGameTest, OpensTheWindowAndReadsConfigCfgLeavingAbsentKeysAlone) {
     EXPECT_FALSE(screen.IsSystemCursorHidden());
     Systems() = ZGSystems{};
   }
+}
+
+// Remembers the songs it was asked to load; every one after the first fails.
+class SongRecorder : public ZGSilentSoundManager {
+ public:
+  bool LoadSong(const std::string& name, int32_t* handle) override {
+    names.push_back(name);
+    if (names.size() > 1) return false;
+    *handle = 7;
+    return true;
+  }
+  std::vector<std::string> names;
+};
+
+TEST_F(StartGameTest, LoadsSongsAndBoardSetsAndGivesThemBackAtShutDown) {
+  CVBoardSetFile set;
+  set.version = 5;
+  set.title = "First Light";
+  set.brickList = "Bricks16.img";
+  set.backgroundList = "Backgrounds.img";
+  CVBoard board;
+  board.columns = 37;
+  board.rows = 20;
+  board.cells.assign(37 * 20, 0);
+  board.cells[15] = 1;
+  set.boards.push_back(board);
+  const std::vector<uint8_t> bytes = WriteBoardSetFile(set);
+  fs::create_directories(dir_ / "boards");
+  std::ofstream(dir_ / "boards" / "Light.bds", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(dir_ / "boards" / "Bricks16.img") << "x";
+  std::ofstream(dir_ / "boards" / "Backgrounds.img") << "x";
+  fs::create_directories(dir_ / "music");
+  std::ofstream(dir_ / "music" / "Tune.s3m") << "x";
+  std::ofstream(dir_ / "music" / "Song.mod") << "x";
+
+  CVGame game;
+  ZGMemoryScreen2D screen(&game);
+  SongRecorder sound;
+  Systems().screen = &screen;
+  Systems().soundManager = &sound;
+  ASSERT_EQ(game.StartGame(), 1);
+  // Every ".mod" before every ".s3m", whether or not it loads.
+  EXPECT_EQ(sound.names, (std::vector<std::string>{"music/Song.mod", "music/Tune.s3m"}));
+  ASSERT_EQ(BoardSets().size(), 1u);
+  EXPECT_EQ(BoardSets()[0]->title, "First Light");
+  EXPECT_EQ(game.FindBoardSetByName("First Light"), 0);
+  EXPECT_NE(PlayMedia(), nullptr);
+  game.ShutDown();
+  EXPECT_TRUE(BoardSets().empty());
+  EXPECT_EQ(PlayMedia(), nullptr);
+  Systems() = ZGSystems{};
 }
 
 }  // namespace
