@@ -99,8 +99,32 @@ class CVGameplay {
   virtual bool LoadResources(bool force);
   virtual void UnloadResources();
 
-  // Opponent-side counterparts (second board); nothing in a standard game.
+  // Opponent-side counterparts of HitBrick to EightBall, in the same order (SkipBoard has
+  // none): each acts on the second board as its namesake acts on the working board. A
+  // standard game has no opponent, so here they do nothing; the network game fills the
+  // ones it needs.
   virtual bool OpponentHitBrick(int32_t, int32_t, bool) { return false; }
+  virtual void OpponentExtraLife() {}
+  virtual void OpponentBlitzBall() {}
+  virtual void OpponentLaser() {}
+  virtual void OpponentFireBall() {}
+  virtual void OpponentExplode() {}
+  virtual void OpponentMultExplosives() {}
+  virtual void OpponentCatch() {}
+  virtual void OpponentNormalize() {}
+  virtual void OpponentSpeedUp() {}
+  virtual void OpponentSlowDown() {}
+  virtual void OpponentDropBricks() {}
+  virtual void OpponentMegaShrink() {}
+  virtual void OpponentDeath() {}
+  virtual void OpponentChainLightning() {}
+  virtual void OpponentIceBall() {}
+  virtual void OpponentGrowPaddle() {}
+  virtual void OpponentShrinkPaddle() {}
+  virtual void OpponentShrinkBall() {}
+  virtual void OpponentGrowBall() {}
+  virtual void OpponentMultiBall() {}
+  virtual void OpponentEightBall() {}
 
   // Plays sound n with the pan of x (W wide), a pitch and a volume factor; returns the
   // voice, -1 when nothing plays.
@@ -256,6 +280,8 @@ class CVGameplay {
   void SetMessage(const std::string& line1, const std::string& line2, float duration);
   void ReleaseCapsule(int32_t column, int32_t row, int32_t powerUp, int& budget);
   void StrikeCell(int32_t column, int32_t row, int sparks);
+  // Fire or ice ball on: big balls that turn the bricks they hit into explosives.
+  void StartFireOrIce(bool ice);
   void ServeQueue(std::deque<std::pair<int32_t, int32_t>>& queue, CVBoard& board, bool second);
   void ResetForStart();
   int32_t CellCentreX(int32_t column) const;
@@ -272,8 +298,10 @@ class CVGameplay {
   void DrawSpark(ZGScreen2D& screen, const CVPlayObject& o);
   void DrawLightning(ZGScreen2D& screen, const CVPlayObject& o);
   void DrawPaddleArcs(ZGScreen2D& screen);
+  // One segment of a bolt or arc: a core line between two glow lines, which are offset at
+  // the ends named.
   void DrawBolt(ZGScreen2D& screen, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c,
-                bool vertical);
+                bool vertical, bool shiftStart, bool shiftEnd);
   void DrawListImage(ZGScreen2D& screen, const CVImageList& list, int32_t index, int32_t x,
                      int32_t y, int32_t alpha, bool colorKey, bool centred);
   void PrepareBallImages();

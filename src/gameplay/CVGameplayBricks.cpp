@@ -165,25 +165,27 @@ void CVGameplay::LastBricksStep() {
     const float x = static_cast<float>(RandomInt(kScreenW));
     PlaySound(kSndHighVoltage, x, 1.0f, lightningMs > 0 ? e / lightningMs : 1.0f);
   }
-  if (e > lightningMs) {
-    StopAllSounds();
-    PlaySound(kSndThunder, 0);
-    PlaySound(kSndThunder, static_cast<float>(kScreenW));
-    PlaySound(kSndThunder, static_cast<float>(kScreenW) / 2, 0.98f);
-    // The leftmost breakable brick of the lowest row that has one.
-    for (int32_t r = static_cast<int32_t>(working_.rows) - 1; r >= 0; --r) {
-      int32_t target = -1;
-      for (int32_t c = 0; c < static_cast<int32_t>(working_.columns) && target < 0; ++c) {
-        const int32_t v = working_.At(c, r);
-        if (v != 0 && (v < 0 || set_->Kind(v) != kBrickIndestructible)) target = c;
-      }
-      if (target >= 0) {
-        StrikeCell(target, r, 16);
+  if (e <= lightningMs) return;
+  lastBricksTimer_ = 0;
+  // The leftmost breakable brick of the lowest row that has one. Without one (the last
+  // brick went while the paddle was dying) there is nothing to strike, and no thunder.
+  int32_t targetColumn = -1, targetRow = -1;
+  for (int32_t r = static_cast<int32_t>(working_.rows) - 1; r >= 0 && targetRow < 0; --r) {
+    for (int32_t c = 0; c < static_cast<int32_t>(working_.columns); ++c) {
+      const int32_t v = working_.At(c, r);
+      if (v != 0 && (v < 0 || set_->Kind(v) != kBrickIndestructible)) {
+        targetColumn = c;
+        targetRow = r;
         break;
       }
     }
-    lastBricksTimer_ = 0;
   }
+  if (targetRow < 0) return;
+  StopAllSounds();
+  PlaySound(kSndThunder, 0);
+  PlaySound(kSndThunder, static_cast<float>(kScreenW));
+  PlaySound(kSndThunder, static_cast<float>(kScreenW) / 2, 0.98f);
+  StrikeCell(targetColumn, targetRow, 16);
 }
 
 void CVGameplay::OnBoardFinished() {

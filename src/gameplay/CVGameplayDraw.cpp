@@ -243,15 +243,18 @@ void CVGameplay::DrawBall(ZGScreen2D& screen, const CVPlayObject& o) {
 }
 
 void CVGameplay::DrawBolt(ZGScreen2D& screen, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                          int32_t c, bool vertical) {
+                          int32_t c, bool vertical, bool shiftStart, bool shiftEnd) {
   const ZGColor core = Rgba(c, c, 255);
   const ZGColor glow = Rgba(c / 2, c / 2, c);
-  if (vertical) {
-    screen.Line(ZGPoint{x1 - 1, y1}, ZGPoint{x2 - 1, y2}, glow);
-    screen.Line(ZGPoint{x1 + 1, y1}, ZGPoint{x2 + 1, y2}, glow);
-  } else {
-    screen.Line(ZGPoint{x1, y1 - 1}, ZGPoint{x2, y2 - 1}, glow);
-    screen.Line(ZGPoint{x1, y1 + 1}, ZGPoint{x2, y2 + 1}, glow);
+  // A vertical bolt glows one pixel left and right along its whole length; an arc glows
+  // one pixel above and below except at the ends it shares with the paddle.
+  for (int32_t side : {-1, 1}) {
+    const int32_t s1 = shiftStart ? side : 0;
+    const int32_t s2 = shiftEnd ? side : 0;
+    if (vertical)
+      screen.Line(ZGPoint{x1 + s1, y1}, ZGPoint{x2 + s2, y2}, glow);
+    else
+      screen.Line(ZGPoint{x1, y1 + s1}, ZGPoint{x2, y2 + s2}, glow);
   }
   screen.Line(ZGPoint{x1, y1}, ZGPoint{x2, y2}, core);
 }
@@ -262,13 +265,14 @@ void CVGameplay::DrawLightning(ZGScreen2D& screen, const CVPlayObject& o) {
   const int32_t cy = CellCentreY(static_cast<int32_t>(o.y));
   const int32_t n = cy / 40;
   for (int bolt = 0; bolt < 3; ++bolt) {
+    // From the top of the screen above the cell, through n + 1 jagged points, to its centre.
     int32_t px = cx, py = 0;
     for (int32_t k = 0; k <= n; ++k) {
       const int32_t jitter = static_cast<int32_t>(drawRandom_.Next() % 150) - 75;
       const int32_t nx = cx + jitter * (n - k) / std::max(1, n);
       const int32_t ny = k * cy / std::max(1, n);
       const int32_t c = 127 + static_cast<int32_t>(drawRandom_.Next() % 128);
-      if (k > 0) DrawBolt(screen, px, py, nx, ny, c, true);
+      DrawBolt(screen, px, py, nx, ny, c, true, true, true);
       px = nx;
       py = ny;
     }
@@ -280,20 +284,20 @@ void CVGameplay::DrawPaddleArcs(ZGScreen2D& screen) {
   const int32_t x0 = static_cast<int32_t>(paddleX_ - span);
   const int32_t x3 = static_cast<int32_t>(paddleX_ + span);
   const int32_t y0 = static_cast<int32_t>(paddleY_) - 10;
-  const int32_t half = std::max(1, (x3 - x0) / 2);
+  const uint32_t half = static_cast<uint32_t>(std::max(1, (x3 - x0) / 2));
   for (int arc = 0; arc < 2; ++arc) {
     const int32_t c = 127 + static_cast<int32_t>(drawRandom_.Next() % 128);
-    const int32_t x1 = x0 + static_cast<int32_t>(drawRandom_.Next() %
-                                                 static_cast<uint32_t>(std::max(1, half / 2)));
+    // One random point in each half of the span, 1 to 20 pixels above the paddle line.
+    const int32_t x1 = x0 + static_cast<int32_t>(drawRandom_.Next() % half);
     const int32_t y1 =
         static_cast<int32_t>(paddleY_) - 20 + static_cast<int32_t>(drawRandom_.Next() % 20);
     const int32_t x2 =
-        x0 + half +
-        static_cast<int32_t>(drawRandom_.Next() % static_cast<uint32_t>(std::max(1, half / 2)));
+        x0 + static_cast<int32_t>(half) + static_cast<int32_t>(drawRandom_.Next() % half);
     const int32_t y2 =
         static_cast<int32_t>(paddleY_) - 20 + static_cast<int32_t>(drawRandom_.Next() % 20);
     const int32_t xs[4] = {x0, x1, x2, x3};
     const int32_t ys[4] = {y0, y1, y2, y0};
-    for (int s = 0; s < 3; ++s) DrawBolt(screen, xs[s], ys[s], xs[s + 1], ys[s + 1], c, false);
+    for (int s = 0; s < 3; ++s)
+      DrawBolt(screen, xs[s], ys[s], xs[s + 1], ys[s + 1], c, false, s > 0, s < 2);
   }
 }

@@ -173,9 +173,9 @@ void CVGameplay::Laser() {
   ReleaseHeldBalls();
 }
 
-void CVGameplay::FireBall() {
+void CVGameplay::StartFireOrIce(bool ice) {
   fireOrIce_ = true;
-  ice_ = false;
+  ice_ = ice;
   fireStart_ = clock_;
   ReleaseHeldBalls();
   for (CVPlayObject& b : objects_) {
@@ -185,9 +185,13 @@ void CVGameplay::FireBall() {
   }
 }
 
+void CVGameplay::FireBall() {
+  StartFireOrIce(false);
+}
+
+// Not through FireBall: a game that changes the fire ball keeps the ice ball as it is.
 void CVGameplay::IceBall() {
-  FireBall();
-  ice_ = true;
+  StartFireOrIce(true);
 }
 
 void CVGameplay::GrowBall() {

@@ -163,6 +163,64 @@ TEST_F(BrickRulesTest, LastBricksWarningThenStrike) {
   EXPECT_TRUE(game_->IsBoardFinished());
 }
 
+TEST_F(BrickRulesTest, LastBricksStrikeOnlyWithATarget) {
+  struct Case {
+    const char* what;
+    bool lastBrickGoesWhileDying;
+    int thunder;
+  } cases[] = {
+      {"a breakable brick is left", false, 3},
+      {"the last one went while the paddle was dying", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start({BoardWith({{30, 2, 1}, {3, 3, 9}})});
+    CVDifficultyProfile quick = game_->Profile();
+    quick.lightningTime = 1;
+    game_->UseProfile(quick);
+    Frame(10);  // one brick to clear: the timer starts
+    if (c.lastBrickGoesWhileDying) {
+      Cell(30, 2) = 0;
+      game_->Death();
+    }
+    game_->sounds.clear();
+    bool bolt = false;
+    RunUntil([&] {
+      bolt = bolt || FirstOf(kObjLightning) != nullptr;
+      return game_->Clock() > 1600;
+    });
+    EXPECT_EQ(game_->Count(kSndThunder), c.thunder);
+    EXPECT_EQ(bolt, c.thunder > 0);
+    EXPECT_EQ(Cell(30, 2), 0);
+    EXPECT_EQ(Cell(3, 3), 9);  // an indestructible brick is never the target
+  }
+}
+
+TEST_F(BrickRulesTest, DetonationLeavesDebrisOnlyForABrick) {
+  // A queued cell may have changed before its turn comes.
+  struct Case {
+    int32_t value;
+    int debris;
+    uint32_t points;
+  } cases[] = {{5, 1, 8}, {0, 0, 0}, {-14, 0, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Frame(30);  // the last detonation is 25 ms past
+    Cell(3, 3) = 5;
+    ASSERT_TRUE(game_->HitBrick(3, 3, false));
+    Cell(3, 3) = c.value;
+    std::erase_if(game_->Objects(), [](const CVPlayObject& o) { return o.kind == kObjDebris; });
+    const uint32_t before = game_->Score();
+    game_->ExplosionQueueStep();
+    EXPECT_TRUE(game_->ExplosionQueue().empty());
+    EXPECT_EQ(CountOf(kObjDebris), c.debris);
+    EXPECT_EQ(CountOf(kObjExplosion), 1);
+    EXPECT_EQ(game_->Score() - before, c.points);
+    EXPECT_EQ(Cell(3, 3), 0);
+    std::erase_if(game_->Objects(), [](const CVPlayObject& o) { return o.kind == kObjExplosion; });
+  }
+}
+
 TEST(BrickRulesNoExplo, SetWithoutExplosiveImageKeepsTheCell) {
   auto set = fixtures::MakeSet({BoardWith({{3, 3, 1}, {20, 2, 1}})});
   set->ClassifyBrickImages({"red", "green"});

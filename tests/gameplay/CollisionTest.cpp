@@ -150,6 +150,11 @@ TEST_F(CollisionTest, HeldBallLeavesOnClickSlightlyRight) {
   EXPECT_FALSE(held->IsHeld());
   EXPECT_GT(held->vx, 0);
   EXPECT_NEAR(std::hypot(held->vx, held->vy), 250, 1e-3);
+  // The click is served after the frame's motion, and the drawing pass that follows makes
+  // the launch velocity the previous one too: the first move covers the full speed.
+  const float y = held->y, vy = held->vy;
+  Frame(10);
+  EXPECT_NEAR(y - held->y, -vy * 0.01f, 1e-3);
 }
 
 TEST_F(CollisionTest, LaserFiresTwoShotsWhileFewerThanSix) {

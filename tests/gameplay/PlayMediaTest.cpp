@@ -2,6 +2,7 @@
 
 #include "GameplayFixture.h"
 #include "app/Systems.h"
+#include "gameplay/CVBallImages.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "sound/ZGSoundManager.h"
 
@@ -179,4 +180,35 @@ TEST_F(PlayMediaTest, SoundsPanWithTheirPositionAndMissingOnesStaySilent) {
   // With the real pictures the paddle takes its size from its image.
   Frame(10);
   EXPECT_FLOAT_EQ(game_->PaddleHalfWidth(), static_cast<float>((8 + (20 + 12) % 3) / 2));
+}
+
+TEST(BallImages, OnlyTheDiscIsShadedAndTheCornersStayStill) {
+  CVBallImages images;
+  BuildBallImages(images);
+  for (int variant = 0; variant < 4; ++variant) {
+    for (int size = 0; size < 3; ++size) {
+      SCOPED_TRACE(testing::Message() << "variant " << variant << " size " << size);
+      const int n = kBallDiameters[size];
+      const auto& table = images.tables[static_cast<size_t>(variant)][static_cast<size_t>(size)];
+      ASSERT_EQ(table.size(), static_cast<size_t>(n * n));
+      const float f = static_cast<float>(n) / 2;
+      for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+          const CVBallPixel& p = table[static_cast<size_t>(i * n + j)];
+          const float gx = static_cast<float>(j) + 0.5f - f, gy = static_cast<float>(i) + 0.5f - f;
+          const bool inside = std::sqrt(gx * gx + gy * gy) / f <= 1.0f;
+          // Outside the disc: transparent, with no refraction offset at all.
+          EXPECT_EQ(p.coverage > 0, inside) << i << "," << j;
+          if (!inside) {
+            EXPECT_EQ(p.dx, 0) << i << "," << j;
+            EXPECT_EQ(p.dy, 0) << i << "," << j;
+          }
+          EXPECT_LE(std::abs(p.dx), 2 * n);
+          EXPECT_LE(std::abs(p.dy), 2 * n);
+        }
+      }
+      EXPECT_EQ(table.front().coverage, 0);                                    // a corner
+      EXPECT_GT(table[static_cast<size_t>((n / 2) * n + n / 2)].coverage, 0);  // the centre
+    }
+  }
 }

@@ -302,3 +302,26 @@ TEST_F(PowerUpTest, SkipBoardMovesOn) {
   EXPECT_EQ(session_.players[0].boardsPlayed, 1u);
   EXPECT_TRUE(game_->IsTurnChangePending());
 }
+
+TEST_F(PowerUpTest, OpponentCounterpartsLeaveAStandardGameAlone) {
+  void (CVGameplay::*const opponent[])() = {
+      &CVGameplay::OpponentExtraLife,    &CVGameplay::OpponentBlitzBall,
+      &CVGameplay::OpponentLaser,        &CVGameplay::OpponentFireBall,
+      &CVGameplay::OpponentExplode,      &CVGameplay::OpponentMultExplosives,
+      &CVGameplay::OpponentCatch,        &CVGameplay::OpponentNormalize,
+      &CVGameplay::OpponentSpeedUp,      &CVGameplay::OpponentSlowDown,
+      &CVGameplay::OpponentDropBricks,   &CVGameplay::OpponentMegaShrink,
+      &CVGameplay::OpponentDeath,        &CVGameplay::OpponentChainLightning,
+      &CVGameplay::OpponentIceBall,      &CVGameplay::OpponentGrowPaddle,
+      &CVGameplay::OpponentShrinkPaddle, &CVGameplay::OpponentShrinkBall,
+      &CVGameplay::OpponentGrowBall,     &CVGameplay::OpponentMultiBall,
+      &CVGameplay::OpponentEightBall,
+  };
+  game_->SecondBoard().At(6, 3) = 5;  // an explosive brick on the second board
+  const uint64_t before = game_->StateHash();
+  game_->sounds.clear();
+  EXPECT_FALSE(game_->OpponentHitBrick(6, 3, true));
+  for (auto apply : opponent) (game_.get()->*apply)();
+  EXPECT_EQ(game_->StateHash(), before);
+  EXPECT_TRUE(game_->sounds.empty());
+}
