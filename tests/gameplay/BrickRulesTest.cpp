@@ -127,6 +127,20 @@ TEST_F(BrickRulesTest, LongChainDrawsEverySecondExplosion) {
   EXPECT_EQ(drawn, (std::vector<int32_t>{0, 1, 0, 0}));
 }
 
+TEST_F(BrickRulesTest, ExplosiveBricksChangeImageOncePerSweepOfTheGrid) {
+  // The cursor moves 4 cells a millisecond: 20 a 5 ms frame, the 740 cells in 37 frames.
+  Cell(3, 3) = 5;
+  Cell(20, 15) = 8;  // the last of its run goes back to the first
+  Cell(21, 15) = 9;  // not explosive: never changes
+  for (int frame = 0; frame < 37; ++frame) Frame(5);
+  EXPECT_EQ(Cell(3, 3), 6);
+  EXPECT_EQ(Cell(20, 15), 5);
+  EXPECT_EQ(Cell(21, 15), 9);
+  for (int frame = 0; frame < 37; ++frame) Frame(5);
+  EXPECT_EQ(Cell(3, 3), 7);
+  EXPECT_EQ(Cell(20, 15), 6);
+}
+
 TEST_F(BrickRulesTest, BallPointsDependOnSpeedPaddleAndBallSize) {
   struct Case {
     int paddle, ball;

@@ -142,6 +142,28 @@ TEST_F(GameFlowTest, GameOverNamesTheEarliestBestPlayer) {
   EXPECT_EQ(game_->CongratulationLine(), "");
 }
 
+TEST_F(GameFlowTest, GameOverMessageWhileTheLastPaddleFades) {
+  struct Case {
+    int players;
+    const char* line2;
+  } cases[] = {{1, ""}, {2, "P1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.players);
+    Start({BoardWith({{30, 2, 1}})}, c.players);
+    game_->SetPaddles(1);
+    std::erase_if(game_->Objects(), [](const CVPlayObject& o) { return o.kind == kObjBall; });
+    Frame(10);  // no ball: the paddle is destroyed
+    ASSERT_TRUE(game_->IsDying());
+    Frame(1000);  // 50 ms
+    EXPECT_EQ(game_->MessageLine1(), "Game Over ");
+    EXPECT_EQ(game_->MessageLine2(), c.line2);
+    // 256 at the death, 0 after 2000 ms: 50 ms later, 256 - 6.4.
+    EXPECT_EQ(game_->Objects().front().alpha, 249);
+    RunUntil([&] { return game_->Objects().front().alpha == 0; }, 100, 50);
+    EXPECT_EQ(game_->MessageLine1(), "Game Over ");
+  }
+}
+
 TEST_F(GameFlowTest, PlayerWithoutPaddlesIsSkipped) {
   Start({BoardWith({{30, 2, 1}})}, 3);
   session_.players[1].paddles = 0;
