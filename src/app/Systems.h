@@ -26,3 +26,6 @@ struct ZGSystems {
 };
 
 ZGSystems& Systems();
+// Points every system back at nothing, except the settings record, which lives for the
+// whole process.
+void ResetSystems();

@@ -103,7 +103,7 @@ struct GameFixture {
   }
   ~GameFixture() {
     game.ShutDown();
-    Systems() = ZGSystems{};
+    ResetSystems();
   }
   // One frame of `ms` milliseconds with the given input before it.
   void Frame(float ms, std::vector<ZGGameEvent> input = {}) {

@@ -58,7 +58,7 @@ TEST_F(StartGameTest, OpensTheWindowAndReadsConfigCfgLeavingAbsentKeysAlone) {
     EXPECT_EQ(screen.IsHighPriority(), c.highPriority);
     game.ShutDown();
     EXPECT_FALSE(screen.IsSystemCursorHidden());
-    Systems() = ZGSystems{};
+    ResetSystems();
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(StartGameTest, LoadsSongsAndBoardSetsAndGivesThemBackAtShutDown) {
   game.ShutDown();
   EXPECT_TRUE(BoardSets().empty());
   EXPECT_EQ(PlayMedia(), nullptr);
-  Systems() = ZGSystems{};
+  ResetSystems();
 }
 
 }  // namespace
