@@ -109,17 +109,24 @@ class Autoplayer {
 
 CVAutoplayResult RunAutoplay(std::unique_ptr<CVBoardSet> set, const CVAutoplayOptions& options,
                              std::ostream* out) {
-  CVAutoplayResult result;
-  SeedRandom(options.seed);
   CVBoardSetList sets;
   sets.push_back(std::move(set));
+  return RunAutoplay(sets, 0, options, out);
+}
+
+CVAutoplayResult RunAutoplay(CVBoardSetList& sets, int32_t index, const CVAutoplayOptions& options,
+                             std::ostream* out) {
+  CVAutoplayResult result;
+  SeedRandom(options.seed);
   CVGameSession session;
+  session.options.selectedBoardSet = index;
   session.options.difficulty = options.difficulty;
   session.options.randomBoards = options.randomBoards;
   session.players.resize(1);
   session.players[0].name = "Autoplay";
   CVGameplay game(session, sets);
   if (!game.NewGame(false)) return result;
+  result.started = true;
   Autoplayer player(game, out);
   player.BeginBoard();
   const float limit = options.maxGameMinutes * 60000.0f;
@@ -127,8 +134,10 @@ CVAutoplayResult RunAutoplay(std::unique_ptr<CVBoardSet> set, const CVAutoplayOp
   while (game.Clock() < limit) {
     player.Steer(result.frames);
     r = game.Update(options.frameMs);
-    game.Draw();
     ++result.frames;
+    if (options.beforeDraw) options.beforeDraw(result.frames);
+    game.Draw();
+    if (options.afterDraw) options.afterDraw(result.frames);
     if (r == -1) break;
     player.Watch(r);
   }

@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 
-class CVBoardSet;
+#include "gameplay/CVBoardSetList.h"
 
 // A headless game over one board set with a scripted paddle: it follows the lowest falling
 // ball with a slowly varying offset, goes for capsules that help when no ball is close,
@@ -15,6 +16,11 @@ struct CVAutoplayOptions {
   int32_t difficulty = 1;
   bool randomBoards = false;
   float maxGameMinutes = 60;  // the game stops here if it has not ended
+  // Called around the drawing pass of every frame (frames count from 1), e.g. to point
+  // the process-wide screen at a picture for just that frame. The play does not depend
+  // on them.
+  std::function<void(int64_t frame)> beforeDraw;
+  std::function<void(int64_t frame)> afterDraw;
 };
 
 struct CVAutoplayResult {
@@ -24,8 +30,12 @@ struct CVAutoplayResult {
   float gameMilliseconds = 0;
   uint64_t stateHash = 0;
   bool completed = false;  // the game ended by itself
+  bool started = false;    // NewGame succeeded (the set and the play pictures loaded)
 };
 
-// Plays `set` (taken over for the game) and writes one line per board and a final line.
+// Plays set `index` of `sets` and writes one line per board and a final line.
+CVAutoplayResult RunAutoplay(CVBoardSetList& sets, int32_t index, const CVAutoplayOptions& options,
+                             std::ostream* out);
+// The same over one set, taken over for the game.
 CVAutoplayResult RunAutoplay(std::unique_ptr<CVBoardSet> set, const CVAutoplayOptions& options,
                              std::ostream* out);

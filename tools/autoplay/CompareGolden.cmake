@@ -1,25 +1,38 @@
-# Runs one autoplay game and compares its output with the golden file, line by line.
-# RUN is <set>-seed<N>; the sets are written fresh from their definitions.
-string(REGEX MATCH "^([a-z]+)-seed([0-9]+)$" _ ${RUN})
-set(set_name ${CMAKE_MATCH_1})
-set(seed ${CMAKE_MATCH_2})
-set(folder ${WORK}/${RUN})
-file(REMOVE_RECURSE ${folder})
-execute_process(COMMAND ${PROGRAM} --write-fixtures ${folder} RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "writing the fixture sets failed")
-endif()
-if(set_name STREQUAL "trial")
-  set(file trial.bds)
-  set(difficulty 0)
+# Runs one autoplay game and compares its output with the golden file ${GOLDEN}/${RUN}.txt,
+# line by line.
+# Shipped sets: DATA is the generated data folder, TITLE the set, SEED, DIFFICULTY and
+# EXTRA (further options, space-separated) the game.
+# Fixture sets: RUN is <set>-seed<N>; the sets are written fresh from their definitions
+# into WORK.
+if(DEFINED DATA)
+  if(NOT EXISTS ${DATA}/boards.zga)
+    message(FATAL_ERROR "no generated data folder at ${DATA}: build the target corvent_data")
+  endif()
+  separate_arguments(extra UNIX_COMMAND "${EXTRA}")
+  set(command ${PROGRAM} --seed ${SEED} --difficulty ${DIFFICULTY} ${extra} --data ${DATA}
+              --set ${TITLE})
 else()
-  set(file pattern.bdz)
-  set(difficulty 1)
+  string(REGEX MATCH "^([a-z]+)-seed([0-9]+)$" _ ${RUN})
+  set(set_name ${CMAKE_MATCH_1})
+  set(seed ${CMAKE_MATCH_2})
+  set(folder ${WORK}/${RUN})
+  file(REMOVE_RECURSE ${folder})
+  execute_process(COMMAND ${PROGRAM} --write-fixtures ${folder} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "writing the fixture sets failed")
+  endif()
+  if(set_name STREQUAL "trial")
+    set(file trial.bds)
+    set(difficulty 0)
+  else()
+    set(file pattern.bdz)
+    set(difficulty 1)
+  endif()
+  set(command ${PROGRAM} --seed ${seed} --difficulty ${difficulty} --root ${folder} ${file})
 endif()
-execute_process(COMMAND ${PROGRAM} --seed ${seed} --difficulty ${difficulty} --root ${folder} ${file}
-                OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+execute_process(COMMAND ${command} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "corvent-autoplay failed (${rc})")
+  message(FATAL_ERROR "corvent-autoplay failed (${rc}): ${err}")
 endif()
 file(READ ${GOLDEN}/${RUN}.txt expected)
 string(REPLACE "\n" ";" out_lines "${out}")

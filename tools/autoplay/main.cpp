@@ -1,8 +1,10 @@
 // corvent-autoplay: plays one board set headless and prints a line per board and a final
 // state hash. Usage:
-//   corvent-autoplay [--seed N] [--frame-ms F] [--difficulty D] [--random] [--max-minutes M]
-//                    [--root DIR] SETFILE
+//   corvent-autoplay [OPTIONS] --data DIR --set TITLE
+//   corvent-autoplay [OPTIONS] [--root DIR] SETFILE
 //   corvent-autoplay --write-fixtures DIR
+// OPTIONS: --seed N --frame-ms F --difficulty D --random --max-minutes M
+//          --screenshot FILE --screenshot-frame N (with --data)
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "gameplay/CVAutoplay.h"
+#include "gameplay/CVAutoplayData.h"
 #include "gameplay/CVAutoplayFixtures.h"
 #include "gameplay/CVBoardFiles.h"
 #include "gameplay/CVBoardSet.h"
@@ -18,49 +21,121 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: corvent-autoplay [--seed N] [--frame-ms F] [--difficulty D] [--random] "
-               "[--max-minutes M]\n"
-               "                        [--root DIR] SETFILE\n"
-               "       corvent-autoplay --write-fixtures DIR\n");
+               "usage: corvent-autoplay [OPTIONS] --data DIR --set TITLE\n"
+               "       corvent-autoplay [OPTIONS] [--root DIR] SETFILE\n"
+               "       corvent-autoplay --write-fixtures DIR\n"
+               "options: --seed N  --frame-ms F  --difficulty D (0-3)  --random  "
+               "--max-minutes M\n"
+               "         --screenshot FILE --screenshot-frame N  (with --data: the play field\n"
+               "         after frame N, as .png or .bmp)\n");
   return 2;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "corvent-autoplay: %s\n", message.c_str());
+  return 1;
+}
+
+struct Arguments {
+  CVAutoplayOptions options;
+  std::string root = ".";
+  std::string file;
+  std::string data;
+  std::string title;
+  bool haveTitle = false;
+  std::string screenshot;
+  int64_t screenshotFrame = 0;
+};
+
+// A whole-number argument; false for anything else.
+bool ParseInt(const char* text, long long min, long long& out) {
+  char* end = nullptr;
+  out = std::strtoll(text, &end, 10);
+  return end != text && *end == '\0' && out >= min;
+}
+
+int PlayFromData(const Arguments& args) {
+  CVAutoplayData data;
+  std::string error;
+  if (!data.Mount(args.data, error)) return Fail(error);
+  const int32_t index = data.PrepareSet(args.title, error);
+  if (index < 0) return Fail(error);
+  CVAutoplayOptions options = args.options;
+  bool shot = false;
+  bool shotWritten = false;
+  if (!args.screenshot.empty()) {
+    options.beforeDraw = [&](int64_t frame) {
+      if (frame == args.screenshotFrame) data.BeginPicture();
+    };
+    options.afterDraw = [&](int64_t frame) {
+      if (frame != args.screenshotFrame) return;
+      shot = true;
+      shotWritten = data.EndPicture(args.screenshot);
+    };
+  }
+  const CVAutoplayResult result = RunAutoplay(data.Sets(), index, options, &std::cout);
+  if (!result.started) return Fail("the game over \"" + args.title + "\" cannot start");
+  if (!args.screenshot.empty()) {
+    if (!shot)
+      return Fail("the game ended after " + std::to_string(result.frames) +
+                  " frames, before frame " + std::to_string(args.screenshotFrame));
+    if (!shotWritten) return Fail("cannot write " + args.screenshot);
+  }
+  return 0;
+}
+
+int PlayFromFile(const Arguments& args) {
+  CVFolderBoardFiles files(args.root);
+  auto set = std::make_unique<CVBoardSet>();
+  if (!set->LoadBoardSet(files, args.file)) return Fail("cannot load the board set " + args.file);
+  // No pictures are loaded here: the bricks take their kinds from the autoplay palette.
+  set->ClassifyBrickImages(AutoplayBrickNames());
+  const CVAutoplayResult result = RunAutoplay(std::move(set), args.options, &std::cout);
+  return result.frames > 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CVAutoplayOptions options;
-  std::string root = ".";
-  std::string file;
+  Arguments args;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
+    long long n = 0;
     if (arg == "--write-fixtures" && hasValue) return WriteAutoplayFixtureSets(argv[++i]) ? 0 : 1;
     if (arg == "--seed" && hasValue)
-      options.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+      args.options.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     else if (arg == "--frame-ms" && hasValue)
-      options.frameMs = std::strtof(argv[++i], nullptr);
+      args.options.frameMs = std::strtof(argv[++i], nullptr);
     else if (arg == "--difficulty" && hasValue)
-      options.difficulty = std::atoi(argv[++i]);
+      args.options.difficulty = std::atoi(argv[++i]);
     else if (arg == "--max-minutes" && hasValue)
-      options.maxGameMinutes = std::strtof(argv[++i], nullptr);
+      args.options.maxGameMinutes = std::strtof(argv[++i], nullptr);
     else if (arg == "--root" && hasValue)
-      root = argv[++i];
-    else if (arg == "--random")
-      options.randomBoards = true;
-    else if (!arg.empty() && arg[0] != '-' && file.empty())
-      file = arg;
+      args.root = argv[++i];
+    else if (arg == "--data" && hasValue)
+      args.data = argv[++i];
+    else if (arg == "--set" && hasValue) {
+      args.title = argv[++i];
+      args.haveTitle = true;
+    } else if (arg == "--screenshot" && hasValue)
+      args.screenshot = argv[++i];
+    else if (arg == "--screenshot-frame" && hasValue && ParseInt(argv[i + 1], 1, n)) {
+      args.screenshotFrame = n;
+      ++i;
+    } else if (arg == "--random")
+      args.options.randomBoards = true;
+    else if (!arg.empty() && arg[0] != '-' && args.file.empty())
+      args.file = arg;
     else
       return Usage();
   }
-  if (file.empty() || !(options.frameMs > 0)) return Usage();
-  CVFolderBoardFiles files(root);
-  auto set = std::make_unique<CVBoardSet>();
-  if (!set->LoadBoardSet(files, file)) {
-    std::fprintf(stderr, "corvent-autoplay: cannot load the board set %s\n", file.c_str());
-    return 1;
+  if (!(args.options.frameMs > 0)) return Usage();
+  if (!args.data.empty() || args.haveTitle) {
+    if (args.data.empty() || !args.haveTitle || !args.file.empty()) return Usage();
+    if (args.screenshot.empty() != (args.screenshotFrame == 0)) return Usage();
+    return PlayFromData(args);
   }
-  // No pictures are loaded here: the bricks take their kinds from the autoplay palette.
-  set->ClassifyBrickImages(AutoplayBrickNames());
-  const CVAutoplayResult result = RunAutoplay(std::move(set), options, &std::cout);
-  return result.frames > 0 ? 0 : 1;
+  if (args.file.empty() || !args.screenshot.empty() || args.screenshotFrame) return Usage();
+  return PlayFromFile(args);
 }
