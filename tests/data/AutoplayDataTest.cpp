@@ -1,8 +1,10 @@
 // corvent-autoplay's data mode: the generated data folder mounted as the game mounts it,
 // shipped sets played with their own pictures, and the play field drawn on request.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/Systems.h"
@@ -16,6 +18,12 @@
 namespace {
 
 const std::string kDataFolder = std::string(CORVENT_BINARY_DIR) + "/data";
+
+// A path in the temporary folder that no other run of the tests uses at the same time.
+std::filesystem::path TempPath(const std::string& stem, const std::string& extension = "") {
+  return std::filesystem::temp_directory_path() /
+         (stem + "-" + std::to_string(getpid()) + extension);
+}
 
 struct Played {
   std::string text;
@@ -76,13 +84,24 @@ TEST(AutoplayData, RefusesAMissingFolderAndAnUnknownTitle) {
   }
   {
     // A folder without board sets.
-    const auto empty = std::filesystem::temp_directory_path() / "corvent-autoplay-empty";
+    const auto empty = TempPath("corvent-autoplay-empty");
     std::filesystem::create_directories(empty);
     CVAutoplayData data;
     std::string error;
     EXPECT_FALSE(data.Mount(empty.string(), error));
     EXPECT_NE(error.find("no board set"), std::string::npos) << error;
     std::filesystem::remove_all(empty);
+  }
+  {
+    // An archive that is not one.
+    const auto broken = TempPath("corvent-autoplay-broken");
+    std::filesystem::create_directories(broken);
+    std::ofstream(broken / "boards.zga") << "not an archive";
+    CVAutoplayData data;
+    std::string error;
+    EXPECT_FALSE(data.Mount(broken.string(), error));
+    EXPECT_NE(error.find("boards.zga"), std::string::npos) << error;
+    std::filesystem::remove_all(broken);
   }
   CVAutoplayData data;
   std::string error;
@@ -109,7 +128,7 @@ TEST(AutoplayData, LeavesNoGlobalBehind) {
 }
 
 TEST(AutoplayData, SameSeedSameGameAndThePictureChangesNothing) {
-  const auto picture = std::filesystem::temp_directory_path() / "corvent-autoplay-frame.png";
+  const auto picture = TempPath("corvent-autoplay-frame", ".png");
   const Played plain = Play("Powder Keg", 5, 2.0f);
   const Played again = Play("Powder Keg", 5, 2.0f);
   const Played pictured = Play("Powder Keg", 5, 2.0f, picture.string(), 700);
@@ -163,7 +182,7 @@ void CheckFirstLightPicture(const std::string& path, const CVBoardSet& set,
 }
 
 TEST(AutoplayData, ThePictureShowsBackgroundAndBricksInPlace) {
-  const auto picture = std::filesystem::temp_directory_path() / "corvent-autoplay-bricks.png";
+  const auto picture = TempPath("corvent-autoplay-bricks", ".png");
   CVAutoplayData data;
   std::string error;
   ASSERT_TRUE(data.Mount(kDataFolder, error)) << error;
