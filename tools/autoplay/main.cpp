@@ -77,7 +77,7 @@ int PlayFromData(const Arguments& args) {
   if (!result.started) return Fail("the game over \"" + args.title + "\" cannot start");
   if (!args.screenshot.empty()) {
     if (!shot)
-      return Fail("the game ended after " + std::to_string(result.frames) +
+      return Fail("the game stopped after " + std::to_string(result.frames) +
                   " frames, before frame " + std::to_string(args.screenshotFrame));
     if (!shotWritten) return Fail("cannot write " + args.screenshot);
   }
