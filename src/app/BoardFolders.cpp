@@ -40,27 +40,23 @@ std::string ExpandRegistryReferences(const std::string& line, const ZGMachineStr
   size_t start = 0;
   int replacements = 0;
   for (;;) {
-    size_t p = text.find(kMarker, start);
-    bool replaced = false;
-    while (p != std::string::npos) {
-      const size_t q = text.find('}', p + 1);
-      if (q == std::string::npos) return text;
-      const size_t b = text.rfind('\\', q);
-      std::string value;
-      if (b != std::string::npos && b >= p + kMarkerLength &&
-          lookup(text.substr(p + kMarkerLength, b - p - kMarkerLength),
-                 text.substr(b + 1, q - b - 1), value)) {
-        value.resize(std::min(value.size(), value.find('\0')));
-        if (!value.empty()) {
-          text.replace(p, q - p + 1, value);
-          replaced = true;
-          break;
-        }
-      }
-      p = text.find(kMarker, p + 1);
+    const size_t p = text.find(kMarker, start);
+    if (p == std::string::npos) return text;
+    const size_t q = text.find('}', p + 1);
+    if (q == std::string::npos) return text;
+    const size_t b = text.rfind('\\', q);
+    std::string value;
+    const bool found = b != std::string::npos && b >= p + kMarkerLength &&
+                       lookup(text.substr(p + kMarkerLength, b - p - kMarkerLength),
+                              text.substr(b + 1, q - b - 1), value);
+    value.resize(std::min(value.size(), value.find('\0')));
+    if (!found || value.empty()) {
+      start = p + 1;
+      continue;
     }
     // After a replacement the search starts again where the previous one started.
-    if (!replaced || ++replacements >= kMaxReplacements) return text;
+    text.replace(p, q - p + 1, value);
+    if (++replacements >= kMaxReplacements) return text;
   }
 }
 
