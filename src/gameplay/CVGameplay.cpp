@@ -60,7 +60,7 @@ void CVGameplay::ResetForStart() {
   alternation_ = false;
 }
 
-bool CVGameplay::NewGame(bool network) {
+bool CVGameplay::StartWithSelectedSet() {
   const int32_t index = session_.options.selectedBoardSet;
   if (index < 0 || static_cast<size_t>(index) >= sets_.size()) return false;
   set_ = sets_[static_cast<size_t>(index)].get();
@@ -68,6 +68,11 @@ bool CVGameplay::NewGame(bool network) {
   ResetForStart();
   if (!LoadResources(false)) return false;
   if (session_.players.empty()) return false;
+  return true;
+}
+
+bool CVGameplay::NewGame(bool network) {
+  if (!StartWithSelectedSet()) return false;
   PrepareBallImages();
   paddles_ = profile_->initialPaddles;
   current_ = 0;
@@ -91,13 +96,7 @@ bool CVGameplay::NewGame(bool network) {
 }
 
 bool CVGameplay::ResumeGame() {
-  const int32_t index = session_.options.selectedBoardSet;
-  if (index < 0 || static_cast<size_t>(index) >= sets_.size()) return false;
-  set_ = sets_[static_cast<size_t>(index)].get();
-  setSize_ = static_cast<int32_t>(set_->BoardCount());
-  ResetForStart();
-  if (!LoadResources(false)) return false;
-  if (session_.players.empty()) return false;
+  if (!StartWithSelectedSet()) return false;
   if (session_.currentPlayer < 0 ||
       static_cast<size_t>(session_.currentPlayer) >= session_.players.size())
     return false;

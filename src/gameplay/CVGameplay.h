@@ -284,6 +284,9 @@ class CVGameplay {
   void StartFireOrIce(bool ice);
   void ServeQueue(std::deque<std::pair<int32_t, int32_t>>& queue, CVBoard& board, bool second);
   void ResetForStart();
+  // Takes the selected set, resets the play state and loads the resources; false when the
+  // selection, the resources or the player list do not allow a game.
+  bool StartWithSelectedSet();
   int32_t CellCentreX(int32_t column) const;
   int32_t CellCentreY(int32_t row) const;
   // Paddle picture size for a paddle-list image, with a built-in size when it is missing.

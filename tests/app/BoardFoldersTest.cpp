@@ -8,10 +8,10 @@
 
 #include "app/BoardFolders.h"
 #include "files/ZGFileSystem.h"
-#include "gameplay/BoardSetFormat.h"
 #include "gameplay/CVBoardSetList.h"
 #include "gameplay/CVCachePlayMedia.h"
 #include "settings/ZGFileSettingsManager.h"
+#include "support/LoadableBoardSet.h"
 
 namespace {
 
@@ -75,28 +75,6 @@ class BoardFoldersDiskTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  // Writes a loadable set titled `title` (with its image lists) into `folder`.
-  void WriteSet(const fs::path& folder, const std::string& file, const std::string& title) {
-    CVBoardSetFile set;
-    set.version = 5;
-    set.title = title;
-    set.brickList = "Bricks16.img";
-    set.backgroundList = "Backgrounds.img";
-    CVBoard board;
-    const CVBoardGeometry g = GeometryForVersion(5);
-    board.columns = g.columns;
-    board.rows = g.rows;
-    board.cells.assign(static_cast<size_t>(g.columns) * g.rows, 0);
-    board.cells[15] = 1;
-    set.boards.push_back(board);
-    const std::vector<uint8_t> bytes = WriteBoardSetFile(set);
-    std::ofstream(folder / file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    std::ofstream(folder / "Bricks16.img") << "x";
-    std::ofstream(folder / "Backgrounds.img") << "x";
-  }
-
   fs::path root_;
   std::unique_ptr<ZGFileSettingsManager> store_;
 };
@@ -114,8 +92,8 @@ TEST_F(BoardFoldersDiskTest, AddsDirsCfgFoldersAndTheEarlierGamesBoardsOnce) {
   const std::string earlier = oldFolder + "\\Boards\\";
   EXPECT_EQ(EarlierGameBoardFolder(*store_), earlier);
 
-  WriteSet(root_ / "extra", "Extra.bds", "First Light");
-  WriteSet(root_ / "old" / "Boards", "Old.bds", "Powder Keg");
+  WriteLoadableBoardSet(root_ / "extra", "Extra.bds", "First Light");
+  WriteLoadableBoardSet(root_ / "old" / "Boards", "Old.bds", "Powder Keg");
   std::ofstream(root_ / "dirs.cfg") << "\n"
                                     << earlier << "\n"
                                     << "{HKLM:Software\\Maker\\Game\\Extra}\r\n"

@@ -6,10 +6,10 @@
 #include "GameTestSupport.h"
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
-#include "gameplay/BoardSetFormat.h"
 #include "gameplay/CVBoardSetList.h"
 #include "gameplay/CVPlayMedia.h"
 #include "sound/ZGSoundManager.h"
+#include "support/LoadableBoardSet.h"
 
 namespace {
 
@@ -75,24 +75,7 @@ class SongRecorder : public ZGSilentSoundManager {
 };
 
 TEST_F(StartGameTest, LoadsSongsAndBoardSetsAndGivesThemBackAtShutDown) {
-  CVBoardSetFile set;
-  set.version = 5;
-  set.title = "First Light";
-  set.brickList = "Bricks16.img";
-  set.backgroundList = "Backgrounds.img";
-  CVBoard board;
-  board.columns = 37;
-  board.rows = 20;
-  board.cells.assign(37 * 20, 0);
-  board.cells[15] = 1;
-  set.boards.push_back(board);
-  const std::vector<uint8_t> bytes = WriteBoardSetFile(set);
-  fs::create_directories(dir_ / "boards");
-  std::ofstream(dir_ / "boards" / "Light.bds", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  std::ofstream(dir_ / "boards" / "Bricks16.img") << "x";
-  std::ofstream(dir_ / "boards" / "Backgrounds.img") << "x";
+  WriteLoadableBoardSet(dir_ / "boards", "Light.bds", "First Light");
   fs::create_directories(dir_ / "music");
   std::ofstream(dir_ / "music" / "Tune.s3m") << "x";
   std::ofstream(dir_ / "music" / "Song.mod") << "x";
