@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "gameplay/BoardSetFormat.h"
 #include "gameplay/CVAutoplay.h"
 #include "gameplay/CVAutoplayFixtures.h"

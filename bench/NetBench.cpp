@@ -13,8 +13,8 @@
 #include "net/ZGConnectionManager.h"
 #include "net/ZGSimulatedNetwork.h"
 #include "net/ZGUdpTransport.h"
-#include "platform/Clock.h"
-#include "platform/UdpSocket.h"
+#include "os/Clock.h"
+#include "os/UdpSocket.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/PageCurl.h"
+#include "engine/PageCurl.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gfx/ZGMemoryScreen2D.h"
-#include "platform/sdl/ZGSDLScreen2D.h"
+#include "frontend/sdl/ZGSDLScreen2D.h"
 
 namespace {
 

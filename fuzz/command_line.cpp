@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "platform/Windows1252.h"
+#include "game/CommandLine.h"
+#include "os/Windows1252.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

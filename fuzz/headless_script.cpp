@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/HeadlessScript.h"
+#include "engine/HeadlessScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZGHeadlessScript script;

@@ -8,7 +8,7 @@
 #include "net/ZGConnectionManager.h"
 #include "net/ZGDatagram.h"
 #include "net/ZGSimulatedNetwork.h"
-#include "platform/Clock.h"
+#include "os/Clock.h"
 
 namespace {
 

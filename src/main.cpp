@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/DataFolder.h"
-#include "app/Entry.h"
-#include "app/HeadlessPlatform.h"
-#include "platform/sdl/SDLVersion.h"
-#include "platform/sdl/ZGSDLPlatform.h"
+#include "game/CommandLine.h"
+#include "game/DataFolder.h"
+#include "game/Entry.h"
+#include "engine/HeadlessPlatform.h"
+#include "frontend/sdl/SDLVersion.h"
+#include "frontend/sdl/ZGSDLPlatform.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "entity/ZGEntityRef.h"
-#include "gfx/ZGGeometry.h"
+#include "util/ZGEntityRef.h"
+#include "util/ZGGeometry.h"
 
 class ZGFile;
 class ZGDefinitionBlock;

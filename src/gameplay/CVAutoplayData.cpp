@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "files/ZGArchiveManager.h"
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardFiles.h"
 

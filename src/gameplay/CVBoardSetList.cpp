@@ -1,6 +1,6 @@
 #include "gameplay/CVBoardSetList.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardFiles.h"
 

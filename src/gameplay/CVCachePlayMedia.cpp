@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "files/ReadAllBytes.h"
 #include "files/ZGFile.h"
 #include "files/ZGFileSystem.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "gameplay/CVBallImages.h"
 #include "gfx/ZGScreen2D.h"
 

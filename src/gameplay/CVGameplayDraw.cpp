@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "gameplay/CVBallImages.h"
 #include "gameplay/CVGameplay.h"
 #include "gfx/ZGScreen2D.h"

@@ -1,7 +1,7 @@
 // Pictures and sounds of the play field.
 #include <algorithm>
 
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "gameplay/CVBallImages.h"
 #include "gameplay/CVGameplay.h"
 #include "sound/ZGSoundManager.h"

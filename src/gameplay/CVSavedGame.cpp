@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "gameplay/ByteCursor.h"
 #include "settings/ZGSettingsManager.h"
 

@@ -1,6 +1,6 @@
 #include "gameplay/CVStdHighScore.h"
 
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "settings/ZGSettingsManager.h"
 
 bool CVStdHighScore::Read(CVByteCursor& in, uint32_t& sum, uint32_t& lastLength) {

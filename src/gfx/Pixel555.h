@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "gfx/ZGGeometry.h"
+#include "util/ZGGeometry.h"
 #include "gfx/ZGPixelFormat.h"
 
 // Per-channel arithmetic on 5-5-5 pixels. Each channel is worked on in place inside its mask

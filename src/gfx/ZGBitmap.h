@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/ZGGeometry.h"
+#include "util/ZGGeometry.h"
 
 // Load flags shared by the picture decoders, the conversion into the screen format and the
 // resource cache.

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gfx/ZGGeometry.h"
+#include "util/ZGGeometry.h"
 
 // How a pixel value packs its channels. For each channel: the mask, the number of bits in it,
 // the shift of its lowest bit and the loss (8 minus the number of bits).

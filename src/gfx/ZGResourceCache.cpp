@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Log.h"
-#include "app/Systems.h"
+#include "base/Log.h"
+#include "base/Systems.h"
 #include "files/ZGFileSystem.h"
 #include "gfx/ZGBmpDecoder.h"
 #include "gfx/ZGImstDecoder.h"

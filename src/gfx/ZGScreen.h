@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/ZGGeometry.h"
+#include "util/ZGGeometry.h"
 #include "gfx/ZGPixelFormat.h"
 
 class ZGGame;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "entity/ZGEntityBase.h"
-#include "gfx/ZGGeometry.h"
+#include "util/ZGGeometry.h"
 
 // Justification codes of text drawing.
 enum : int32_t { kJustifyLeft = 1, kJustifyRight = 2, kJustifyCentre = 3 };

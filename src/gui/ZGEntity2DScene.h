@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "entity/ZGEntityBase.h"
-#include "gfx/ZGGeometry.h"
+#include "util/ZGGeometry.h"
 
 class ZGEntity2DGUIFont;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "net/ZGUdpTransport.h"
-#include "platform/Clock.h"
+#include "os/Clock.h"
 
 using namespace zgwire;
 using ZG2::PacketProcessorCallback;

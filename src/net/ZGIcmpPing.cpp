@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "net/ZGDatagram.h"
-#include "platform/Clock.h"
-#include "platform/IcmpSocket.h"
+#include "os/Clock.h"
+#include "os/IcmpSocket.h"
 
 namespace zgping {
 

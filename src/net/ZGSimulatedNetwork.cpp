@@ -4,7 +4,7 @@
 #include <cstring>
 #include <queue>
 
-#include "platform/Clock.h"
+#include "os/Clock.h"
 
 class ZGSimulatedNetwork::Endpoint final : public ZGDatagramTransport {
  public:

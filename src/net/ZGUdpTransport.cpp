@@ -1,6 +1,6 @@
 #include "net/ZGUdpTransport.h"
 
-#include "platform/UdpSocket.h"
+#include "os/UdpSocket.h"
 
 ZGUdpTransport::~ZGUdpTransport() {
   Close();

@@ -1,6 +1,6 @@
 #include "settings/CVSettings.h"
 
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "settings/ZGSettingsManager.h"
 #include "util/Random.h"
 
@@ -132,3 +132,11 @@ CVSettings& GlobalSettings() {
   static CVSettings settings;
   return settings;
 }
+
+namespace {
+
+// The record is published as soon as the program (or a test) links the settings layer.
+[[maybe_unused]] const bool g_settingsRegistered =
+    (RegisterProcessSettings(&GlobalSettings()), true);
+
+}  // namespace

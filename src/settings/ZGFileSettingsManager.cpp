@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "files/AtomicFile.h"
-#include "platform/Folders.h"
+#include "os/Folders.h"
 
 namespace {
 

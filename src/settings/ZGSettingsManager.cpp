@@ -1,6 +1,6 @@
 #include "settings/ZGSettingsManager.h"
 
-#include "platform/Folders.h"
+#include "os/Folders.h"
 
 namespace {
 bool EndsWithSeparator(const std::string& s) {

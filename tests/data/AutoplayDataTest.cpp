@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "files/ZGFileSystem.h"
 #include "gameplay/CVAutoplay.h"
 #include "gameplay/CVAutoplayData.h"

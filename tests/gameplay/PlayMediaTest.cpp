@@ -1,7 +1,7 @@
 #include <map>
 
 #include "GameplayFixture.h"
-#include "app/Systems.h"
+#include "base/Systems.h"
 #include "gameplay/CVBallImages.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "sound/ZGSoundManager.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/sdl/ZGSDLScreen2D.h"
+#include "frontend/sdl/ZGSDLScreen2D.h"
 
 namespace {
 

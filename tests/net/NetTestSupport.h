@@ -10,7 +10,7 @@
 #include "net/ZGConnectionManager.h"
 #include "net/ZGDatagram.h"
 #include "net/ZGSimulatedNetwork.h"
-#include "platform/Clock.h"
+#include "os/Clock.h"
 
 namespace nettest {
 

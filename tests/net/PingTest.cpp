@@ -7,7 +7,7 @@
 #include "net/ZGDatagram.h"
 #include "net/ZGIcmpPing.h"
 #include "net/ZGNetAddress.h"
-#include "platform/Clock.h"
+#include "os/Clock.h"
 
 namespace {
 

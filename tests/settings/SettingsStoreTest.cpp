@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Systems.h"
+#include "base/Log.h"
+#include "base/Systems.h"
 #include "files/TempFolder.h"
 #include "files/ZGFileLE.h"
 #include "settings/CVSettings.h"
@@ -348,14 +349,14 @@ TEST_F(SettingsStoreTest, UserDataFolderIsCreatedBelowXdgDataHome) {
 
 TEST_F(SettingsStoreTest, ImpossibleStoredStringLengthIsLogged) {
   auto store = NewStore();
-  ZGSettingsManager* before = Systems().settingsManager;
-  Systems().settingsManager = store.get();
+  const std::string before = LogFile();
+  SetLogFile(store->GetUserDataFolder("") + "log.txt");
   folder_.Write("bad.bin", std::string("\x10\0\0\0ab", 6));
   std::FILE* handle = std::fopen((folder_ / "bad.bin").c_str(), "rb");
   ZGFileLE file(handle);
   EXPECT_EQ(file.ReadString(), "");
   std::fclose(handle);
-  Systems().settingsManager = before;
+  SetLogFile(before);
   EXPECT_EQ(folder_.Read("data/Orvane/Corvent/log.txt"),
             "Error Loading String. Unable to Allocated Memory. (Len: 16)\r\n");
 }

@@ -6,20 +6,19 @@
 #include <sstream>
 #include <string>
 
-#include "app/Systems.h"
-#include "support/EmptySettingsStore.h"
+#include "base/Log.h"
 
-// Points the process-wide settings store at a stand-in whose user data folder is a fresh
-// temporary folder, so that "log.txt" can be read back; restores the old store on exit.
+// Points the log at "log.txt" in a fresh temporary folder, so that it can be read back;
+// restores the old log file on exit.
 class LogCapture {
  public:
-  LogCapture() : settings_(folder_) {
+  LogCapture() {
     std::filesystem::create_directories(folder_);
-    previous_ = Systems().settingsManager;
-    Systems().settingsManager = &settings_;
+    previous_ = LogFile();
+    SetLogFile((folder_ / "log.txt").string());
   }
   ~LogCapture() {
-    Systems().settingsManager = previous_;
+    SetLogFile(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
@@ -32,15 +31,6 @@ class LogCapture {
   }
 
  private:
-  class FolderSettings : public EmptySettingsStore {
-   public:
-    explicit FolderSettings(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    std::string GetUserDataFolder(const std::string&) override { return folder_.string() + "/"; }
-
-   private:
-    std::filesystem::path folder_;
-  };
-
   static std::filesystem::path FreshFolder() {
     static int counter = 0;
     return std::filesystem::temp_directory_path() /
@@ -48,6 +38,5 @@ class LogCapture {
   }
 
   std::filesystem::path folder_ = FreshFolder();
-  FolderSettings settings_;
-  ZGSettingsManager* previous_ = nullptr;
+  std::string previous_;
 };

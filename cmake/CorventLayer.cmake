@@ -1,0 +1,31 @@
+# One static library a folder of src/. A layer sees only its own headers and those of the
+# layers it names (and, through them, theirs): each gets an include folder holding a single
+# link to its source folder, so an include that reaches up does not compile.
+function(corvent_add_layer name)
+  cmake_parse_arguments(LAYER "" "" "DEPENDS;LIBS" ${ARGN})
+  string(REPLACE "/" "_" target "corvent_${name}")
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+
+  set(include_root ${CMAKE_BINARY_DIR}/layers/${target})
+  get_filename_component(link_parent ${include_root}/${name} DIRECTORY)
+  file(MAKE_DIRECTORY ${link_parent})
+  if(NOT EXISTS ${include_root}/${name})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_root}/${name} SYMBOLIC)
+  endif()
+
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${target} ${scope} ${include_root})
+  foreach(dependency ${LAYER_DEPENDS})
+    string(REPLACE "/" "_" dependency_target "corvent_${dependency}")
+    target_link_libraries(${target} ${scope} ${dependency_target})
+  endforeach()
+  if(LAYER_LIBS)
+    target_link_libraries(${target} ${scope} ${LAYER_LIBS})
+  endif()
+endfunction()

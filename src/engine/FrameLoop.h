@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/ZGGameEvent.h"
+
+class ZGGame;
+class ZGTimer;
+
+// Where input comes from: the window's event pump, or a script on a virtual clock.
+class ZGEventSource {
+ public:
+  virtual ~ZGEventSource() = default;
+  // Translates every pending event into the queue without waiting. A close request ends the
+  // game through its Quit.
+  virtual void PumpEvents(ZGGameEventQueue& queue) = 0;
+  // Returns when an event is pending or `timeoutMs` have passed, whichever comes first.
+  virtual void WaitForEvents(double timeoutMs) = 0;
+  // Called after every frame.
+  virtual void AfterFrame() {}
+};
+
+// The frame loop: frames at most every 10 ms, each carrying its real length. Between frames
+// it waits for input or the next frame's deadline instead of spinning.
+class ZGFrameLoop {
+ public:
+  static constexpr double kFramePeriodMs = 10.0;
+
+  ZGFrameLoop(ZGGame& game, ZGTimer& timer, ZGEventSource& events, ZGGameEventQueue& queue);
+
+  // One pass: take pending input, then run a frame when 10 ms have passed, else wait.
+  void RunPass();
+  // Passes until the game quits.
+  void Run();
+
+ private:
+  ZGGame& game_;
+  ZGTimer& timer_;
+  ZGEventSource& events_;
+  ZGGameEventQueue& queue_;
+};

@@ -1,0 +1,245 @@
+#include "engine/HeadlessScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/ZGGameEvent.h"
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Splits off the next blank-separated word of `rest`.
+std::string NextWord(std::string_view& rest) {
+  size_t start = 0;
+  while (start < rest.size() && IsBlank(rest[start])) ++start;
+  size_t end = start;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  std::string word(rest.substr(start, end - start));
+  rest.remove_prefix(end);
+  return word;
+}
+
+std::string_view TrimmedRest(std::string_view rest) {
+  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
+  return rest;
+}
+
+bool ParseInt(const std::string& word, int64_t low, int64_t high, int64_t& out) {
+  if (word.empty()) return false;
+  const char* first = word.data();
+  if (*first == '+') ++first;
+  const auto [end, ec] = std::from_chars(first, word.data() + word.size(), out);
+  return ec == std::errc() && end == word.data() + word.size() && out >= low && out <= high;
+}
+
+bool ParseButton(const std::string& word, int& button) {
+  const std::string name = Lower(word);
+  if (name.empty() || name == "left")
+    button = ZGScriptCommand::kLeft;
+  else if (name == "right")
+    button = ZGScriptCommand::kRight;
+  else if (name == "middle")
+    button = ZGScriptCommand::kMiddle;
+  else
+    return false;
+  return true;
+}
+
+struct KeyName {
+  const char* name;
+  int code;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"up", kKeyUp},
+    {"down", kKeyDown},
+    {"right", kKeyRight},
+    {"left", kKeyLeft},
+    {"control", kKeyControl},
+    {"ctrl", kKeyControl},
+    {"shift", kKeyShift},
+    {"delete", kKeyDelete},
+    {"home", kKeyHome},
+    {"end", kKeyEnd},
+    {"backspace", kKeyBackspace},
+    {"tab", kKeyTab},
+    {"enter", kKeyEnter},
+    {"return", kKeyEnter},
+    {"escape", kKeyEscape},
+    {"esc", kKeyEscape},
+    {"space", ' '},
+};
+
+class Parser {
+ public:
+  Parser(ZGHeadlessScript& out, std::string& error) : out_(out), error_(error) {}
+
+  bool Line(std::string_view text, int number) {
+    line_ = number;
+    std::string_view rest = text;
+    const std::string timeWord = NextWord(rest);
+    if (timeWord.empty() || timeWord[0] == '#') return true;
+
+    ZGScriptCommand command;
+    command.line = number;
+    if (!Time(timeWord, command.timeMs)) return false;
+
+    const std::string verb = Lower(NextWord(rest));
+    using Kind = ZGScriptCommand::Kind;
+    int64_t number64 = 0;
+    if (verb == "move" || verb == "click") {
+      command.kind = verb == "move" ? Kind::kMove : Kind::kClick;
+      if (!Coordinate(NextWord(rest), command.x) || !Coordinate(NextWord(rest), command.y))
+        return Fail("expected two coordinates from -32768 to 32767");
+      if (command.kind == Kind::kClick && !ParseButton(NextWord(rest), command.button))
+        return Fail("unknown button (left, right or middle)");
+    } else if (verb == "down" || verb == "up") {
+      command.kind = verb == "down" ? Kind::kButtonDown : Kind::kButtonUp;
+      if (!ParseButton(NextWord(rest), command.button))
+        return Fail("unknown button (left, right or middle)");
+    } else if (verb == "wheel") {
+      command.kind = Kind::kWheel;
+      if (!ParseInt(NextWord(rest), -273, 273, number64) || number64 == 0)
+        return Fail("expected a non-zero number of wheel notches from -273 to 273");
+      command.value = static_cast<int>(number64);
+    } else if (verb == "key") {
+      command.kind = Kind::kKey;
+      const std::string name = NextWord(rest);
+      if (!ScriptKeyCode(name, command.value)) return Fail("unknown key \"" + name + "\"");
+    } else if (verb == "text") {
+      command.kind = Kind::kText;
+      command.text = std::string(TrimmedRest(rest));
+      rest = {};
+      if (command.text.empty()) return Fail("text needs the characters to type");
+    } else if (verb == "screenshot") {
+      command.kind = Kind::kScreenshot;
+      command.text = std::string(TrimmedRest(rest));
+      rest = {};
+      if (command.text.empty()) return Fail("screenshot needs a file name");
+    } else if (verb == "activate") {
+      command.kind = Kind::kActivate;
+    } else if (verb == "deactivate") {
+      command.kind = Kind::kDeactivate;
+    } else if (verb == "quit") {
+      command.kind = Kind::kQuit;
+    } else if (verb == "end") {
+      command.kind = Kind::kEnd;
+    } else {
+      return Fail(verb.empty() ? "missing command after the time"
+                               : "unknown command \"" + verb + "\"");
+    }
+    if (!TrimmedRest(rest).empty()) return Fail("unexpected text after the command");
+    out_.commands.push_back(std::move(command));
+    return true;
+  }
+
+ private:
+  bool Time(const std::string& word, int64_t& timeMs) {
+    const bool relative = word[0] == '+';
+    int64_t value = 0;
+    if (!ParseInt(word, 0, kScriptMaxTimeMs, value))
+      return Fail("a line starts with its time in milliseconds (or +milliseconds)");
+    timeMs = relative ? lastTime_ + value : value;
+    if (timeMs > kScriptMaxTimeMs) return Fail("time beyond one day");
+    if (timeMs < lastTime_) return Fail("time goes backwards");
+    lastTime_ = timeMs;
+    return true;
+  }
+
+  bool Coordinate(const std::string& word, int& out) {
+    int64_t value = 0;
+    if (!ParseInt(word, -32768, 32767, value)) return false;
+    out = static_cast<int>(value);
+    return true;
+  }
+
+  bool Fail(const std::string& what) {
+    error_ = "line " + std::to_string(line_) + ": " + what;
+    return false;
+  }
+
+  ZGHeadlessScript& out_;
+  std::string& error_;
+  int line_ = 0;
+  int64_t lastTime_ = 0;
+};
+
+}  // namespace
+
+bool ScriptKeyCode(const std::string& name, int& code) {
+  if (name.size() == 1) {
+    const auto c = static_cast<unsigned char>(name[0]);
+    if (c < 32) return false;
+    code = static_cast<int32_t>(CharacterEventValue(c));
+    return true;
+  }
+  const std::string lower = Lower(name);
+  for (const KeyName& key : kKeyNames)
+    if (lower == key.name) {
+      code = key.code;
+      return true;
+    }
+  int64_t n = 0;
+  if (lower.size() >= 2 && lower[0] == 'f' && lower[1] != '+' &&
+      ParseInt(lower.substr(1), 1, 12, n)) {
+    code = kKeyF1 + static_cast<int>(n) - 1;
+    return true;
+  }
+  if (name.empty() || name[0] == '+' || !ParseInt(name, 1, kKeyF12, n)) return false;
+  // A character byte arrives sign-extended, as typed text does.
+  code = n >= 128 && n < 256
+             ? static_cast<int32_t>(CharacterEventValue(static_cast<unsigned char>(n)))
+             : static_cast<int>(n);
+  return true;
+}
+
+bool ParseHeadlessScript(const std::string& text, ZGHeadlessScript& out, std::string& error) {
+  out.commands.clear();
+  Parser parser(out, error);
+  size_t start = 0;
+  int number = 1;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    if (line.find('\0') != std::string_view::npos) {
+      error = "line " + std::to_string(number) + ": unexpected NUL byte";
+      out.commands.clear();
+      return false;
+    }
+    if (!parser.Line(line, number)) {
+      out.commands.clear();
+      return false;
+    }
+    start = end + 1;
+    ++number;
+  }
+  return true;
+}
+
+bool LoadHeadlessScript(const std::string& path, ZGHeadlessScript& out, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot open script \"" + path + "\"";
+    return false;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!ParseHeadlessScript(text.str(), out, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,11 @@
+#include "engine/ZGGame.h"
+
+#include "gui/ZGEntity2DScene.h"
+
+ZGGame::ZGGame() = default;
+
+ZGGame::~ZGGame() = default;
+
+void ZGGame::SetScene(std::unique_ptr<ZGEntity2DScene> scene) {
+  scene_ = std::move(scene);
+}

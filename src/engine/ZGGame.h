@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/ZGGameEvent.h"
+#include "util/ZGGeometry.h"
+
+class ZGEntity2DScene;
+struct ZGSoundEntry;
+
+// The engine's application object: the quit and inactive state, the current scene, the
+// input state the frame loop keeps (mouse position, left button) and the engine's own
+// music tracks. The game derives from it.
+class ZGGame {
+ public:
+  ZGGame();
+  virtual ~ZGGame();
+  ZGGame(const ZGGame&) = delete;
+  ZGGame& operator=(const ZGGame&) = delete;
+
+  // An empty hook nothing calls.
+  virtual void Hook() {}
+  // Loads settings, opens the window and creates the first scene; 1 on success.
+  virtual int StartGame() = 0;
+  // One frame: input, sound, network, scene switch, think, draw, present.
+  virtual void DoFrame(ZGGameEventQueue& queue) = 0;
+  // Releases every music track.
+  virtual void ShutDown();
+  // Ends the frame loop.
+  virtual void Quit() { quit_ = true; }
+  // Asks for a scene change at the next frame; transition -1 picks one at random.
+  virtual void QueueScene(const std::string& className, const std::string& typeName,
+                          int32_t transition) = 0;
+
+  // Engine music tracks (the game plays its own playlist instead).
+  virtual void AddMusicTrack(int32_t id, const std::string& fileName);
+  virtual void PlayMusicTrack(int32_t id, int32_t argument);
+  virtual void StopMusicTrack(int32_t argument);
+  virtual void MusicHook(int32_t, int32_t) {}
+  virtual bool IsMusicTrackPlaying() const;
+
+  bool IsQuitting() const { return quit_; }
+  bool IsInactive() const { return inactive_; }
+  ZGEntity2DScene* GetScene() const { return scene_.get(); }
+  // Makes `scene` current, destroying the one before.
+  void SetScene(std::unique_ptr<ZGEntity2DScene> scene);
+
+  // The input state the frame loop keeps for everyone.
+  ZGPoint GetMousePosition() const { return mouse_; }
+  bool IsLeftButtonHeld() const { return leftButtonHeld_; }
+
+ protected:
+  struct MusicTrack {
+    ZGSoundEntry* resource = nullptr;
+    int32_t voice = -1;
+  };
+
+  bool quit_ = false;
+  bool inactive_ = false;
+  std::map<int32_t, MusicTrack> musicTracks_;
+  int32_t currentTrack_ = -1;
+  std::unique_ptr<ZGEntity2DScene> scene_;
+
+  ZGPoint mouse_;
+  bool leftButtonHeld_ = false;
+};

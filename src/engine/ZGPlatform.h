@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class ZGClock;
+class ZGConnectionManager;
+class ZGEventSource;
+class ZGGame;
+class ZGScreen2D;
+class ZGSettingsManager;
+class ZGSoundManager;
+
+// What differs between a windowed and a headless run: the screen, the audio, the clock and
+// where input comes from.
+class ZGPlatform {
+ public:
+  virtual ~ZGPlatform() = default;
+  virtual std::unique_ptr<ZGScreen2D> CreateScreen(ZGGame& game) = 0;
+  virtual std::unique_ptr<ZGSoundManager> CreateSoundManager() = 0;
+  virtual std::unique_ptr<ZGSettingsManager> CreateSettingsManager(const std::string& company,
+                                                                   const std::string& product) = 0;
+  // The connection layer over real UDP sockets.
+  virtual std::unique_ptr<ZGConnectionManager> CreateConnectionManager();
+  // The clock every timer of the run reads.
+  virtual ZGClock& Clock() = 0;
+  // Input for the frame loop; made once the screen exists.
+  virtual std::unique_ptr<ZGEventSource> CreateEventSource(ZGGame& game, ZGScreen2D& screen) = 0;
+};

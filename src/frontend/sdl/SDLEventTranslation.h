@@ -1,0 +1,32 @@
+#pragma once
+#include <SDL.h>
+
+#include "engine/ZGGameEvent.h"
+
+class ZGGame;
+class ZGSDLScreen2D;
+
+// Turns SDL events into the engine's events, as the window procedure of the game expects
+// them: keys of the engine's key table as codes, typed characters as Windows-1252 bytes
+// sign-extended (Backspace, Tab, Enter and Escape as the characters 8, 9, 13 and 27), key
+// repeat kept, the wheel at 120 a notch, mouse positions in frame-buffer pixels.
+class ZGSDLEventTranslator {
+ public:
+  ZGSDLEventTranslator(ZGGame& game, ZGSDLScreen2D& screen);
+
+  // Appends what `event` means to the queue. A close request quits the game and closes the
+  // window, like the window's own close button.
+  void Translate(const SDL_Event& event, ZGGameEventQueue& queue);
+
+ private:
+  void MouseAt(int32_t windowX, int32_t windowY, ZGGameEventQueue& queue);
+
+  ZGGame& game_;
+  ZGSDLScreen2D& screen_;
+  bool havePosition_ = false;
+  uint32_t lastPosition_ = 0;
+};
+
+// The engine key code of a key press, or -1 for keys the engine does not know (those are
+// dropped; printable keys arrive as text instead).
+int EngineKeyCode(SDL_Keycode key);

@@ -1,0 +1,84 @@
+#include "frontend/sdl/ZGSDLPlatform.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/FrameLoop.h"
+#include "engine/ScriptPlayer.h"
+#include "frontend/sdl/SDLEventTranslation.h"
+#include "frontend/sdl/ZGSDLAudioOutput.h"
+#include "frontend/sdl/ZGSDLScreen2D.h"
+#include "settings/ZGFileSettingsManager.h"
+#include "sound/ZGMixerSoundManager.h"
+#include "sound/ZGSoundManager.h"
+
+// SDL's queue, plus a script played against the real clock from the start of the loop.
+class ZGSDLEventSource : public ZGEventSource {
+ public:
+  ZGSDLEventSource(ZGSDLPlatform& platform, ZGGame& game, ZGSDLScreen2D& screen,
+                   std::unique_ptr<ZGScriptPlayer> player)
+      : platform_(platform),
+        screen_(screen),
+        translator_(game, screen),
+        player_(std::move(player)),
+        start_(platform.clock_.NowMicroseconds()) {}
+  ~ZGSDLEventSource() override {
+    if (player_) platform_.failures_ += player_->Failures();
+  }
+
+  void PumpEvents(ZGGameEventQueue& queue) override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) translator_.Translate(event, queue);
+    if (player_) player_->Feed(ScriptNow(), queue, &screen_);
+  }
+
+  void WaitForEvents(double timeoutMs) override {
+    double wait = timeoutMs;
+    const int64_t next = player_ ? player_->NextCommandTime() : -1;
+    if (next >= 0) {
+      const double untilNext =
+          static_cast<double>(next) - (platform_.clock_.NowMicroseconds() - start_) / 1000.0;
+      if (untilNext > 0.0) wait = std::min(wait, untilNext);
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(wait))));
+  }
+
+  void AfterFrame() override {
+    if (player_) player_->AfterFrame(ScriptNow(), &screen_);
+  }
+
+ private:
+  int64_t ScriptNow() const {
+    return static_cast<int64_t>((platform_.clock_.NowMicroseconds() - start_) / 1000);
+  }
+
+  ZGSDLPlatform& platform_;
+  ZGSDLScreen2D& screen_;
+  ZGSDLEventTranslator translator_;
+  std::unique_ptr<ZGScriptPlayer> player_;
+  uint64_t start_;
+};
+
+ZGSDLPlatform::ZGSDLPlatform(ZGRunScript run) : run_(std::move(run)) {}
+
+ZGSDLPlatform::~ZGSDLPlatform() = default;
+
+std::unique_ptr<ZGScreen2D> ZGSDLPlatform::CreateScreen(ZGGame& game) {
+  return std::make_unique<ZGSDLScreen2D>(&game);
+}
+
+std::unique_ptr<ZGSoundManager> ZGSDLPlatform::CreateSoundManager() {
+  return std::make_unique<ZGMixerSoundManager>(std::make_unique<ZGSDLAudioOutput>());
+}
+
+std::unique_ptr<ZGSettingsManager> ZGSDLPlatform::CreateSettingsManager(
+    const std::string& company, const std::string& product) {
+  return std::make_unique<ZGFileSettingsManager>(company, product);
+}
+
+std::unique_ptr<ZGEventSource> ZGSDLPlatform::CreateEventSource(ZGGame& game, ZGScreen2D& screen) {
+  // This platform made the screen, so it is the SDL one.
+  return std::make_unique<ZGSDLEventSource>(*this, game, static_cast<ZGSDLScreen2D&>(screen),
+                                            MakeScriptPlayer(run_, game));
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/ZGPlatform.h"
+#include "engine/HeadlessPlatform.h"
+#include "os/Clock.h"
+
+// The windowed run: an SDL window screen, the monotonic clock and SDL's event queue, with
+// an optional script played into it in real time.
+class ZGSDLPlatform : public ZGPlatform {
+ public:
+  explicit ZGSDLPlatform(ZGRunScript run);
+  ~ZGSDLPlatform() override;
+
+  std::unique_ptr<ZGScreen2D> CreateScreen(ZGGame& game) override;
+  std::unique_ptr<ZGSoundManager> CreateSoundManager() override;
+  std::unique_ptr<ZGSettingsManager> CreateSettingsManager(const std::string& company,
+                                                           const std::string& product) override;
+  ZGClock& Clock() override { return clock_; }
+  std::unique_ptr<ZGEventSource> CreateEventSource(ZGGame& game, ZGScreen2D& screen) override;
+
+  // Screenshots that could not be written.
+  int Failures() const { return failures_; }
+
+ private:
+  ZGRunScript run_;
+  ZGMonotonicClock clock_;
+  int failures_ = 0;
+  friend class ZGSDLEventSource;
+};

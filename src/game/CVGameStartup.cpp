@@ -1,0 +1,180 @@
+// Start-up and shut-down of the game object.
+#include "game/BoardFolders.h"
+#include "game/CVGame.h"
+#include "base/Log.h"
+#include "base/Systems.h"
+#include "entity/ZGEntityRegistry.h"
+#include "files/ZGArchiveManager.h"
+#include "files/ZGDefinitionBlock.h"
+#include "files/ZGFileManager.h"
+#include "files/ZGFileSystem.h"
+#include "gameplay/CVBoardSetList.h"
+#include "gameplay/CVCachePlayMedia.h"
+#include "gameplay/CVDifficultyProfile.h"
+#include "gameroom/ZGLobbyCallback.h"
+#include "gfx/ZGScreen2D.h"
+#include "gui/ZGEntity2DScene.h"
+#include "net/ZGConnectionManager.h"
+#include "settings/CVSettings.h"
+#include "settings/ZGSettingsManager.h"
+#include "sound/ZGSoundManager.h"
+
+std::unique_ptr<ZGEntityRegistry> CVGame::CreateEntityRegistry() {
+  return std::make_unique<ZGEntityRegistry>();
+}
+
+int CVGame::StartGame() {
+  Trace("StartGame - Enter Function");
+  CVSettings* settings = Systems().settings;
+  if (settings && Systems().settingsManager) settings->Load(*Systems().settingsManager);
+  const bool fullScreen = settings && settings->fullScreen != 0;
+  Trace("StartGame - Loaded Settings (FullScreen: %d)", settings ? settings->fullScreen : 0);
+
+  ZGScreen2D* screen = Systems().screen;
+  int created = 0;
+  if (screen) {
+    ZGScreenDescription description;
+    description.width = 640;
+    description.height = 480;
+    description.pixelFormat = PixelFormatForDepth(16);
+    description.fullScreen = fullScreen;
+    created = screen->Create(description, "Corvent");
+  }
+  Trace("StartGame - Created Screen (%d)", created);
+  if (created != 1) return 0;
+
+  MountArchives();
+  Trace("StartGame - Loaded ArchiveManagers");
+  if (ZGFileSystem* fileSystem = CurrentFileSystem())
+    AddBoardFolders(*fileSystem, Systems().settingsManager);
+
+  if (ZGSoundManager* sound = Systems().soundManager) {
+    sound->Init(8);
+    const int32_t level = settings ? settings->soundLevel : 0;
+    if (level > 0) {
+      sound->SetSoundEnabled(true);
+      sound->SetVolume(static_cast<float>(level * 0.25));
+    } else {
+      sound->SetSoundEnabled(false);
+    }
+    sound->SetStereoReversed(settings && settings->stereoReversed != 0);
+  }
+  Trace("StartGame - Initalized Sound");
+  ReadConfig();
+
+  entityRegistry_ = CreateEntityRegistry();
+  Systems().entityRegistry = entityRegistry_.get();
+  Trace("StartGame - Loaded Entity Types");
+  SetDefaultProfiles();
+
+  ZGEntityBase* menu = entityRegistry_->CreateEntity("CVMainMenu", "mainmenu", kKindUnknown);
+  std::unique_ptr<ZGEntityBase> owned(menu);
+  if (auto* scene = dynamic_cast<ZGEntity2DScene*>(menu)) {
+    owned.release();
+    SetScene(std::unique_ptr<ZGEntity2DScene>(scene));
+  }
+  Trace("StartGame - Loaded Menu Entity (%d)", scene_ ? 1 : 0);
+
+  screen->ShowSystemCursor(false);
+
+  LoadSongs();
+  Trace("StartGame - Load Songs");
+  LoadBoardSets();
+  Trace("StartGame - Loaded Boards");
+
+  if (ZGLobbyCallback* lobby = Systems().lobbyCallback) {
+    lobby->SetPorts(static_cast<uint16_t>(settings ? settings->clientPort : kDefaultClientPort),
+                    static_cast<uint16_t>(settings ? settings->lobbyPort : kDefaultLobbyPort));
+  }
+  SaveSettings();
+  Trace("StartGame - Exiting Function");
+  return 1;
+}
+
+void CVGame::MountArchives() {
+  ZGFileSystem* fileSystem = CurrentFileSystem();
+  if (!fileSystem) return;
+  std::vector<std::string> names;
+  fileSystem->FindFiles("*.zga", "", false, names);
+  for (const std::string& name : names) {
+    fileSystem->AddManager(std::make_unique<ZGArchiveManager>(fileSystem, name), "");
+    Trace("StartGame - Loaded ArchiveManager (%s)", name.c_str());
+  }
+}
+
+void CVGame::ReadConfig() {
+  ZGScopedFile file(CurrentFileSystem(), "config.cfg", kZGOpenRead | kZGOpenBinary);
+  if (!file) {
+    Trace("StartGame - Unable to load config.cfg");
+    return;
+  }
+  ZGDefinitionBlock config;
+  config.LoadFromFile(*file.get());
+  file.Close();
+  int32_t value = 0;
+  if (config.FindKey("ShowFPS") && config.GetInt(value)) showFrameRate_ = value != 0;
+  if (config.FindKey("HighPriorityClass") && config.GetInt(value)) {
+    if (ZGScreen2D* screen = Systems().screen) screen->SetHighPriority(value != 0);
+  }
+  Trace("StartGame - Loaded config.cfg");
+}
+
+void CVGame::LoadSongs() {
+  playlist_.clear();
+  playlistIndex_ = 0;
+  std::vector<std::string> names;
+  if (ZGFileSystem* fileSystem = CurrentFileSystem()) {
+    for (const char* pattern : {"*.mod", "*.s3m", "*.xm"})
+      fileSystem->FindFiles(pattern, "", true, names);
+  }
+  ZGSoundManager* sound = Systems().soundManager;
+  for (const std::string& name : names) {
+    // A song that does not load keeps its place; playing it fails and the rotation moves on.
+    int32_t handle = -1;
+    if (sound) sound->LoadSong(name, &handle);
+    playlist_.push_back(handle);
+    Trace("LoadSongs - Song Loaded (%s)", name.c_str());
+  }
+}
+
+void CVGame::LoadBoardSets() {
+  // Board pictures, sounds and description texts come through the resource cache.
+  playMedia_ = std::make_unique<CVCachePlayMedia>();
+  SetPlayMedia(playMedia_.get());
+  CVFileSystemBoardFiles files;
+  LoadBoards(files);
+}
+
+void CVGame::ShutDown() {
+  if (ZGScreen2D* screen = Systems().screen) screen->ShowSystemCursor(true);
+  FreeSnapshots();
+  if (scene_) {
+    if (ZGEntityBaseType* type = scene_->GetType()) type->Unload();
+    scene_.reset();
+  }
+  if (entityRegistry_) {
+    entityRegistry_->ClearTypes();
+    if (Systems().entityRegistry == entityRegistry_.get()) Systems().entityRegistry = nullptr;
+    entityRegistry_.reset();
+  }
+  BoardSets().clear();
+  if (playMedia_ && PlayMedia() == playMedia_.get()) SetPlayMedia(nullptr);
+  playMedia_.reset();
+  SaveSettings();
+  playlist_.clear();
+  playlistIndex_ = 0;
+  if (ZGConnectionManager* connections = Systems().connectionManager) connections->StopNetworking();
+}
+
+int CVGame::FindBoardSetByName(const std::string& name) const {
+  return FindBoardSetByTitle(BoardSets(), name);
+}
+
+int CVGame::FindBoardSetById(uint32_t id) const {
+  return ::FindBoardSetById(BoardSets(), static_cast<int32_t>(id));
+}
+
+void CVGame::SaveSettings() {
+  if (Systems().settings && Systems().settingsManager)
+    Systems().settings->Save(*Systems().settingsManager);
+}

@@ -1,0 +1,126 @@
+#include "game/Entry.h"
+
+#include "game/CVGame.h"
+#include "game/CommandLine.h"
+#include "engine/FrameLoop.h"
+#include "base/Log.h"
+#include "base/Systems.h"
+#include "engine/ZGTimer.h"
+#include "files/ZGDiskFileManager.h"
+#include "files/ZGFileSystem.h"
+#include "gameroom/ZGLobbyCallback.h"
+#include "gfx/ZGResourceCache.h"
+#include "gfx/ZGScreen2D.h"
+#include "net/ZGConnectionManager.h"
+#include "os/Clock.h"
+#include "settings/CVSettings.h"
+#include "settings/ZGSettingsManager.h"
+#include "sound/ZGSoundManager.h"
+
+namespace {
+
+// The long-lived systems, members in order of creation. Destroy() takes them down in the
+// exact reverse order and unpublishes each before it goes.
+struct SystemSet {
+  std::unique_ptr<CVGame> game;
+  std::unique_ptr<ZGScreen2D> screen;
+  std::unique_ptr<ZGFileSystem> fileSystem;
+  std::unique_ptr<ZGResourceCache> resourceCache;
+  std::unique_ptr<ZGSoundManager> soundManager;
+  std::unique_ptr<ZGSettingsManager> settingsManager;
+  std::unique_ptr<ZGTimer> timer;
+  std::unique_ptr<ZGConnectionManager> connectionManager;
+  std::unique_ptr<ZGLobbyCallback> lobbyCallback;
+
+  void Create(ZGPlatform& platform) {
+    game = std::make_unique<CVGame>();
+    screen = platform.CreateScreen(*game);
+    fileSystem = std::make_unique<ZGFileSystem>();
+    resourceCache = std::make_unique<ZGResourceCache>();
+    soundManager = platform.CreateSoundManager();
+    settingsManager = platform.CreateSettingsManager("Orvane", "Corvent");
+    timer = std::make_unique<ZGTimer>(&platform.Clock());
+    connectionManager = platform.CreateConnectionManager();
+    lobbyCallback = std::make_unique<ZGLobbyCallback>(connectionManager.get());
+  }
+
+  void Publish() {
+    ZGSystems& systems = Systems();
+    systems.game = game.get();
+    systems.screen = screen.get();
+    systems.resourceCache = resourceCache.get();
+    systems.soundManager = soundManager.get();
+    systems.settingsManager = settingsManager.get();
+    SetLogFile(settingsManager->GetUserDataFolder("") + "log.txt");
+    systems.settings = &GlobalSettings();
+    systems.connectionManager = connectionManager.get();
+    systems.lobbyCallback = lobbyCallback.get();
+    connectionManager->SetCallback(lobbyCallback.get());
+    // Data files are found relative to the working folder first, then in the archives
+    // that start-up mounts.
+    fileSystem->AddManager(std::make_unique<ZGDiskFileManager>(), "");
+    SetCurrentFileSystem(fileSystem.get());
+  }
+
+  void Destroy() {
+    ZGSystems& systems = Systems();
+    systems.lobbyCallback = nullptr;
+    if (connectionManager) connectionManager->SetCallback(nullptr);
+    lobbyCallback.reset();
+    systems.connectionManager = nullptr;
+    connectionManager.reset();
+    timer.reset();
+    systems.settings = nullptr;
+    systems.settingsManager = nullptr;
+    SetLogFile("");
+    settingsManager.reset();
+    systems.soundManager = nullptr;
+    soundManager.reset();
+    systems.resourceCache = nullptr;
+    resourceCache.reset();
+    if (CurrentFileSystem() == fileSystem.get()) SetCurrentFileSystem(nullptr);
+    fileSystem.reset();
+    systems.screen = nullptr;
+    screen.reset();
+    systems.game = nullptr;
+    game.reset();
+  }
+
+  ~SystemSet() { Destroy(); }
+};
+
+}  // namespace
+
+int RunGame(ZGPlatform& platform, const std::string& commandLine) {
+  Trace("\r\n\r\n------ Starting Diagnostic ------");
+  Trace("WinMain - Starting Program");
+  ZGClock* previousClock = &CurrentClock();
+  SetCurrentClock(&platform.Clock());
+
+  SystemSet systems;
+  systems.Create(platform);
+  Trace("WinMain - Created Primary Systems");
+  systems.Publish();
+
+  ZGGameEventQueue queue;
+  if (systems.game->StartGame()) {
+    Trace("WinMain - Started Game");
+    systems.timer->Reset();
+    Trace("WinMain - Started Timer");
+    if (IsNetLobbyCommandLine(commandLine)) systems.game->QueueScene("CVNetLobby", "CVNetLobby", 0);
+
+    std::unique_ptr<ZGEventSource> events =
+        platform.CreateEventSource(*systems.game, *systems.screen);
+    queue.push_back({kEventFrameTick, 0});
+    ZGFrameLoop loop(*systems.game, *systems.timer, *events, queue);
+    loop.Run();
+  }
+
+  Trace("WinMain - Exited Game Loop");
+  systems.game->ShutDown();
+  Trace("WinMain - Finished Cleanup");
+  queue.clear();
+  systems.Destroy();
+  SetCurrentClock(previousClock);
+  return 0;
+}
