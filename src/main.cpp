@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "game/CommandLine.h"
-#include "game/DataFolder.h"
-#include "game/Entry.h"
 #include "engine/HeadlessPlatform.h"
 #include "frontend/sdl/SDLVersion.h"
 #include "frontend/sdl/ZGSDLPlatform.h"
+#include "game/CommandLine.h"
+#include "game/DataFolder.h"
+#include "game/Entry.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

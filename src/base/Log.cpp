@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 
-
 namespace {
 
 std::mutex g_logMutex;

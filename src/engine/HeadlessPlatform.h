@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/ZGPlatform.h"
 #include "engine/HeadlessScript.h"
+#include "engine/ZGPlatform.h"
 #include "os/Clock.h"
 
 class ZGScriptPlayer;

@@ -1,6 +1,6 @@
 // The function keys and the music rotation of the game object.
-#include "game/CVGame.h"
 #include "base/Systems.h"
+#include "game/CVGame.h"
 #include "gfx/ZGScreen2D.h"
 #include "settings/CVSettings.h"
 #include "sound/ZGSoundManager.h"

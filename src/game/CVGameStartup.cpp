@@ -1,6 +1,4 @@
 // Start-up and shut-down of the game object.
-#include "game/BoardFolders.h"
-#include "game/CVGame.h"
 #include "base/Log.h"
 #include "base/Systems.h"
 #include "entity/ZGEntityRegistry.h"
@@ -8,6 +6,8 @@
 #include "files/ZGDefinitionBlock.h"
 #include "files/ZGFileManager.h"
 #include "files/ZGFileSystem.h"
+#include "game/BoardFolders.h"
+#include "game/CVGame.h"
 #include "gameplay/CVBoardSetList.h"
 #include "gameplay/CVCachePlayMedia.h"
 #include "gameplay/CVDifficultyProfile.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "util/ZGGeometry.h"
 #include "gfx/ZGPixelFormat.h"
+#include "util/ZGGeometry.h"
 
 // Per-channel arithmetic on 5-5-5 pixels. Each channel is worked on in place inside its mask
 // and masked again afterwards, so no result spills into a neighbouring channel.

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "util/ZGGeometry.h"
 #include "gfx/ZGPixelFormat.h"
+#include "util/ZGGeometry.h"
 
 class ZGGame;
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "game/CVGame.h"
 #include "engine/FrameLoop.h"
 #include "engine/ZGTimer.h"
+#include "game/CVGame.h"
 #include "os/Clock.h"
 
 namespace {

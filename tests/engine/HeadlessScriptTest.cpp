@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/CommandLine.h"
 #include "engine/HeadlessScript.h"
 #include "engine/ZGGameEvent.h"
+#include "game/CommandLine.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/GameTestSupport.h"
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
 #include "gfx/ZGResourceCache.h"
 #include "sound/ZGSoundManager.h"
+#include "support/GameTestSupport.h"
 
 namespace {
 

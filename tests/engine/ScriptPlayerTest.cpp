@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "support/GameTestSupport.h"
 #include "engine/ScriptPlayer.h"
 #include "gfx/Screenshot.h"
+#include "support/GameTestSupport.h"
 
 namespace {
 

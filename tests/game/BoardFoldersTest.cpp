@@ -6,8 +6,8 @@
 #include <fstream>
 #include <map>
 
-#include "game/BoardFolders.h"
 #include "files/ZGFileSystem.h"
+#include "game/BoardFolders.h"
 #include "gameplay/CVBoardSetList.h"
 #include "gameplay/CVCachePlayMedia.h"
 #include "settings/ZGFileSettingsManager.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "game/Entry.h"
-#include "engine/HeadlessPlatform.h"
 #include "base/Systems.h"
+#include "engine/HeadlessPlatform.h"
+#include "game/Entry.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "settings/ZGSettingsManager.h"
-#include "support/EmptySettingsStore.h"
 #include "sound/ZGSoundManager.h"
+#include "support/EmptySettingsStore.h"
 
 namespace {
 

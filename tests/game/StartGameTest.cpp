@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/GameTestSupport.h"
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
 #include "gameplay/CVBoardSetList.h"
 #include "gameplay/CVPlayMedia.h"
 #include "sound/ZGSoundManager.h"
+#include "support/GameTestSupport.h"
 #include "support/LoadableBoardSet.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/CVGame.h"
 #include "base/Systems.h"
 #include "entity/ZGEntityRegistry.h"
+#include "game/CVGame.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "gui/ZGEntity2DScene.h"
 

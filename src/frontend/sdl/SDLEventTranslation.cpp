@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/ZGGame.h"
-#include "os/Windows1252.h"
 #include "frontend/sdl/ZGSDLScreen2D.h"
+#include "os/Windows1252.h"
 
 int EngineKeyCode(SDL_Keycode key) {
   switch (key) {

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/ZGPlatform.h"
 #include "engine/HeadlessPlatform.h"
+#include "engine/ZGPlatform.h"
 #include "os/Clock.h"
 
 // The windowed run: an SDL window screen, the monotonic clock and SDL's event queue, with
