@@ -212,3 +212,64 @@ TEST(BallImages, OnlyTheDiscIsShadedAndTheCornersStayStill) {
     }
   }
 }
+
+namespace {
+
+// The frame buffer's pixels in the square a ball of `size` covers around x, y.
+std::vector<uint16_t> BallSquare(ZGScreen2D& screen, const CVPlayObject& ball) {
+  const int32_t n = kBallDiameters[std::clamp(ball.param, 0, 2)];
+  const int32_t left = static_cast<int32_t>(ball.x) - n / 2;
+  const int32_t top = static_cast<int32_t>(ball.y) - n / 2;
+  std::vector<uint16_t> pixels;
+  ZGLockInfo info;
+  if (!screen.Lock(info)) return pixels;
+  for (int32_t y = top; y < top + n; ++y)
+    for (int32_t x = left; x < left + n; ++x)
+      pixels.push_back(reinterpret_cast<const uint16_t*>(
+          info.pixels + static_cast<size_t>(y) * static_cast<size_t>(info.pitch))[x]);
+  screen.Unlock();
+  return pixels;
+}
+
+}  // namespace
+
+TEST_F(PlayMediaTest, BallsAreDrawnAgainAfterTheResourcesAreReloadedMidGame) {
+  Use({{"common/images/PowerUps.img", 22},
+       {"common/images/Paddle.img", 60},
+       {"common/images/FireExplosion.img", 47},
+       {"common/images/IceExplosion.img", 47},
+       {"images/Bricks.img", 6},
+       {"images/Back.img", 1}});
+  auto set = MakeSet({BoardWith({{3, 3, 1}, {20, 2, 1}})});
+  set->brickListPath = "images/Bricks.img";
+  set->backgroundListPath = "images/Back.img";
+  sets_.push_back(std::move(set));
+  session_.players.assign(1, CVPlayerState{});
+  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  ASSERT_TRUE(game_->NewGame(false));
+  game_->SetMouse(320, 240);
+  Frame(10);
+  // A free ball in open space, standing still, so every frame draws it at the same place.
+  CVPlayObject ball = OnlyBall(300, 300, 0, 0, 2);
+  game_->Draw();
+  const std::vector<uint16_t> drawn = BallSquare(screen_, ball);
+
+  // Without the ball the square shows only what lies behind it.
+  auto& objects = game_->Objects();
+  std::vector<CVPlayObject> kept = objects;
+  std::erase_if(objects, [](const CVPlayObject& o) { return o.kind == kObjBall; });
+  game_->Draw();
+  const std::vector<uint16_t> behind = BallSquare(screen_, ball);
+  ASSERT_NE(drawn, behind) << "the ball must show before the reload";
+  objects = kept;
+
+  // A background change or a full-screen switch reloads the play resources.
+  game_->UnloadResources();
+  ASSERT_TRUE(game_->LoadResources(false));
+  game_->Draw();
+  EXPECT_EQ(BallSquare(screen_, ball), drawn);
+  game_->UnloadResources();
+  ASSERT_TRUE(game_->LoadResources(true));
+  game_->Draw();
+  EXPECT_EQ(BallSquare(screen_, ball), drawn);
+}
