@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "GameplayFixture.h"
@@ -215,8 +216,11 @@ TEST(BallImages, OnlyTheDiscIsShadedAndTheCornersStayStill) {
 
 namespace {
 
-// The frame buffer's pixels in the square a ball of `size` covers around x, y.
-std::vector<uint16_t> BallSquare(ZGScreen2D& screen, const CVPlayObject& ball) {
+constexpr uint16_t kMarker = 0x1234;
+
+// The frame buffer's pixels in the square the ball covers; with `mark`, they are first set
+// to a colour nothing draws, so what a later Draw leaves there shows.
+std::vector<uint16_t> BallSquare(ZGScreen2D& screen, const CVPlayObject& ball, bool mark) {
   const int32_t n = kBallDiameters[std::clamp(ball.param, 0, 2)];
   const int32_t left = static_cast<int32_t>(ball.x) - n / 2;
   const int32_t top = static_cast<int32_t>(ball.y) - n / 2;
@@ -224,11 +228,22 @@ std::vector<uint16_t> BallSquare(ZGScreen2D& screen, const CVPlayObject& ball) {
   ZGLockInfo info;
   if (!screen.Lock(info)) return pixels;
   for (int32_t y = top; y < top + n; ++y)
-    for (int32_t x = left; x < left + n; ++x)
-      pixels.push_back(reinterpret_cast<const uint16_t*>(
-          info.pixels + static_cast<size_t>(y) * static_cast<size_t>(info.pitch))[x]);
+    for (int32_t x = left; x < left + n; ++x) {
+      uint16_t& p = reinterpret_cast<uint16_t*>(
+          info.pixels + static_cast<size_t>(y) * static_cast<size_t>(info.pitch))[x];
+      if (mark) p = kMarker;
+      pixels.push_back(p);
+    }
   screen.Unlock();
   return pixels;
+}
+
+// Draws the play field over a marked ball square and returns what is there afterwards.
+std::vector<uint16_t> DrawnBallSquare(CVGameplay& game, ZGScreen2D& screen,
+                                      const CVPlayObject& ball) {
+  BallSquare(screen, ball, true);
+  game.Draw();
+  return BallSquare(screen, ball, false);
 }
 
 }  // namespace
@@ -251,25 +266,20 @@ TEST_F(PlayMediaTest, BallsAreDrawnAgainAfterTheResourcesAreReloadedMidGame) {
   Frame(10);
   // A free ball in open space, standing still, so every frame draws it at the same place.
   CVPlayObject ball = OnlyBall(300, 300, 0, 0, 2);
-  game_->Draw();
-  const std::vector<uint16_t> drawn = BallSquare(screen_, ball);
+  const std::vector<uint16_t> drawn = DrawnBallSquare(*game_, screen_, ball);
 
   // Without the ball the square shows only what lies behind it.
   auto& objects = game_->Objects();
-  std::vector<CVPlayObject> kept = objects;
+  const auto kept = objects;
   std::erase_if(objects, [](const CVPlayObject& o) { return o.kind == kObjBall; });
-  game_->Draw();
-  const std::vector<uint16_t> behind = BallSquare(screen_, ball);
-  ASSERT_NE(drawn, behind) << "the ball must show before the reload";
+  ASSERT_NE(DrawnBallSquare(*game_, screen_, ball), drawn) << "the ball must show";
   objects = kept;
 
   // A background change or a full-screen switch reloads the play resources.
   game_->UnloadResources();
   ASSERT_TRUE(game_->LoadResources(false));
-  game_->Draw();
-  EXPECT_EQ(BallSquare(screen_, ball), drawn);
+  EXPECT_EQ(DrawnBallSquare(*game_, screen_, ball), drawn);
   game_->UnloadResources();
   ASSERT_TRUE(game_->LoadResources(true));
-  game_->Draw();
-  EXPECT_EQ(BallSquare(screen_, ball), drawn);
+  EXPECT_EQ(DrawnBallSquare(*game_, screen_, ball), drawn);
 }

@@ -282,7 +282,7 @@ TEST(SettingsFaults, KilledDuringSavesLeavesAWholeFileAndNoTemporaryFiles) {
         store.EndUpdate();
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + 1500 * (round % 7)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + 9 * (round % 10)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
