@@ -1,5 +1,6 @@
 // What a player meets when the settings file is damaged, replaced by something odd, or
 // written while the game is killed: what they are told and what is on disk afterwards.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <signal.h>
@@ -55,8 +56,13 @@ class WithoutFileOverride {
   bool dropped_ = false;
 };
 
+// Opens the file for real: access() checks root against its permitted capabilities, not
+// the effective ones this thread has left.
 bool CanRead(const std::string& path) {
-  return access(path.c_str(), R_OK) == 0;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 std::vector<std::string> Names(const std::string& folder) {
