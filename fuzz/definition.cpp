@@ -1,29 +1,48 @@
 // The definition-file reader over arbitrary text: lookups of keys taken from the input
 // itself and of fixed names, then every typed reader on what was found, inline
 // definitions included (each handed back through the reader recursively).
+//
+// The work per input is bounded, so a run explores many inputs instead of a few large ones:
+// the reader scans the whole text for every lookup, so only the first 4 KB are read (the
+// game's definition files are of that order and nothing in the reader depends on a larger
+// size), each distinct key is looked up once, and a budget caps how many values are read,
+// so nested inline definitions cannot fan out exponentially.
+#include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "files/ZGDefinitionBlock.h"
 
 namespace {
 
-void ReadEverything(ZGDefinitionBlock& block, int depth);
+constexpr int kMaxDepth = 3;      // inline definitions inside inline definitions
+constexpr int kValueBudget = 32;  // values read per input, nested ones included
+constexpr size_t kMaxLineKeys = 16;
+constexpr size_t kMaxInputBytes = 4096;
+
+struct Budget {
+  int values = kValueBudget;
+};
+
+void ReadEverything(ZGDefinitionBlock& block, int depth, Budget& budget);
 
 class NestedHandler : public ZGInlineDefinitionHandler {
  public:
-  explicit NestedHandler(int depth) : depth_(depth) {}
+  NestedHandler(int depth, Budget& budget) : depth_(depth), budget_(budget) {}
   ZGEntityRef DefineInline(ZGDefinitionBlock& block) override {
-    if (depth_ < 4) ReadEverything(block, depth_ + 1);
+    if (depth_ < kMaxDepth) ReadEverything(block, depth_ + 1, budget_);
     return {"Inline", "anon"};
   }
 
  private:
   int depth_;
+  Budget& budget_;
 };
 
-void ReadFound(ZGDefinitionBlock& block, int depth) {
+void ReadFound(ZGDefinitionBlock& block, int depth, Budget& budget) {
+  if (budget.values-- <= 0) return;
   std::string text;
   block.GetString(text);
   int32_t ints[6] = {};
@@ -37,37 +56,46 @@ void ReadFound(ZGDefinitionBlock& block, int depth) {
   block.GetCharAndInt(character, number);
   static const ZGEnumEntry table[] = {{"left", 0}, {"center", 1}, {"right", 2}};
   block.GetEnum(number, table, 3);
-  NestedHandler handler(depth);
+  NestedHandler handler(depth, budget);
   ZGEntityRef ref;
   block.GetEntityRef(ref, &handler);
 }
 
-void ReadEverything(ZGDefinitionBlock& block, int depth) {
+void ReadEverything(ZGDefinitionBlock& block, int depth, Budget& budget) {
   static const char* const names[] = {"Class", "Image", "ShowFPS", "Elements", "", " ", "x"};
   for (const char* name : names) {
-    if (block.FindKey(name)) ReadFound(block, depth);
+    if (budget.values <= 0) return;
+    if (block.FindKey(name)) ReadFound(block, depth, budget);
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  size = std::min(size, kMaxInputBytes);
   ZGDefinitionBlock block;
   if (!block.LoadFromMemory(data, size)) return 0;
-  ReadEverything(block, 0);
-  // Keys spelled by the input: every first word of a line.
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  Budget budget;
+  ReadEverything(block, 0, budget);
+  // Keys spelled by the input: the first word of each line, each distinct one once.
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::set<std::string_view> keys;
   size_t start = 0;
-  for (int lines = 0; start < text.size() && lines < 64; ++lines) {
+  while (start < text.size() && keys.size() < kMaxLineKeys) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
     const size_t wordStart = line.find_first_not_of(" \t");
-    if (wordStart != std::string::npos) {
+    if (wordStart != std::string_view::npos) {
       const size_t wordEnd = line.find_first_of(" \t=", wordStart);
-      if (block.FindKey(line.substr(wordStart, wordEnd - wordStart))) ReadFound(block, 0);
+      keys.insert(line.substr(wordStart, wordEnd == std::string_view::npos ? std::string_view::npos
+                                                                           : wordEnd - wordStart));
     }
     start = end + 1;
+  }
+  for (const std::string_view key : keys) {
+    if (budget.values <= 0) break;
+    if (block.FindKey(std::string(key))) ReadFound(block, 0, budget);
   }
   return 0;
 }

@@ -44,9 +44,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string dataFolder;
-  if (!EnterDataFolder(argc, argv, &dataFolder))
-    std::fprintf(stderr, "corvent: no data folder found; running without the game's data\n");
+  int dataExitCode = 0;
+  const ZGDataFolderCheck data = EnterAndCheckDataFolder(argc, argv, dataExitCode);
+  for (const std::string& problem : data.problems)
+    std::fprintf(stderr, "corvent: %s\n", problem.c_str());
+  if (dataExitCode != 0) return dataExitCode;
+  if (!data.playable) std::fprintf(stderr, "corvent: nothing playable is left; the game stops\n");
 
   if (options.headless) {
     if (!run.hasScript && run.quitAfterMs < 0) {
@@ -54,10 +57,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     ZGHeadlessPlatform platform(std::move(run));
-    const int code = RunGame(platform, options.gameCommandLine);
+    const int code = RunGame(platform, options.gameCommandLine, &data);
     return platform.Failures() ? 1 : code;
   }
   ZGSDLPlatform platform(std::move(run));
-  const int code = RunGame(platform, options.gameCommandLine);
+  const int code = RunGame(platform, options.gameCommandLine, &data);
   return platform.Failures() ? 1 : code;
 }

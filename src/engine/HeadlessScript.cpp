@@ -1,14 +1,26 @@
 #include "engine/HeadlessScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "engine/ZGGameEvent.h"
 
 namespace {
+
+// A word from the script in an error message: at most the first 80 characters, so a
+// runaway line cannot make a runaway message.
+std::string Quoted(std::string_view word) {
+  constexpr size_t kShown = 80;
+  if (word.size() <= kShown) return "\"" + std::string(word) + "\"";
+  return "\"" + std::string(word.substr(0, kShown)) + "...\"";
+}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -117,7 +129,7 @@ class Parser {
     } else if (verb == "key") {
       command.kind = Kind::kKey;
       const std::string name = NextWord(rest);
-      if (!ScriptKeyCode(name, command.value)) return Fail("unknown key \"" + name + "\"");
+      if (!ScriptKeyCode(name, command.value)) return Fail("unknown key " + Quoted(name));
     } else if (verb == "text") {
       command.kind = Kind::kText;
       command.text = std::string(TrimmedRest(rest));
@@ -138,7 +150,7 @@ class Parser {
       command.kind = Kind::kEnd;
     } else {
       return Fail(verb.empty() ? "missing command after the time"
-                               : "unknown command \"" + verb + "\"");
+                               : "unknown command " + Quoted(verb));
     }
     if (!TrimmedRest(rest).empty()) return Fail("unexpected text after the command");
     out_.commands.push_back(std::move(command));
@@ -214,6 +226,12 @@ bool ParseHeadlessScript(const std::string& text, ZGHeadlessScript& out, std::st
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string_view line(text.data() + start, end - start);
+    if (line.size() > kScriptMaxLineBytes) {
+      error = "line " + std::to_string(number) + ": longer than " +
+              std::to_string(kScriptMaxLineBytes) + " characters";
+      out.commands.clear();
+      return false;
+    }
     if (line.find('\0') != std::string_view::npos) {
       error = "line " + std::to_string(number) + ": unexpected NUL byte";
       out.commands.clear();
@@ -230,14 +248,47 @@ bool ParseHeadlessScript(const std::string& text, ZGHeadlessScript& out, std::st
 }
 
 bool LoadHeadlessScript(const std::string& path, ZGHeadlessScript& out, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot open script \"" + path + "\"";
+  out.commands.clear();
+  // Non-blocking, so that a FIFO named as the script cannot stall the start; only a regular
+  // file is read, and only up to the size cap (a device such as /dev/zero never ends).
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = "cannot open script \"" + path + "\" (" + std::strerror(errno) + ")";
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!ParseHeadlessScript(text.str(), out, error)) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    error = "the script \"" + path + "\" is not a regular file";
+    return false;
+  }
+  if (info.st_size > static_cast<off_t>(kScriptMaxBytes)) {
+    close(fd);
+    error = "the script \"" + path + "\" is larger than " +
+            std::to_string(kScriptMaxBytes / (1024 * 1024)) + " MB";
+    return false;
+  }
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot read script \"" + path + "\" (" + std::strerror(errno) + ")";
+      close(fd);
+      return false;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > kScriptMaxBytes) {  // grew while being read
+      close(fd);
+      error = "the script \"" + path + "\" is larger than " +
+              std::to_string(kScriptMaxBytes / (1024 * 1024)) + " MB";
+      return false;
+    }
+  }
+  close(fd);
+  if (!ParseHeadlessScript(text, out, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -39,10 +39,15 @@ struct ZGHeadlessScript {
 // The longest run a script may ask for: one day.
 constexpr int64_t kScriptMaxTimeMs = 24LL * 60 * 60 * 1000;
 
+// Scripts are small: a longer file or line is refused rather than read.
+constexpr size_t kScriptMaxBytes = 16u * 1024 * 1024;
+constexpr size_t kScriptMaxLineBytes = 4096;
+
 // Parses a script. On failure returns false and sets `error` to "line N: what is wrong".
 bool ParseHeadlessScript(const std::string& text, ZGHeadlessScript& out, std::string& error);
 
-// Reads and parses a script file; `error` names the file or the line on failure.
+// Reads and parses a script file; `error` names the file or the line on failure. Only a
+// regular file of at most kScriptMaxBytes is read (a folder, FIFO or device is refused).
 bool LoadHeadlessScript(const std::string& path, ZGHeadlessScript& out, std::string& error);
 
 // The engine key code for a key name of a script ("up", "f5", "enter", "a", "233" ...);

@@ -26,4 +26,7 @@ class ZGPlatform {
   virtual ZGClock& Clock() = 0;
   // Input for the frame loop; made once the screen exists.
   virtual std::unique_ptr<ZGEventSource> CreateEventSource(ZGGame& game, ZGScreen2D& screen) = 0;
+  // Tells the player why the game cannot start, where standard error is not seen (a
+  // message box for a windowed game). Standard error and the log are written by the caller.
+  virtual void ShowStartupError(const std::string& /*text*/) {}
 };

@@ -1,9 +1,38 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
+#include <ctime>
 #include <string>
+#include <vector>
 
-// Replaces the file at `path` with `bytes` so that a crash leaves either the old or the
-// new file: a temporary file beside it is written, flushed to disk, given `mode` and
-// renamed over the old one. False (and the old file untouched) on any failure.
+// Every file the game writes (settings, saved game, score tables, screenshots, archives)
+// goes through here, so that a crash or a kill mid-write leaves either the old or the new
+// whole file. The bytes go to a temporary file beside the target named
+// "<name>.tmp-<pid>-XXXXXX" (unique, so two writers of one file never share it), which is
+// flushed to disk, given `mode` and renamed over the target; then the folder is flushed so
+// the rename itself survives a power cut.
+//
+// A target that is a symbolic link is written through: the file at the end of the chain
+// is replaced, the link stays. A target that exists but is not a regular file (a folder,
+// a FIFO, a device) is never replaced. False on any failure; the old file is then untouched
+// and no temporary file is left behind.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t mode = 0644);
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                         mode_t mode = 0644);
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, mode_t mode);
+
+// The file a write to `path` replaces: `path` itself, or the end of its chain of symbolic
+// links (relative links taken from the folder of the link). Empty when the chain is too
+// long or loops.
+std::string AtomicWriteTarget(const std::string& path);
+
+// True for the names WriteFileAtomically gives its temporary files (and the shorter
+// "<name>.tmp-XXXXXX" of earlier versions of the game).
+bool IsAtomicTemporaryName(const std::string& name);
+
+// A writer killed mid-write leaves its temporary file. Removes, from `folder` (not below
+// it), the regular files named like ours whose writer is no longer running or that are
+// older than `maxAgeSeconds` at `now`. Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::string& folder, std::time_t now = std::time(nullptr),
+                              int maxAgeSeconds = 60);

@@ -4,6 +4,7 @@
 #include "base/Systems.h"
 #include "engine/FrameLoop.h"
 #include "engine/ZGTimer.h"
+#include "files/AtomicFile.h"
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
 #include "game/CVGame.h"
@@ -51,7 +52,11 @@ struct SystemSet {
     systems.resourceCache = resourceCache.get();
     systems.soundManager = soundManager.get();
     systems.settingsManager = settingsManager.get();
-    SetLogFile(settingsManager->GetUserDataFolder("") + "log.txt");
+    const std::string userData = settingsManager->GetUserDataFolder("");
+    SetLogFile(userData + "log.txt");
+    // Saved games and score tables are written there; a writer killed mid-write leaves
+    // its temporary file behind.
+    RemoveStaleTemporaryFiles(userData);
     systems.settings = &GlobalSettings();
     systems.connectionManager = connectionManager.get();
     systems.lobbyCallback = lobbyCallback.get();
@@ -91,7 +96,7 @@ struct SystemSet {
 
 }  // namespace
 
-int RunGame(ZGPlatform& platform, const std::string& commandLine) {
+int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFolderCheck* data) {
   Trace("\r\n\r\n------ Starting Diagnostic ------");
   Trace("WinMain - Starting Program");
   ZGClock* previousClock = &CurrentClock();
@@ -101,6 +106,17 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine) {
   systems.Create(platform);
   Trace("WinMain - Created Primary Systems");
   systems.Publish();
+  if (data) {
+    for (const std::string& problem : data->problems) LogF("*** %s", problem.c_str());
+    if (!data->playable) {
+      std::string text = "Corvent cannot start: nothing playable was found.\n";
+      for (const std::string& problem : data->problems) text += "\n" + problem;
+      platform.ShowStartupError(text);
+      systems.Destroy();
+      SetCurrentClock(previousClock);
+      return 1;
+    }
+  }
 
   ZGGameEventQueue queue;
   if (systems.game->StartGame()) {

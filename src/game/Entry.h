@@ -2,9 +2,15 @@
 #include <string>
 
 #include "engine/ZGPlatform.h"
+#include "game/DataFolder.h"
 
 // The program: creates the long-lived systems, starts the game, runs the frame loop until the
 // game quits, shuts down and destroys the systems in the reverse order of their creation.
 // `commandLine` is the game's command line ("/net" opens the network lobby). Returns the
 // exit code.
-int RunGame(ZGPlatform& platform, const std::string& commandLine);
+//
+// `data`, when given, is what start-up found in the data folder: its problems go to the log
+// (the caller has written them to standard error), and when nothing is playable the player
+// is shown why and the run ends with exit code 1 before the game starts.
+int RunGame(ZGPlatform& platform, const std::string& commandLine,
+            const ZGDataFolderCheck* data = nullptr);

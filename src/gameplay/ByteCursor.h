@@ -69,8 +69,5 @@ class CVByteWriter {
   std::vector<uint8_t> bytes_;
 };
 
-// Writes `bytes` to a temporary file beside `path`, flushes it and renames it over `path`,
-// so that a crash mid-write never leaves half a file. False when any step fails.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);

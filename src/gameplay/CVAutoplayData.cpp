@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Systems.h"
+#include "files/ArchiveCheck.h"
 #include "files/ZGArchiveManager.h"
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
@@ -49,6 +50,11 @@ bool CVAutoplayData::Mount(const std::string& folder, std::string& error) {
   std::vector<std::string> archives;
   files_->FindFiles("*.zga", "", false, archives);
   for (const std::string& name : archives) {
+    std::string problem;
+    if (!CheckArchiveFile(prefix + name, problem)) {
+      error = "the archive " + name + " in " + folder + " " + problem;
+      return false;
+    }
     auto archive = std::make_unique<ZGArchiveManager>(files_.get(), name);
     if (!archive->IsLoaded()) {
       error = "the archive " + name + " in " + folder + " cannot be read";

@@ -365,6 +365,7 @@ class CVGameplay {
   CVImageList powerUpImages_, paddleImages_, fireImages_, iceImages_;
   std::array<int32_t, kSoundCount> waves_{};
   std::unique_ptr<CVBallImages> ballImages_;
+  bool ballImagesWanted_ = false;  // a game started: every resource load builds the balls
   // Drawing takes its random jitter from its own generator, so whether and how often a
   // frame is drawn never changes the play.
   ZGRandom drawRandom_;

@@ -58,6 +58,9 @@ bool CVGameplay::LoadResources(bool force) {
       waves_[static_cast<size_t>(n)] =
           media->LoadSound(std::string("common/Sounds/") + kSoundFiles[n]);
   }
+  // A reload in the middle of a game (a new background, a full-screen switch) brings the
+  // balls back with everything else.
+  if (ballImagesWanted_ && !ballImages_) PrepareBallImages();
   resourcesLoaded_ = true;
   return true;
 }
@@ -84,6 +87,7 @@ void CVGameplay::UnloadResources() {
 }
 
 void CVGameplay::PrepareBallImages() {
+  ballImagesWanted_ = true;
   ballImages_ = std::make_unique<CVBallImages>();
   BuildBallImages(*ballImages_);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/Systems.h"
+#include "files/AtomicFile.h"
 #include "gameplay/ByteCursor.h"
 #include "settings/ZGSettingsManager.h"
 
@@ -151,7 +152,7 @@ bool WriteSavedGame(const CVGameSession& session, const CVBoardSetList& sets,
                     const std::string& path) {
   const int32_t index = session.options.selectedBoardSet;
   if (index < 0 || static_cast<size_t>(index) >= sets.size()) return false;
-  return WriteFileAtomically(path, SavedGameBytes(session, *sets[static_cast<size_t>(index)]));
+  return WriteFileAtomically(path, SavedGameBytes(session, *sets[static_cast<size_t>(index)]), 0600);
 }
 
 bool WriteSavedGame() {

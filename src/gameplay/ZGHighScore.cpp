@@ -1,5 +1,7 @@
 #include "gameplay/ZGHighScore.h"
 
+#include "files/AtomicFile.h"
+
 ZGHighScore* ZGHighScoreTable::Insert(const ZGHighScore& entry, bool isNew) {
   for (auto& e : entries_) e->isNew = false;
   std::unique_ptr<ZGHighScore> clone = entry.Clone();
@@ -67,7 +69,7 @@ std::vector<uint8_t> ZGHighScoreTable::SaveBytes() const {
 }
 
 bool ZGHighScoreTable::Save(const std::string& path) const {
-  return WriteFileAtomically(path, SaveBytes());
+  return WriteFileAtomically(path, SaveBytes(), 0600);
 }
 
 ZGHighScoreTable& HighScoreTable() {

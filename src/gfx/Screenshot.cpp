@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/AtomicFile.h"
 #include "gfx/ConvertRows.h"
 #include "gfx/Inflate.h"
 
@@ -303,21 +304,7 @@ bool WriteScreenshotFile(const std::string& path, const ZGScreenshot& shot) {
   const bool png = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 ||
                                         path.compare(path.size() - 4, 4, ".PNG") == 0);
   const std::vector<uint8_t> bytes = png ? EncodeScreenshotPNG(shot) : EncodeScreenshotBMP(shot);
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file.flush()) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, bytes, 0644);
 }
 
 bool WriteScreenshot(const std::string& path, const ZGLockInfo& frame) {

@@ -147,20 +147,22 @@ int ZGScreen2D::BlitScaled(const ZGImage* image, int32_t x, int32_t y, int32_t d
   if (dest.IsEmpty()) return 1;
   const ZGRect clip = ClipRegion(dest);
   if (clip.IsEmpty()) return 1;
-  // Source column and row of every destination column and row: s + offset x step, kept
-  // inside the source rectangle; -1 where that falls outside the image.
+  // Nearest neighbour: the source position of the first drawn column is
+  // (clip left - left + sx) x step, advanced by the step for each further column and
+  // truncated (rows likewise); -1 where it falls outside the image.
   const float xStep = float(srcW) / float(dw), yStep = float(srcH) / float(dh);
-  auto sourceIndex = [](int64_t offset, float step, int64_t start, int64_t length,
-                        int64_t limit) -> int32_t {
-    int64_t i = start + int64_t(float(offset) * step);
-    i = std::clamp<int64_t>(i, start, start + length - 1);
-    return (i < 0 || i >= limit) ? -1 : int32_t(i);
+  auto sourceIndex = [](float position, int64_t limit) -> int32_t {
+    if (!(position > -1.0f) || position >= float(limit)) return -1;
+    const int64_t i = int64_t(position);  // truncates toward zero
+    return i < limit ? int32_t(i) : -1;
   };
   std::vector<int32_t> columns(size_t(clip.Width()));
-  for (int32_t c = clip.left; c < clip.right; ++c)
-    columns[size_t(c - clip.left)] = sourceIndex(c - left, xStep, sx, srcW, iw);
-  for (int32_t r = clip.top; r < clip.bottom; ++r) {
-    const int32_t row = sourceIndex(r - top, yStep, sy, srcH, ih);
+  float column = float(int64_t(clip.left) - left + sx) * xStep;
+  for (size_t i = 0; i < columns.size(); ++i, column += xStep)
+    columns[i] = sourceIndex(column, iw);
+  float rowPosition = float(int64_t(clip.top) - top + sy) * yStep;
+  for (int32_t r = clip.top; r < clip.bottom; ++r, rowPosition += yStep) {
+    const int32_t row = sourceIndex(rowPosition, ih);
     if (row < 0) continue;
     const uint16_t* s = image->pixels.data() + size_t(row) * image->width;
     uint16_t* d = lock.Row(r) + clip.left;

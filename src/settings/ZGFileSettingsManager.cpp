@@ -2,11 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
+#include "base/Log.h"
 #include "files/AtomicFile.h"
 #include "os/Folders.h"
 
@@ -29,6 +30,12 @@ std::string FirstConfigDir() {
   return "/etc/xdg";
 }
 
+// The player reads standard error; the log keeps it for a bug report.
+void TellPlayer(const std::string& text) {
+  std::fprintf(stderr, "corvent: %s\n", text.c_str());
+  LogF("*** %s", text.c_str());
+}
+
 std::string Le32(uint32_t value) {
   std::string data(4, '\0');
   for (int i = 0; i < 4; ++i) data[i] = static_cast<char>(value >> (8 * i));
@@ -46,10 +53,12 @@ ZGFileSettingsManager::ZGFileSettingsManager(std::string company, std::string pr
                                              std::string machineStorePath)
     : ZGSettingsManager(std::move(company), std::move(product)),
       userStorePath_(std::move(userStorePath)),
-      machineStorePath_(std::move(machineStorePath)) {}
+      machineStorePath_(std::move(machineStorePath)),
+      userFile_(userStorePath_),
+      machineFile_(machineStorePath_) {}
 
 ZGFileSettingsManager::~ZGFileSettingsManager() {
-  if (pending_ && pendingDirty_) WriteUserStore(*pending_);
+  if (!pendingChanges_.empty() || !held_.empty()) Commit(std::exchange(pendingChanges_, {}));
   CloseKey();
 }
 
@@ -63,40 +72,95 @@ std::string ZGFileSettingsManager::DefaultMachineStorePath(const std::string& co
   return FirstConfigDir() + "/" + company + "/" + product + "/machine.reg";
 }
 
-ZGRegistryTree ZGFileSettingsManager::LoadRoot() const {
-  if (root_ == ZGSettingsRoot::kCurrentUser && pending_) return *pending_;
-  const std::string& file =
-      root_ == ZGSettingsRoot::kCurrentUser ? userStorePath_ : machineStorePath_;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ZGRegistryTree::Parse(text);
+void ZGFileSettingsManager::RefreshUser() {
+  if (!userLooked_) {
+    // Temporary files of writers killed mid-write would otherwise pile up beside the file.
+    const std::string target = AtomicWriteTarget(userStorePath_);
+    RemoveStaleTemporaryFiles(FolderOf(target.empty() ? userStorePath_ : target));
+  }
+  const bool first = !userLooked_;
+  userLooked_ = true;
+  const ZGSettingsFile::State before = userFile_.GetState();
+  if (!userFile_.Refresh()) return;
+  userView_ = userFile_.Tree();
+  for (const Change& change : held_) change(userView_);
+  if (!userFile_.MustNotBeReplaced() || (!first && before == userFile_.GetState())) return;
+  if (userFile_.GetState() == ZGSettingsFile::State::kNotRegular) {
+    TellPlayer("the settings file " + userStorePath_ + " cannot be used (" + userFile_.Problem() +
+               "); the game runs with the default settings and leaves it untouched");
+  } else {
+    TellPlayer("the settings file " + userStorePath_ + " cannot be read (" + userFile_.Problem() +
+               "); it is kept as it is, the game runs with the default settings, and the "
+               "changes made now are saved once it can be read again or has been moved aside");
+  }
 }
 
-bool ZGFileSettingsManager::WriteUserStore(const ZGRegistryTree& tree) const {
+void ZGFileSettingsManager::RefreshMachine() {
+  const bool first = !machineLooked_;
+  machineLooked_ = true;
+  const ZGSettingsFile::State before = machineFile_.GetState();
+  if (!machineFile_.Refresh()) return;
+  if (!machineFile_.MustNotBeReplaced() || (!first && before == machineFile_.GetState())) return;
+  TellPlayer("the machine settings file " + machineStorePath_ + " cannot be used (" +
+             machineFile_.Problem() + "); it is skipped");
+}
+
+const ZGRegistryTree& ZGFileSettingsManager::Root() {
+  if (root_ == ZGSettingsRoot::kLocalMachine) {
+    RefreshMachine();
+    return machineFile_.Tree();
+  }
+  if (pending_) return *pending_;
+  RefreshUser();
+  return userView_;
+}
+
+bool ZGFileSettingsManager::WriteUserStore(const ZGRegistryTree& tree) {
   const std::string folder = FolderOf(userStorePath_);
   if (!CreateFolderPath(folder)) return false;
   chmod(folder.c_str(), 0700);
-  return WriteFileAtomically(userStorePath_, tree.Serialize(), 0600);
+  if (!WriteFileAtomically(userStorePath_, tree.Serialize(), 0600)) return false;
+  userFile_.Wrote(tree);
+  return true;
 }
 
-template <typename Change>
+bool ZGFileSettingsManager::Commit(const std::vector<Change>& changes) {
+  RefreshUser();
+  bool changed = false;
+  for (const Change& change : changes) {
+    if (!change(userView_)) continue;
+    held_.push_back(change);
+    changed = true;
+  }
+  if (held_.empty()) return changed;
+  if (userFile_.MustNotBeReplaced()) {
+    heldBack_ = true;
+    return changed;
+  }
+  if (!WriteUserStore(userView_)) return false;
+  held_.clear();
+  if (heldBack_) {
+    TellPlayer("the settings file " + userStorePath_ +
+               " can be written again; the changes of this session are saved into it");
+  }
+  heldBack_ = false;
+  return true;
+}
+
 int ZGFileSettingsManager::Modify(Change change) {
   if (root_ != ZGSettingsRoot::kCurrentUser) return 0;
   if (pending_) {
     if (!change(*pending_)) return 0;
-    pendingDirty_ = true;
+    pendingChanges_.push_back(std::move(change));
     return 1;
   }
-  ZGRegistryTree tree = LoadRoot();
-  if (!change(tree)) return 0;
-  return WriteUserStore(tree) ? 1 : 0;
+  return Commit({std::move(change)}) ? 1 : 0;
 }
 
 int ZGFileSettingsManager::OpenKey(const std::string& first, const std::string& second) {
   CloseKey();
   path_ = ZGRegistryTree::NormalizePath("Software\\" + first + "\\" + second);
-  open_ = root_ == ZGSettingsRoot::kCurrentUser || LoadRoot().HasKey(path_);
+  open_ = root_ == ZGSettingsRoot::kCurrentUser || Root().HasKey(path_);
   return open_ ? 1 : 0;
 }
 
@@ -119,16 +183,14 @@ int ZGFileSettingsManager::UseCurrentUser() {
   return SetRoot(ZGSettingsRoot::kCurrentUser);
 }
 
-bool ZGFileSettingsManager::ReadValue(const std::string& name, size_t limit,
-                                      std::string& data) const {
-  const ZGRegistryTree tree = LoadRoot();
-  const ZGRegistryValue* value = tree.FindValue(path_, name);
+bool ZGFileSettingsManager::ReadValue(const std::string& name, size_t limit, std::string& data) {
+  const ZGRegistryValue* value = Root().FindValue(path_, name);
   if (!value || value->data.size() > limit) return false;
   data = value->data;
   return true;
 }
 
-int ZGFileSettingsManager::ReadDword(const std::string& name, uint32_t& out) const {
+int ZGFileSettingsManager::ReadDword(const std::string& name, uint32_t& out) {
   std::string data;
   if (!ReadValue(name, kMaxIntegerBytes, data)) return 0;
   // The value's type is not looked at: whatever bytes it holds form the number.
@@ -170,9 +232,8 @@ int ZGFileSettingsManager::GetString(const std::string& name, std::string& out) 
 }
 
 int ZGFileSettingsManager::WriteValue(const std::string& name, uint32_t type, std::string data) {
-  const std::string path = path_;
-  return Modify([&](ZGRegistryTree& tree) {
-    tree.SetValue(path, name, type, std::move(data));
+  return Modify([path = path_, name, type, data = std::move(data)](ZGRegistryTree& tree) {
+    tree.SetValue(path, name, type, data);
     return true;
   });
 }
@@ -196,15 +257,14 @@ int ZGFileSettingsManager::SetString(const std::string& name, const std::string&
 }
 
 int ZGFileSettingsManager::EnumSubKeys(std::vector<std::string>& out) {
-  const ZGRegistryTree tree = LoadRoot();
+  const ZGRegistryTree& tree = Root();
   if (!tree.HasKey(path_)) return 0;
   for (std::string& name : tree.SubKeyNames(path_)) out.push_back(std::move(name));
   return 0;
 }
 
 int ZGFileSettingsManager::DeleteSubKey(const std::string& name) {
-  const std::string path = path_;
-  return Modify([&](ZGRegistryTree& tree) {
+  return Modify([path = path_, name](ZGRegistryTree& tree) {
     if (!tree.HasKey(path)) return false;
     tree.DeleteKey(path + "\\" + name);
     return true;
@@ -212,22 +272,19 @@ int ZGFileSettingsManager::DeleteSubKey(const std::string& name) {
 }
 
 int ZGFileSettingsManager::DeleteValue(const std::string& name) {
-  const std::string path = path_;
-  return Modify([&](ZGRegistryTree& tree) { return tree.DeleteValue(path, name); });
+  return Modify(
+      [path = path_, name](ZGRegistryTree& tree) { return tree.DeleteValue(path, name); });
 }
 
 void ZGFileSettingsManager::BeginUpdate() {
   if (updateDepth_++ > 0) return;
-  const ZGSettingsRoot root = root_;
-  root_ = ZGSettingsRoot::kCurrentUser;
-  pending_ = std::make_unique<ZGRegistryTree>(LoadRoot());
-  root_ = root;
-  pendingDirty_ = false;
+  RefreshUser();
+  pending_ = std::make_unique<ZGRegistryTree>(userView_);
+  pendingChanges_.clear();
 }
 
 void ZGFileSettingsManager::EndUpdate() {
   if (updateDepth_ == 0 || --updateDepth_ > 0) return;
-  std::unique_ptr<ZGRegistryTree> tree = std::move(pending_);
-  if (tree && pendingDirty_) WriteUserStore(*tree);
-  pendingDirty_ = false;
+  pending_.reset();
+  Commit(std::exchange(pendingChanges_, {}));
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "settings/SettingsFile.h"
 #include "settings/ZGRegistryTree.h"
 #include "settings/ZGSettingsManager.h"
 
@@ -9,8 +11,15 @@ enum class ZGSettingsRoot { kCurrentUser, kLocalMachine };
 
 // The settings store in text files shaped like the registry. The current-user root is one
 // file under $XDG_CONFIG_HOME (mode 0600 in a folder of mode 0700), replaced atomically on
-// every write; the local-machine root is an optional file that is only read. Reads never
-// create keys or files. Every operation works on the current key path of the current root.
+// every write (through a symbolic link to the file it names); the local-machine root is an
+// optional file that is only read. Each file is read once, and again only when it changed
+// on disk. Reads never create keys or files. Every operation works on the current key path
+// of the current root.
+//
+// A file that exists but cannot be used (not a regular file, or not readable) is never
+// replaced: the player is told on standard error and in the log, the game runs with the
+// defaults, and this session's changes are kept in memory. They are written once the file
+// can be read again (merged into what it holds) or has been moved aside.
 class ZGFileSettingsManager : public ZGSettingsManager {
  public:
   ZGFileSettingsManager(std::string company, std::string product);
@@ -58,14 +67,22 @@ class ZGFileSettingsManager : public ZGSettingsManager {
   const std::string& UserStorePath() const { return userStorePath_; }
 
  private:
-  ZGRegistryTree LoadRoot() const;
+  using Change = std::function<bool(ZGRegistryTree&)>;
+
+  // The root the current calls work on, as this session sees it.
+  const ZGRegistryTree& Root();
+  void RefreshUser();
+  void RefreshMachine();
   // Applies `change` to the current-user root and writes it (or leaves it for EndUpdate).
-  template <typename Change>
   int Modify(Change change);
-  bool WriteUserStore(const ZGRegistryTree& tree) const;
+  // Applies `changes` to the newest contents of the file and writes the result, or holds
+  // them in memory while the file must not be replaced. False when nothing changed or the
+  // write failed.
+  bool Commit(const std::vector<Change>& changes);
+  bool WriteUserStore(const ZGRegistryTree& tree);
   // The value's bytes when it can be read.
-  bool ReadValue(const std::string& name, size_t limit, std::string& data) const;
-  int ReadDword(const std::string& name, uint32_t& out) const;
+  bool ReadValue(const std::string& name, size_t limit, std::string& data);
+  int ReadDword(const std::string& name, uint32_t& out);
   int WriteValue(const std::string& name, uint32_t type, std::string data);
 
   std::string userStorePath_;
@@ -74,7 +91,15 @@ class ZGFileSettingsManager : public ZGSettingsManager {
   std::string path_;
   bool open_ = false;
 
+  ZGSettingsFile userFile_;
+  ZGSettingsFile machineFile_;
+  bool userLooked_ = false;
+  bool machineLooked_ = false;
+  ZGRegistryTree userView_;   // the file's contents with held_ applied
+  std::vector<Change> held_;  // this session's changes the file does not have yet
+  bool heldBack_ = false;     // changes were kept from a file that could not be replaced
+
   int updateDepth_ = 0;
   std::unique_ptr<ZGRegistryTree> pending_;  // the current-user root during an update
-  bool pendingDirty_ = false;
+  std::vector<Change> pendingChanges_;
 };

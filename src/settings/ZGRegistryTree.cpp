@@ -206,7 +206,7 @@ void ZGRegistryTree::CreateKey(std::string_view path) {
   std::string normalized = NormalizePath(path);
   for (std::string_view p = normalized; !p.empty(); p = Parent(p)) {
     if (FindKey(p)) break;
-    keys_.emplace(std::string(p), Key{std::string(p), {}});
+    keys_.emplace(std::string(p), Key{std::string(p), {}, {}});
   }
 }
 
@@ -242,10 +242,8 @@ const ZGRegistryValue* ZGRegistryTree::FindValue(std::string_view path,
                                                  std::string_view name) const {
   const Key* key = FindKey(NormalizePath(path));
   if (!key) return nullptr;
-  for (const ZGRegistryValue& value : key->values) {
-    if (EqualFolded(value.name, name)) return &value;
-  }
-  return nullptr;
+  const auto found = key->index.find(name);
+  return found == key->index.end() ? nullptr : &key->values[found->second];
 }
 
 void ZGRegistryTree::SetValue(std::string_view path, std::string_view name, uint32_t type,
@@ -253,14 +251,15 @@ void ZGRegistryTree::SetValue(std::string_view path, std::string_view name, uint
   const std::string normalized = NormalizePath(path);
   if (!normalized.empty()) CreateKey(normalized);
   Key* key = FindKey(normalized);
-  if (!key) key = &keys_.emplace(normalized, Key{normalized, {}}).first->second;
-  for (ZGRegistryValue& value : key->values) {
-    if (EqualFolded(value.name, name)) {
-      value.type = type;
-      value.data = std::move(data);
-      return;
-    }
+  if (!key) key = &keys_.emplace(normalized, Key{normalized, {}, {}}).first->second;
+  const auto found = key->index.find(name);
+  if (found != key->index.end()) {
+    ZGRegistryValue& value = key->values[found->second];
+    value.type = type;
+    value.data = std::move(data);
+    return;
   }
+  key->index.emplace(std::string(name), key->values.size());
   key->values.push_back({std::string(name), type, std::move(data)});
 }
 
@@ -271,6 +270,8 @@ bool ZGRegistryTree::DeleteValue(std::string_view path, std::string_view name) {
                                [&](const ZGRegistryValue& v) { return EqualFolded(v.name, name); });
   if (it == key->values.end()) return false;
   key->values.erase(it);
+  key->index.clear();
+  for (size_t i = 0; i < key->values.size(); ++i) key->index.emplace(key->values[i].name, i);
   return true;
 }
 

@@ -50,6 +50,8 @@ class ZGRegistryTree {
   struct Key {
     std::string path;  // as first spelled
     std::vector<ZGRegistryValue> values;
+    // Position in `values` by name, so that a key with many values is read in linear time.
+    std::map<std::string, size_t, FoldedLess> index;
   };
 
   Key* FindKey(std::string_view normalizedPath);

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "engine/HeadlessScript.h"
 #include "engine/ZGGameEvent.h"
@@ -118,3 +124,75 @@ TEST(CommandLine, ReadsTheProgramsOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script file the player names that is not a script: what they are told.
+struct ScriptFileCase {
+  const char* what;
+  std::function<std::string(const std::string& folder)> make;  // returns the path to load
+  const char* told;
+};
+
+std::string WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+}  // namespace
+
+TEST(HeadlessScriptFile, RefusesWhatIsNotASmallTextFile) {
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("corvent-script-" + std::to_string(getpid())))
+          .string();
+  std::filesystem::create_directories(folder);
+  const ScriptFileCase cases[] = {
+      {"a folder", [](const std::string& f) { return f; }, "is not a regular file"},
+      {"an endless device", [](const std::string&) { return std::string("/dev/zero"); },
+       "is not a regular file"},
+      {"a FIFO nobody writes to",
+       [](const std::string& f) {
+         mkfifo((f + "/fifo").c_str(), 0600);
+         return f + "/fifo";
+       },
+       "is not a regular file"},
+      {"a file over the size cap",
+       [](const std::string& f) {
+         const std::string path = WriteFile(f + "/huge.txt", "0 end\n");
+         if (truncate(path.c_str(), static_cast<off_t>(kScriptMaxBytes) + 1) != 0) return f;
+         return path;
+       },
+       "is larger than 16 MB"},
+      {"a line over the length cap",
+       [](const std::string& f) {
+         return WriteFile(f + "/long.txt",
+                          "0 move 1 1\n10 text " + std::string(kScriptMaxLineBytes, 'a') + "\n");
+       },
+       "line 2: longer than 4096 characters"},
+      {"a missing file", [](const std::string& f) { return f + "/missing.txt"; },
+       "cannot open script"},
+  };
+  for (const ScriptFileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.make(folder);
+    ZGHeadlessScript script;
+    std::string error;
+    EXPECT_FALSE(LoadHeadlessScript(path, script, error));
+    EXPECT_NE(error.find(c.told), std::string::npos) << error;
+    EXPECT_NE(error.find(path), std::string::npos) << "names the file: " << error;
+    EXPECT_TRUE(script.commands.empty());
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(HeadlessScript, ErrorsQuoteAtMostEightyCharactersOfTheLine) {
+  const std::string word(3000, 'q');
+  for (const std::string& text : {"10 " + word, "10 key " + word}) {
+    ZGHeadlessScript script;
+    std::string error;
+    EXPECT_FALSE(ParseHeadlessScript(text, script, error));
+    EXPECT_NE(error.find("\"" + std::string(80, 'q') + "...\""), std::string::npos) << error;
+    EXPECT_EQ(error.find(std::string(81, 'q')), std::string::npos) << error;
+    EXPECT_LT(error.size(), 160u);
+  }
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "GameplayFixture.h"
@@ -211,4 +212,74 @@ TEST(BallImages, OnlyTheDiscIsShadedAndTheCornersStayStill) {
       EXPECT_GT(table[static_cast<size_t>((n / 2) * n + n / 2)].coverage, 0);  // the centre
     }
   }
+}
+
+namespace {
+
+constexpr uint16_t kMarker = 0x1234;
+
+// The frame buffer's pixels in the square the ball covers; with `mark`, they are first set
+// to a colour nothing draws, so what a later Draw leaves there shows.
+std::vector<uint16_t> BallSquare(ZGScreen2D& screen, const CVPlayObject& ball, bool mark) {
+  const int32_t n = kBallDiameters[std::clamp(ball.param, 0, 2)];
+  const int32_t left = static_cast<int32_t>(ball.x) - n / 2;
+  const int32_t top = static_cast<int32_t>(ball.y) - n / 2;
+  std::vector<uint16_t> pixels;
+  ZGLockInfo info;
+  if (!screen.Lock(info)) return pixels;
+  for (int32_t y = top; y < top + n; ++y)
+    for (int32_t x = left; x < left + n; ++x) {
+      uint16_t& p = reinterpret_cast<uint16_t*>(
+          info.pixels + static_cast<size_t>(y) * static_cast<size_t>(info.pitch))[x];
+      if (mark) p = kMarker;
+      pixels.push_back(p);
+    }
+  screen.Unlock();
+  return pixels;
+}
+
+// Draws the play field over a marked ball square and returns what is there afterwards.
+std::vector<uint16_t> DrawnBallSquare(CVGameplay& game, ZGScreen2D& screen,
+                                      const CVPlayObject& ball) {
+  BallSquare(screen, ball, true);
+  game.Draw();
+  return BallSquare(screen, ball, false);
+}
+
+}  // namespace
+
+TEST_F(PlayMediaTest, BallsAreDrawnAgainAfterTheResourcesAreReloadedMidGame) {
+  Use({{"common/images/PowerUps.img", 22},
+       {"common/images/Paddle.img", 60},
+       {"common/images/FireExplosion.img", 47},
+       {"common/images/IceExplosion.img", 47},
+       {"images/Bricks.img", 6},
+       {"images/Back.img", 1}});
+  auto set = MakeSet({BoardWith({{3, 3, 1}, {20, 2, 1}})});
+  set->brickListPath = "images/Bricks.img";
+  set->backgroundListPath = "images/Back.img";
+  sets_.push_back(std::move(set));
+  session_.players.assign(1, CVPlayerState{});
+  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  ASSERT_TRUE(game_->NewGame(false));
+  game_->SetMouse(320, 240);
+  Frame(10);
+  // A free ball in open space, standing still, so every frame draws it at the same place.
+  CVPlayObject ball = OnlyBall(300, 300, 0, 0, 2);
+  const std::vector<uint16_t> drawn = DrawnBallSquare(*game_, screen_, ball);
+
+  // Without the ball the square shows only what lies behind it.
+  auto& objects = game_->Objects();
+  const auto kept = objects;
+  std::erase_if(objects, [](const CVPlayObject& o) { return o.kind == kObjBall; });
+  ASSERT_NE(DrawnBallSquare(*game_, screen_, ball), drawn) << "the ball must show";
+  objects = kept;
+
+  // A background change or a full-screen switch reloads the play resources.
+  game_->UnloadResources();
+  ASSERT_TRUE(game_->LoadResources(false));
+  EXPECT_EQ(DrawnBallSquare(*game_, screen_, ball), drawn);
+  game_->UnloadResources();
+  ASSERT_TRUE(game_->LoadResources(true));
+  EXPECT_EQ(DrawnBallSquare(*game_, screen_, ball), drawn);
 }

@@ -147,18 +147,74 @@ TEST(BlitClippingEdges, RawSurfacesOfOtherDepthsOrShortPitchAreRefused) {
   EXPECT_EQ(screen->BlitSurface({nullptr, 16, 4, 4, 0}, 0, 0, 0, 0, -1, -1, false), 0);
 }
 
-TEST(BlitScaledTest, SourceColumnsStartAtTheSourcePosition) {
+// The scaled blit's source rule: the first drawn column reads source column
+// trunc((clip left - left + sx) x step), and every further column adds the step to that
+// position before truncating (rows likewise). The start position is scaled along with
+// the offset, and the step is accumulated, not multiplied.
+std::vector<int32_t> RuleSourceIndices(int32_t count, int32_t start, float step) {
+  std::vector<int32_t> indices;
+  float position = float(start) * step;
+  for (int32_t i = 0; i < count; ++i, position += step) indices.push_back(int32_t(position));
+  return indices;
+}
+
+TEST(BlitScaledTest, TheSourcePositionIsScaledWithTheOffset) {
   auto screen = MakeScreen(64, 16);
   const ZGImageHandle h =
       AddImage(*screen, 32, 4, [](uint32_t x, uint32_t y) { return uint16_t(1 + x + 32 * y); });
-  // Source columns 8..23 stretched onto 32 columns: column c shows source 8 + c / 2.
+  // A 16 x 2 source at 8, 2 drawn at 32 x 8: x step 0.5, y step 0.25, so destination
+  // (0, 0) takes column (0 + 8) x 0.5 = 4 and row (0 + 2) x 0.25 = 0.
   ASSERT_EQ(screen->BlitImageScaled(h, 0, 0, 32, 8, 8, 2, 16, 2, false), 1);
-  for (int c = 0; c < 32; ++c) {
-    EXPECT_EQ(PixelAt(*screen, c, 0), 1 + 8 + c / 2 + 32 * 2) << c;
-    EXPECT_EQ(PixelAt(*screen, c, 7), 1 + 8 + c / 2 + 32 * 3) << c;
-  }
+  EXPECT_EQ(PixelAt(*screen, 0, 0), 1 + 4);
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 32; ++c)
+      EXPECT_EQ(PixelAt(*screen, c, r), 1 + (8 + c) / 2 + 32 * ((2 + r) / 4)) << c << ", " << r;
   EXPECT_EQ(PixelAt(*screen, 32, 0), 0);
   EXPECT_EQ(PixelAt(*screen, 0, 8), 0);
+}
+
+struct AccumulationCase {
+  int32_t sourceWidth;
+  int32_t destinationWidth;
+  int differingFromMultiplied;  // columns where offset x step would pick another column
+};
+
+class BlitScaledAccumulation : public ::testing::TestWithParam<AccumulationCase> {};
+
+TEST_P(BlitScaledAccumulation, ColumnsFollowTheAccumulatedStep) {
+  const AccumulationCase& c = GetParam();
+  auto screen = MakeScreen(64, 2);
+  const ZGImageHandle h =
+      AddImage(*screen, uint32_t(c.sourceWidth), 1, [](uint32_t x, auto) { return uint16_t(1 + x); });
+  ASSERT_EQ(screen->BlitImageScaled(h, 0, 0, c.destinationWidth, 1, 0, 0, -1, -1, false), 1);
+  const float step = float(c.sourceWidth) / float(c.destinationWidth);
+  const std::vector<int32_t> expected = RuleSourceIndices(c.destinationWidth, 0, step);
+  int differing = 0;
+  for (int32_t x = 0; x < c.destinationWidth; ++x) {
+    EXPECT_EQ(PixelAt(*screen, x, 0), 1 + expected[size_t(x)]) << "column " << x;
+    differing += expected[size_t(x)] != int32_t(float(x) * step);
+  }
+  // The two readings truncate differently at whole numbers; this pins which one is drawn.
+  EXPECT_EQ(differing, c.differingFromMultiplied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, BlitScaledAccumulation,
+                         ::testing::Values(AccumulationCase{5, 30, 1}, AccumulationCase{7, 49, 4}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.sourceWidth) + "To" +
+                                  std::to_string(info.param.destinationWidth);
+                         });
+
+TEST(BlitScaledTest, ClippedStartsContinueTheSameColumns) {
+  // Drawn partly off the left edge, the visible columns are those of the whole drawing.
+  auto whole = MakeScreen(64, 4);
+  auto clipped = MakeScreen(64, 4);
+  const auto pattern = [](uint32_t x, auto) { return uint16_t(1 + x); };
+  const ZGImageHandle a = AddImage(*whole, 16, 1, pattern);
+  const ZGImageHandle b = AddImage(*clipped, 16, 1, pattern);
+  whole->BlitImageScaled(a, 0, 0, 40, 1, 3, 0, 10, 1, false);
+  clipped->BlitImageScaled(b, -7, 0, 40, 1, 3, 0, 10, 1, false);
+  for (int x = 0; x < 33; ++x) EXPECT_EQ(PixelAt(*clipped, x, 0), PixelAt(*whole, x + 7, 0)) << x;
 }
 
 TEST(BlitScaledTest, FarOffAndOutOfImageSourcesStayInBounds) {
@@ -171,11 +227,12 @@ TEST(BlitScaledTest, FarOffAndOutOfImageSourcesStayInBounds) {
       screen->BlitImageScaled(h, 3, 3, 20, 20, a, b, 5, 5, false);
       screen->BlitImageScaled(h, a, 0, b, 3, 0, 0, 8, 8, false);
     }
-  // Negative source start: only the columns that exist are drawn, at their place.
+  // Negative source start, step 0.5: positions -2, -1.5, -1, -0.5, 0 ... truncate to
+  // -2, -1, -1, 0, 0 ...; only the columns that exist in the image are drawn.
   screen->Repaint();
   screen->BlitImageScaled(h, 0, 0, 16, 8, -4, 0, 8, 8, false);
-  EXPECT_EQ(PixelAt(*screen, 7, 0), 0);
-  EXPECT_EQ(PixelAt(*screen, 8, 0), 0x7FFF);
+  EXPECT_EQ(PixelAt(*screen, 2, 0), 0);
+  EXPECT_EQ(PixelAt(*screen, 3, 0), 0x7FFF);
   EXPECT_EQ(PixelAt(*screen, 15, 0), 0x7FFF);
 }
 

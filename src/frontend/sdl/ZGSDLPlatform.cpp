@@ -82,3 +82,8 @@ std::unique_ptr<ZGEventSource> ZGSDLPlatform::CreateEventSource(ZGGame& game, ZG
   return std::make_unique<ZGSDLEventSource>(*this, game, static_cast<ZGSDLScreen2D&>(screen),
                                             MakeScriptPlayer(run_, game));
 }
+
+void ZGSDLPlatform::ShowStartupError(const std::string& text) {
+  if (run_.hasScript) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Corvent", text.c_str(), nullptr);
+}

@@ -16,6 +16,9 @@ class ZGSDLPlatform : public ZGPlatform {
                                                            const std::string& product) override;
   ZGClock& Clock() override { return clock_; }
   std::unique_ptr<ZGEventSource> CreateEventSource(ZGGame& game, ZGScreen2D& screen) override;
+  // An error message box the player closes; skipped for a scripted run, which nobody
+  // watches, and when no display can show it.
+  void ShowStartupError(const std::string& text) override;
 
   // Screenshots that could not be written.
   int Failures() const { return failures_; }
