@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string temp = path + ".tmp";
@@ -25,11 +24,4 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) std::remove(temp.c_str());
   return ok;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "util/ReadFile.h"
+
 // Bounds-checked little-endian reads over a byte block: every read reports whether the
 // bytes were there, so a short or damaged file is refused rather than read past its end.
 class CVByteCursor {
@@ -72,5 +74,3 @@ class CVByteWriter {
 // Writes `bytes` to a temporary file beside `path`, flushes it and renames it over `path`,
 // so that a crash mid-write never leaves half a file. False when any step fails.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "gfx/Screenshot.h"
+#include "support/ScreenshotReader.h"
 
 namespace {
 
