@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "BoardText.h"
 #include "Generator.h"
 #include "Png.h"
 #include "support/ScreenshotReader.h"
+#include "util/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -24,10 +24,7 @@ std::map<std::string, std::string> ReadTree(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    files[fs::relative(e.path(), root).string()] = s.str();
+    ReadWholeFile(e.path(), files[fs::relative(e.path(), root).string()]);
   }
   return files;
 }

@@ -351,11 +351,7 @@ TEST(ShapeClipping, RectanglesAtTheLimitsLeaveThePixelsOutsideTheClipAlone) {
   const int32_t v[] = {INT32_MIN, -1, 0, 5, 63, 64, 149, 150, INT32_MAX};
   for (int32_t a : v)
     for (int32_t b : v) {
-      screen->FrameRect({a, b, a, b}, c);
-      screen->FrameRect({b, a, b, a}, c);
       screen->FillRect({a, b, a, b}, c);
-      screen->Panel({a, b, a, b}, c, c, c);
-      screen->Panel({a, b, a, b}, c, ZGColor{}, c);
       screen->ModulateRect(a, b, b, a, c);
       screen->ModulateRect(a, a, INT32_MAX, INT32_MAX, c);
       ASSERT_EQ(ChangedOutsideClip(*screen), 0) << a << ", " << b;
@@ -364,24 +360,62 @@ TEST(ShapeClipping, RectanglesAtTheLimitsLeaveThePixelsOutsideTheClipAlone) {
   EXPECT_NE(PixelAt(*screen, kClip.left, kClip.top), kOutside);
 }
 
-// Straight lines ignore the dirty region; at the limits they draw exactly their pixels that
-// lie on the screen.
-TEST(ShapeClipping, StraightLinesAtTheLimitsDrawOnlyTheirPixelsOnScreen) {
+// Straight lines and frames (made of them) ignore the dirty region; at the limits they draw
+// exactly their pixels that lie on the screen.
+TEST(ShapeClipping, StraightLinesAndFramesAtTheLimitsDrawOnlyTheirPixelsOnScreen) {
   const int32_t v[] = {INT32_MIN, -1, 0, 5, 63, 64, INT32_MAX};
   const ZGColor white = ZGColor::FromRGBA(255, 255, 255);
+  // Whether (x, y) is on the horizontal line at row y0 from x1 to x2 (both included).
+  auto onH = [](int64_t x, int64_t y, int64_t y0, int64_t x1, int64_t x2) {
+    return y == y0 && x >= x1 && x <= x2;
+  };
+  auto check = [](ZGScreen2D& screen, const std::function<bool(int32_t, int32_t)>& expected) {
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x)
+        if ((PixelAt(screen, x, y) == 0x7FFF) != expected(x, y))
+          return ::testing::AssertionFailure() << "at " << x << ", " << y;
+    return ::testing::AssertionSuccess();
+  };
   for (int32_t a : v)
     for (int32_t b : v)
       for (int32_t e : {~b, b + (b < INT32_MAX ? 1 : 0)}) {
         auto screen = MakeScreen(64, 48);
         screen->HLine(a, b, e, white);
         screen->VLine(a, e, b, white);
+        ASSERT_TRUE(
+            check(*screen,
+                  [&](int32_t x, int32_t y) { return onH(x, y, a, b, e) || onH(y, x, a, e, b); }))
+            << "lines: a " << a << " b " << b << " end " << e;
+        screen = MakeScreen(64, 48);
+        const ZGRect frame{a, e, b, e};
+        screen->FrameRect(frame, white);
+        ASSERT_TRUE(check(*screen,
+                          [&](int32_t x, int32_t y) {
+                            return onH(y, x, frame.left, frame.top, frame.bottom) ||
+                                   onH(y, x, frame.right, frame.top, frame.bottom) ||
+                                   onH(x, y, frame.top, frame.left, frame.right) ||
+                                   onH(x, y, frame.bottom, frame.left, frame.right);
+                          }))
+            << "frame: " << a << ", " << e << ", " << b << ", " << e;
+      }
+}
+
+// A panel's borders are lines, so they ignore the dirty region too; a panel still draws
+// nothing outside its own rectangle.
+TEST(ShapeClipping, PanelsAtTheLimitsDrawOnlyInsideTheirRectangle) {
+  const int32_t v[] = {INT32_MIN, -1, 0, 1, 5, 63, 64, INT32_MAX};
+  const ZGColor fill = ZGColor::FromRGBA(255, 0, 0), light = ZGColor::FromRGBA(255, 255, 255);
+  const ZGColor dark = ZGColor::FromRGBA(0, 0, 255);
+  for (int32_t a : v)
+    for (int32_t b : v)
+      for (bool twoTone : {false, true}) {
+        auto screen = MakeScreen(64, 48);
+        const ZGRect rect{a, b, a, b};
+        screen->Panel(rect, fill, light, twoTone ? dark : light);
         for (int32_t y = 0; y < 48; ++y)
-          for (int32_t x = 0; x < 64; ++x) {
-            const bool onH = y == a && x >= b && x <= e;
-            const bool onV = x == a && y >= e && y <= b;
-            ASSERT_EQ(PixelAt(*screen, x, y), onH || onV ? 0x7FFF : 0)
-                << "a " << a << " b " << b << " end " << e << " at " << x << ", " << y;
-          }
+          for (int32_t x = 0; x < 64; ++x)
+            if (!rect.Contains(ZGRect{x, x + 1, y, y + 1}))
+              ASSERT_EQ(PixelAt(*screen, x, y), 0) << a << ", " << b << " at " << x << ", " << y;
       }
 }
 

@@ -44,6 +44,11 @@ bool DecodePngRgb(std::span<const uint8_t> data, RgbPicture& out, std::string& e
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0)
     return Fail(error, "not a PNG file");
+  // A whole file ends with its IEND chunk; libpng would take a file cut inside it.
+  static constexpr uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  if (data.size() < 8 + sizeof kEnd ||
+      std::memcmp(data.data() + data.size() - sizeof kEnd, kEnd, sizeof kEnd) != 0)
+    return Fail(error, "PNG file does not end with its end chunk");
   PngImage png;
   if (!png_image_begin_read_from_memory(&png.image, data.data(), data.size())) {
     error = std::string("bad PNG file: ") + png.image.message;
