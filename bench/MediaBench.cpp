@@ -12,8 +12,8 @@
 #include "gfx/ZGImstDecoder.h"
 #include "gfx/ZGImstWriter.h"
 #include "sound/ZGMixer.h"
-#include "sound/ZGModWriter.h"
 #include "sound/ZGSong.h"
+#include "writers/ZGModWriter.h"
 
 namespace {
 

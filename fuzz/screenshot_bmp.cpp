@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "gfx/Screenshot.h"
+#include "support/ScreenshotReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZGScreenshot shot;

@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 #include "files/ArchiveFormat.h"
 #include "files/AtomicFile.h"
 #include "files/ByteOrder.h"
 #include "files/FileNames.h"
+#include "util/ReadFile.h"
 
 namespace {
 
@@ -39,9 +38,9 @@ bool CollectInto(const std::string& folder, const std::string& relative,
     if (S_ISDIR(st.st_mode)) {
       if (!CollectInto(full, relative + name + "/", entries)) return false;
     } else if (S_ISREG(st.st_mode)) {
-      std::ifstream in(full, std::ios::binary);
-      if (!in) return false;
-      entries.push_back({relative + name, std::string(std::istreambuf_iterator<char>(in), {})});
+      std::string bytes;
+      if (!ReadWholeFile(full, bytes)) return false;
+      entries.push_back({relative + name, std::move(bytes)});
     }
   }
   return true;

@@ -1,41 +1,44 @@
 #include "files/DiskPaths.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "files/FileNames.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
+// Whether anything is there under that name, a dangling link included.
 bool Exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code ec;
+  return fs::is_directory(path, ec);
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+  return (fs::path(folder) / name).string();
 }
 
-// Every entry name of a folder ("" is the current folder), sorted, without "." and "..".
-std::vector<std::string> ReadFolder(const std::string& folder) {
+// The name of every entry of a folder ("" is the current folder), in directory order.
+std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+       it.increment(ec))
+    names.push_back(it->path().filename().string());
+  return names;
+}
+
+// Every entry name of a folder, sorted, without "." and "..".
+std::vector<std::string> ReadFolder(const std::string& folder) {
+  std::vector<std::string> names = FolderEntries(folder);
   std::sort(names.begin(), names.end(), ListingLess);
   return names;
 }
@@ -44,14 +47,10 @@ std::vector<std::string> ReadFolder(const std::string& folder) {
 // to case; empty when there is none.
 std::string FindOtherCase(const std::string& folder, const std::string& part) {
   std::string best;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return best;
-  while (const dirent* entry = readdir(dir)) {
-    const char* name = entry->d_name;
-    if (std::strlen(name) != part.size() || !NamesEqual(name, part)) continue;
+  for (const std::string& name : FolderEntries(folder)) {
+    if (name.size() != part.size() || !NamesEqual(name, part)) continue;
     if (best.empty() || ListingLess(name, best)) best = name;
   }
-  closedir(dir);
   return best;
 }
 

@@ -25,8 +25,7 @@ bool NameEndsWith(std::string_view name, std::string_view suffix) {
 namespace {
 
 unsigned char FoldCase(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+  return static_cast<unsigned char>(LowerAscii(c));
 }
 
 // Plain "*" and "?" matching, iterative with one backtrack point.

@@ -2,15 +2,14 @@
 #include <string>
 #include <string_view>
 
+#include "util/NoCase.h"
+
 // Names as the game's data knows them: case does not matter (ASCII letters), and "/" and
 // "\\" are the same separator.
 
 // One byte folded for comparison: lower case, backslash as slash.
 inline unsigned char FoldNameByte(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 'A' && u <= 'Z') u = static_cast<unsigned char>(u - 'A' + 'a');
-  if (u == '\\') u = '/';
-  return u;
+  return c == '\\' ? '/' : static_cast<unsigned char>(LowerAscii(c));
 }
 
 // Archive name order: byte by byte after folding; a name sorts before its extensions.

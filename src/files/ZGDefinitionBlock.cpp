@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "files/ZGFile.h"
+#include "util/NoCase.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ ZGInlineDefinitionHandler* g_inlineHandler = nullptr;
 constexpr size_t kMaxKeyLength = 254;
 // Numbers are converted from a copy of at most this many characters.
 constexpr size_t kMaxNumberText = 99;
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsWordByte(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
@@ -46,15 +43,6 @@ int32_t ToInt(const std::string& text) {
 float ToFloat(const std::string& text) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   return static_cast<float>(strtod_l(text.c_str(), nullptr, cLocale));
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-  const size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -287,7 +275,7 @@ int ZGDefinitionBlock::GetEnum(int32_t& out, const ZGEnumEntry* table, size_t si
   std::string text;
   if (!GetString(text) || !table) return 0;
   for (size_t i = 0; i < size; ++i) {
-    if (table[i].name && EqualsIgnoringCase(text, table[i].name)) {
+    if (table[i].name && EqualNoCase(text, table[i].name)) {
       out = table[i].value;
       return 1;
     }

@@ -1,9 +1,9 @@
 #include "files/ZGDiskFileManager.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "files/ByteOrder.h"
 #include "files/DiskPaths.h"
@@ -45,14 +45,11 @@ ZGFile* ZGDiskFileManager::Open(const std::string& name, int mode) {
   const std::string stdioMode = StdioMode(mode);
   if (stdioMode.empty()) return nullptr;
   const std::string path = ResolveDiskPath(prefix_ + name);
+  // Folders would open for reading, but they are not files.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return nullptr;
   std::FILE* handle = std::fopen(path.c_str(), stdioMode.c_str());
   if (!handle) return nullptr;
-  // Folders open for reading here, but they are not files.
-  struct stat st {};
-  if (fstat(fileno(handle), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(handle);
-    return nullptr;
-  }
   std::unique_ptr<ZGFileLE> stream = HostIsLittleEndian() ? std::make_unique<ZGFileLE>(handle)
                                                           : std::make_unique<ZGFileBE>(handle);
   open_.push_back(std::move(stream));

@@ -2,13 +2,13 @@
 #include "game/BoardFolders.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 
 #include "base/Log.h"
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
 #include "settings/ZGSettingsManager.h"
+#include "util/NoCase.h"
 
 namespace {
 
@@ -16,16 +16,6 @@ constexpr char kMarker[] = "{HKLM:";
 constexpr size_t kMarkerLength = sizeof kMarker - 1;
 // A value may name another reference; this bounds the chain (and a value naming itself).
 constexpr int kMaxReplacements = 32;
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  }
-  return true;
-}
 
 // A disk prefix is glued to every name as it stands, so a folder needs its separator.
 std::string AsFolderPrefix(const std::string& folder) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "util/ReadFile.h"
+
 // Bounds-checked little-endian reads over a byte block: every read reports whether the
 // bytes were there, so a short or damaged file is refused rather than read past its end.
 class CVByteCursor {
@@ -69,5 +71,3 @@ class CVByteWriter {
   std::vector<uint8_t> bytes_;
 };
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);

@@ -1,31 +1,11 @@
 #include "gameplay/CVBoardFiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
-namespace {
-
-char Lower(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-  if (suffix.size() > text.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(),
-                    text.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
-                      return Lower(a) == Lower(b) ||
-                             ((a == '/' || a == '\\') && (b == '/' || b == '\\'));
-                    });
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && EndsWithNoCase(a, b);
-}
-
-}  // namespace
+#include "files/FileNames.h"
+#include "util/ReadFile.h"
 
 void SplitPathName(const std::string& path, std::string& folder, std::string& name) {
   const size_t cut = path.find_last_of("/\\:");
@@ -43,10 +23,10 @@ std::string PickLiteralMatch(const std::vector<std::string>& results, const std:
   for (const std::string& r : results) {
     std::string folder, last;
     SplitPathName(r, folder, last);
-    if (EqualNoCase(last, name)) return r;
+    if (NamesEqual(last, name)) return r;
   }
   for (const std::string& r : results) {
-    if (EndsWithNoCase(r, name)) return r;
+    if (NameEndsWith(r, name)) return r;
   }
   return {};
 }
@@ -56,10 +36,7 @@ bool CVFolderBoardFiles::ReadWhole(const std::string& name, std::vector<uint8_t>
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::path(root_) / name;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return ReadWholeFile(path, out);
 }
 
 void CVFolderBoardFiles::FindFiles(const std::string& pattern, std::vector<std::string>& out) {
@@ -74,7 +51,7 @@ void CVFolderBoardFiles::FindFiles(const std::string& pattern, std::vector<std::
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const std::string file = it->path().filename().string();
-    if (whole ? !EqualNoCase(file, namePattern) : !EndsWithNoCase(file, suffix)) continue;
+    if (whole ? !NamesEqual(file, namePattern) : !NameEndsWith(file, suffix)) continue;
     found.push_back(std::filesystem::relative(it->path(), root_, ec).generic_string());
   }
   // Directory order differs between machines; sorted names keep every run the same.

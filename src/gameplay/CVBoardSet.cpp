@@ -1,24 +1,13 @@
 #include "gameplay/CVBoardSet.h"
 
-#include <cctype>
-
 #include "base/Log.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardFiles.h"
+#include "util/NoCase.h"
 
 namespace {
 
 CVPlayMedia* gPlayMedia = nullptr;
-
-bool EqualNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
 
 std::string ResolveList(CVBoardFiles& files, const std::string& stored) {
   std::string folder, name;

@@ -6,6 +6,7 @@
 #include "files/AtomicFile.h"
 #include "gameplay/ByteCursor.h"
 #include "settings/ZGSettingsManager.h"
+#include "util/ReadFile.h"
 
 namespace {
 

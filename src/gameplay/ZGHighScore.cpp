@@ -1,6 +1,7 @@
 #include "gameplay/ZGHighScore.h"
 
 #include "files/AtomicFile.h"
+#include "util/ReadFile.h"
 
 ZGHighScore* ZGHighScoreTable::Insert(const ZGHighScore& entry, bool isNew) {
   for (auto& e : entries_) e->isNew = false;

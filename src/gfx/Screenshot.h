@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -20,19 +19,13 @@ struct ZGScreenshot {
 bool CaptureScreenshot(const ZGLockInfo& frame, ZGScreenshot& out);
 
 // PNG: 8-bit RGB, each 5-bit channel widened to 8 bits by repeating its top bits, so reading
-// it back gives the same 5-5-5 pixels. The deflate stream uses stored blocks.
+// it back gives the same 5-5-5 pixels; compressed (see PngEncoder.h). Empty when the picture
+// cannot be encoded.
 std::vector<uint8_t> EncodeScreenshotPNG(const ZGScreenshot& shot);
 // BMP: 16 bits a pixel in 5-5-5, rows bottom up.
 std::vector<uint8_t> EncodeScreenshotBMP(const ZGScreenshot& shot);
-
-// Decoders for the files above (and other plain RGB/RGBA PNGs and 16/24/32-bit BMPs).
-// On failure they return false and say why in error.
-bool DecodeScreenshotPNG(std::span<const uint8_t> data, ZGScreenshot& out, std::string& error);
-bool DecodeScreenshotBMP(std::span<const uint8_t> data, ZGScreenshot& out, std::string& error);
 
 // Writes a frame to a file; the format follows the extension (".png", else ".bmp"). The file
 // is written to a temporary name and renamed over the target.
 bool WriteScreenshot(const std::string& path, const ZGLockInfo& frame);
 bool WriteScreenshotFile(const std::string& path, const ZGScreenshot& shot);
-// Reads a PNG or BMP file, telling them apart by their signature.
-bool ReadScreenshot(const std::string& path, ZGScreenshot& out, std::string& error);

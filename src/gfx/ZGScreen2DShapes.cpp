@@ -108,16 +108,18 @@ void PaintRun(uint16_t* d, int32_t n, ZGColor color) {
 int ZGScreen2D::HLine(int32_t y, int32_t x1, int32_t x2, ZGColor color) {
   ZGFrameLock lock(*this);
   if (!lock.Usable()) return 0;
-  if (y < 0 || y >= height_) return 1;
+  // A line wholly left or right of the screen draws nothing (clamping would move it onto the
+  // edge column).
+  if (y < 0 || y >= height_ || x1 > x2 || x2 < 0 || x1 >= width_) return 1;
   const int32_t a = std::clamp(x1, 0, width_ - 1), b = std::clamp(x2, 0, width_ - 1);
-  if (a <= b) PaintRun(lock.Row(y) + a, b - a + 1, color);
+  PaintRun(lock.Row(y) + a, b - a + 1, color);
   return 1;
 }
 
 int ZGScreen2D::VLine(int32_t x, int32_t y1, int32_t y2, ZGColor color) {
   ZGFrameLock lock(*this);
   if (!lock.Usable()) return 0;
-  if (x < 0 || x >= width_) return 1;
+  if (x < 0 || x >= width_ || y1 > y2 || y2 < 0 || y1 >= height_) return 1;
   const int32_t a = std::clamp(y1, 0, height_ - 1), b = std::clamp(y2, 0, height_ - 1);
   for (int32_t y = a; y <= b; ++y) PaintRun(lock.Row(y) + x, 1, color);
   return 1;

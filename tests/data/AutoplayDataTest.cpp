@@ -12,8 +12,8 @@
 #include "gameplay/CVAutoplay.h"
 #include "gameplay/CVAutoplayData.h"
 #include "gameplay/CVBoardSet.h"
-#include "gfx/Screenshot.h"
 #include "gfx/ZGMemoryScreen2D.h"
+#include "support/ScreenshotReader.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "BoardText.h"
 #include "Generator.h"
 #include "Png.h"
+#include "support/ScreenshotReader.h"
+#include "util/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -23,10 +24,7 @@ std::map<std::string, std::string> ReadTree(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    files[fs::relative(e.path(), root).string()] = s.str();
+    ReadWholeFile(e.path(), files[fs::relative(e.path(), root).string()]);
   }
   return files;
 }
@@ -87,10 +85,23 @@ TEST(GeneratedData, ContactSheetShowsEverything) {
   Canvas sheet = MakeContactSheet(content);
   EXPECT_EQ(sheet.Width(), 1400);
   EXPECT_GT(sheet.Height(), 1200);  // fonts, both brick lists, capsules, paddles, backgrounds
+  // The sheet is a compressed PNG holding every pixel of the canvas.
   std::vector<uint8_t> png = EncodePng(sheet);
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
-  EXPECT_GT(png.size(), static_cast<size_t>(sheet.Width()) * sheet.Height() * 3);
+  EXPECT_LT(png.size(), static_cast<size_t>(sheet.Width()) * sheet.Height() * 3);
+  RgbPicture back;
+  std::string error;
+  ASSERT_TRUE(DecodePngRgb(png, back, error)) << error;
+  ASSERT_EQ(back.width, sheet.Width());
+  ASSERT_EQ(back.height, sheet.Height());
+  for (int y = 0; y < sheet.Height(); ++y) {
+    for (int x = 0; x < sheet.Width(); ++x) {
+      const Rgba p = sheet.At(x, y);
+      const uint8_t* q = &back.rgb[(static_cast<size_t>(y) * sheet.Width() + x) * 3];
+      ASSERT_TRUE(q[0] == p.r && q[1] == p.g && q[2] == p.b) << x << ", " << y;
+    }
+  }
 }
 
 }  // namespace

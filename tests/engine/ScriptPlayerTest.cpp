@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "engine/ScriptPlayer.h"
-#include "gfx/Screenshot.h"
 #include "support/GameTestSupport.h"
+#include "support/ScreenshotReader.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "util/ReadFile.h"
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
  public:
@@ -32,8 +34,9 @@ class TempFolder {
     std::ofstream(file, std::ios::binary) << bytes;
   }
   std::string Read(const std::string& name) const {
-    std::ifstream in(std::filesystem::path(path_) / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    ReadWholeFile(std::filesystem::path(path_) / name, text);
+    return text;
   }
 
  private:

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "gfx/Screenshot.h"
+#include "support/ScreenshotReader.h"
+#include "util/ReadFile.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ class ProgramTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Output() {
-    std::ifstream in(dir_ / "out.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    ReadWholeFile(dir_ / "out.txt", text);
+    return text;
   }
 
   fs::path dir_;

@@ -1,6 +1,7 @@
 #include "GameplayFixture.h"
 #include "gameplay/CVSavedGame.h"
 #include "gameplay/CVStdHighScore.h"
+#include "util/ReadFile.h"
 
 using namespace fixtures;
 

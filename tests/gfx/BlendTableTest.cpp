@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "ScreenTestSupport.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -25,6 +27,10 @@ struct BlendCase {
   std::function<void(ZGScreen2D&, ZGImageHandle, const ZGBitmap*)> draw;
   uint16_t expected;
 };
+
+void PrintTo(const BlendCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BlendTable : public ::testing::TestWithParam<BlendCase> {};
 
@@ -83,6 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"HLineAlpha64", DRAW(s.HLine(1, 1, 1, ZGColor::FromRGBA(200, 100, 50, 64))),
                   0x2AA3},
         BlendCase{"ModulateRect", DRAW(s.ModulateRect(1, 1, 1, 1, kK)), 0x0D20}),
-    [](const auto& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace

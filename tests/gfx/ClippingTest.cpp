@@ -1,11 +1,17 @@
 // Rectangles and blits far outside the screen or the image draw exactly the part that exists
-// and never touch memory outside the frame buffer or the image (run under the sanitizers).
+// and never touch a pixel outside the clip, the frame buffer or the image.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ScreenTestSupport.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -15,9 +21,14 @@ uint16_t Pattern(uint32_t x, uint32_t y) {
 }
 
 struct BlitCase {
+  const char* name;
   int32_t x, y, sx, sy, w, h;
   int32_t hotX = 0, hotY = 0;
 };
+
+void PrintTo(const BlitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // What a blit must leave on a black, wholly dirty screen, pixel by pixel.
 std::vector<uint16_t> Expected(const BlitCase& c, int32_t sw, int32_t shh, bool keyed,
@@ -49,21 +60,42 @@ std::vector<uint16_t> Frame(ZGScreen2D& screen) {
 }
 
 const BlitCase kCases[] = {
-    {10, 10, 0, 0, -1, -1},
-    {0, 0, 10, 0, -1, 5},  // 54 columns
-    {100, 100, -10, -5, 30, 30},
-    {0, 0, 70, 0, -1, -1},
-    {0, 0, 0, 50, -1, -1},
-    {INT32_MIN, 0, 0, 0, -1, -1},
-    {INT32_MAX, INT32_MAX, 0, 0, -1, -1},
-    {150, 90, 0, 0, INT32_MAX, INT32_MAX},
-    {140, 100, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-    {-30, -20, 0, 0, -1, -1},
-    {180, 110, 0, 0, -1, -1},
-    {5, 5, 3, 4, -7, -1},
-    {0, 0, 0, 0, -1, -1, INT32_MIN, INT32_MAX},
-    {10, 10, 0, 0, -1, -1, 40, 30},
+    {"Inside", 10, 10, 0, 0, -1, -1},
+    {"WidthToImageEdge", 0, 0, 10, 0, -1, 5},  // 54 columns
+    {"NegativeSourceOffsets", 100, 100, -10, -5, 30, 30},
+    {"SourceRightOfImage", 0, 0, 70, 0, -1, -1},
+    {"SourceBelowImage", 0, 0, 0, 50, -1, -1},
+    {"DestinationAtMinimum", INT32_MIN, 0, 0, 0, -1, -1},
+    {"DestinationAtMaximum", INT32_MAX, INT32_MAX, 0, 0, -1, -1},
+    {"HugeSizePastCorner", 150, 90, 0, 0, INT32_MAX, INT32_MAX},
+    {"MinimumSourceHugeSize", 140, 100, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+    {"NegativeOffsets", -30, -20, 0, 0, -1, -1},
+    {"PastBottomRight", 180, 110, 0, 0, -1, -1},
+    {"NegativeWidth", 5, 5, 3, 4, -7, -1},
+    {"ExtremeHotSpot", 0, 0, 0, 0, -1, -1, INT32_MIN, INT32_MAX},
+    {"HotSpotInside", 10, 10, 0, 0, -1, -1, 40, 30},
 };
+
+// A screen whose drawing is clipped to kClip (its only dirty rectangle), every pixel kOutside.
+constexpr ZGRect kClip{30, 150, 20, 90};
+constexpr uint16_t kOutside = 0x1234;
+
+std::unique_ptr<ZGMemoryScreen2D> ClippedScreen() {
+  auto screen = MakeScreen(200, 120);
+  screen->ClearDirtyRects();
+  screen->AddDirtyRect(kClip, false);
+  FillFrame(*screen, kOutside);
+  return screen;
+}
+
+// Pixels outside the clip rectangle that no longer hold kOutside.
+int ChangedOutsideClip(ZGScreen2D& screen) {
+  int changed = 0;
+  for (int32_t y = 0; y < screen.GetHeight(); ++y)
+    for (int32_t x = 0; x < screen.GetWidth(); ++x)
+      if (!kClip.Contains(ZGRect{x, x + 1, y, y + 1})) changed += PixelAt(screen, x, y) != kOutside;
+  return changed;
+}
 
 class BlitClipping : public ::testing::TestWithParam<BlitCase> {};
 
@@ -101,12 +133,6 @@ TEST_P(BlitClipping, OtherBlitsStayInsideToo) {
   screen->BlitImageAdditive(h, c.x, c.y, c.sx, c.sy, c.w, c.h, 256);
   // Additive rounds: (s * 256 + mask / 2) >> 8 is s again for every channel.
   EXPECT_EQ(Frame(*screen), Expected(c, 200, 120, true, false));
-  // These only have to stay in bounds.
-  screen->BlitImageModulated(h, c.x, c.y, c.sx, c.sy, c.w, c.h, true, k);
-  screen->BlitImageMasked(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask);
-  screen->BlitImageMaskedAlpha(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask, 100);
-  screen->BlitImageMaskedModulated(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask, k);
-  screen->BlitImageMaskedColored(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask, k);
   ZGImage* image = nullptr;
   screen->GetImage(h, image);
   const ZGRawSurface raw{image->pixels.data(), 16, int32_t(kW), int32_t(kH), 0};
@@ -117,7 +143,75 @@ TEST_P(BlitClipping, OtherBlitsStayInsideToo) {
   EXPECT_EQ(Frame(*screen), Expected(noHot, 200, 120, false, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BlitClipping, ::testing::ValuesIn(kCases));
+TEST_P(BlitClipping, EveryBlitLeavesThePixelsOutsideTheClipAlone) {
+  const BlitCase& c = GetParam();
+  ZGBitmap mask;
+  mask.Allocate(kW, kH, 8);
+  std::fill(mask.pixels.begin(), mask.pixels.end(), uint8_t(200));
+  const ZGColor k = ZGColor::FromRGBA(255, 128, 64);
+  using Draw = std::function<void(ZGScreen2D&, ZGImageHandle)>;
+  const std::pair<const char*, Draw> blits[] = {
+      {"plain", [&](ZGScreen2D& s,
+                    ZGImageHandle h) { s.BlitImage(h, c.x, c.y, c.sx, c.sy, c.w, c.h, false); }},
+      {"flipped",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.BlitImageFlipped(h, c.x, c.y, c.sx, c.sy, c.w, c.h, true);
+       }},
+      {"alpha",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.BlitImageAlpha(h, c.x, c.y, c.sx, c.sy, c.w, c.h, 100, false);
+       }},
+      {"coloured",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.BlitImageColored(h, c.x, c.y, c.sx, c.sy, c.w, c.h, false, k);
+       }},
+      {"additive",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.BlitImageAdditive(h, c.x, c.y, c.sx, c.sy, c.w, c.h, 256);
+       }},
+      {"modulated",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.BlitImageModulated(h, c.x, c.y, c.sx, c.sy, c.w, c.h, false, k);
+       }},
+      {"masked",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.BlitImageMasked(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask);
+       }},
+      {"masked alpha",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.BlitImageMaskedAlpha(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask, 100);
+       }},
+      {"masked modulated",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.BlitImageMaskedModulated(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask, k);
+       }},
+      {"masked coloured",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.BlitImageMaskedColored(h, c.x, c.y, c.sx, c.sy, c.w, c.h, &mask, k);
+       }},
+      {"scaled",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.BlitImageScaled(h, c.x, c.y, c.w, c.h, c.sx, c.sy, 40, 30, false);
+       }},
+      {"tiled",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.TileImageOffset(h, c.sx, c.sy, c.x, c.y, c.w, c.h, false);
+       }},
+      {"tiled alpha",
+       [&](ZGScreen2D& s, ZGImageHandle h) {
+         s.TileImageAlpha(h, c.x, c.y, c.w, c.h, 128, false);
+       }},
+  };
+  for (const auto& [name, draw] : blits) {
+    auto screen = ClippedScreen();
+    const ZGImageHandle h = AddImage(*screen, kW, kH, Pattern);
+    screen->SetHotSpot(h, {c.hotX, c.hotY});
+    draw(*screen, h);
+    EXPECT_EQ(ChangedOutsideClip(*screen), 0) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlitClipping, ::testing::ValuesIn(kCases), CaseName());
 
 TEST(BlitClippingEdges, WidthMinusOneFromSourceTenDrawsFiftyFourColumns) {
   auto screen = MakeScreen(200, 120);
@@ -223,9 +317,12 @@ TEST(BlitScaledTest, FarOffAndOutOfImageSourcesStayInBounds) {
   const int32_t values[] = {INT32_MIN, -9, -1, 0, 3, 8, 100, INT32_MAX};
   for (int32_t a : values)
     for (int32_t b : values) {
-      screen->BlitImageScaled(h, a, b, 20, 20, a, b, -1, -1, true);
-      screen->BlitImageScaled(h, 3, 3, 20, 20, a, b, 5, 5, false);
-      screen->BlitImageScaled(h, a, 0, b, 3, 0, 0, 8, 8, false);
+      auto clipped = ClippedScreen();
+      const ZGImageHandle inClipped = AddImage(*clipped, 8, 8, [](auto, auto) { return 0x7FFF; });
+      clipped->BlitImageScaled(inClipped, a, b, 20, 20, a, b, -1, -1, true);
+      clipped->BlitImageScaled(inClipped, 3, 3, 20, 20, a, b, 5, 5, false);
+      clipped->BlitImageScaled(inClipped, a, 0, b, 3, 0, 0, 8, 8, false);
+      ASSERT_EQ(ChangedOutsideClip(*clipped), 0) << a << ", " << b;
     }
   // Negative source start, step 0.5: positions -2, -1.5, -1, -0.5, 0 ... truncate to
   // -2, -1, -1, 0, 0 ...; only the columns that exist in the image are drawn.
@@ -279,10 +376,12 @@ TEST(TileTest, FirstTileOffsetsAreTakenModuloTheImageSize) {
 TEST(TileTest, HugeAreasCostNoMoreThanTheScreen) {
   auto screen = MakeScreen(64, 48);
   const ZGImageHandle h = AddImage(*screen, 1, 1, [](auto, auto) { return 0x7FFF; });
-  screen->SetHotSpot(h, {INT32_MAX, INT32_MIN});
-  screen->TileImage(h, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false);
-  screen->TileImageAlpha(h, 0, 0, INT32_MAX, INT32_MAX, 128, true);
-  screen->SetHotSpot(h, {0, 0});
+  auto clipped = ClippedScreen();
+  const ZGImageHandle inClipped = AddImage(*clipped, 1, 1, [](auto, auto) { return 0x7FFF; });
+  clipped->SetHotSpot(inClipped, {INT32_MAX, INT32_MIN});
+  clipped->TileImage(inClipped, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false);
+  clipped->TileImageAlpha(inClipped, 0, 0, INT32_MAX, INT32_MAX, 128, true);
+  EXPECT_EQ(ChangedOutsideClip(*clipped), 0);
   screen->Repaint();
   ASSERT_EQ(screen->TileImage(h, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false), 1);
   EXPECT_EQ(CountOther(*screen, 0), 0);  // ends at -1: nothing on screen
@@ -303,23 +402,78 @@ TEST(ShapeClipping, LinesFarOffTheScreenDrawOnlyTheirVisiblePart) {
   EXPECT_EQ(PixelAt(*screen, 10, 47), 0x7FFF);
 }
 
-TEST(ShapeClipping, RectanglesAndLinesAtTheLimitsStayInBounds) {
-  auto screen = MakeScreen(64, 48);
+TEST(ShapeClipping, RectanglesAtTheLimitsLeaveThePixelsOutsideTheClipAlone) {
+  auto screen = ClippedScreen();
   const ZGColor c = ZGColor::FromRGBA(255, 0, 0, 128);
-  const int32_t v[] = {INT32_MIN, -1, 0, 5, 63, 64, INT32_MAX};
+  const int32_t v[] = {INT32_MIN, -1, 0, 5, 63, 64, 149, 150, INT32_MAX};
   for (int32_t a : v)
     for (int32_t b : v) {
-      screen->HLine(a, b, ~b, c);
-      screen->VLine(a, ~b, b, c);
-      screen->FrameRect({a, b, a, b}, c);
-      screen->FrameRect({b, a, b, a}, c);
       screen->FillRect({a, b, a, b}, c);
-      screen->Panel({a, b, a, b}, c, c, c);
-      screen->Panel({a, b, a, b}, c, ZGColor{}, c);
       screen->ModulateRect(a, b, b, a, c);
       screen->ModulateRect(a, a, INT32_MAX, INT32_MAX, c);
+      ASSERT_EQ(ChangedOutsideClip(*screen), 0) << a << ", " << b;
     }
-  SUCCEED();
+  // The clip itself was drawn on.
+  EXPECT_NE(PixelAt(*screen, kClip.left, kClip.top), kOutside);
+}
+
+// Straight lines and frames (made of them) ignore the dirty region; at the limits they draw
+// exactly their pixels that lie on the screen.
+TEST(ShapeClipping, StraightLinesAndFramesAtTheLimitsDrawOnlyTheirPixelsOnScreen) {
+  const int32_t v[] = {INT32_MIN, -1, 0, 5, 63, 64, INT32_MAX};
+  const ZGColor white = ZGColor::FromRGBA(255, 255, 255);
+  // Whether (x, y) is on the horizontal line at row y0 from x1 to x2 (both included).
+  auto onH = [](int64_t x, int64_t y, int64_t y0, int64_t x1, int64_t x2) {
+    return y == y0 && x >= x1 && x <= x2;
+  };
+  auto check = [](ZGScreen2D& screen, const std::function<bool(int32_t, int32_t)>& expected) {
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x)
+        if ((PixelAt(screen, x, y) == 0x7FFF) != expected(x, y))
+          return ::testing::AssertionFailure() << "at " << x << ", " << y;
+    return ::testing::AssertionSuccess();
+  };
+  for (int32_t a : v)
+    for (int32_t b : v)
+      for (int32_t e : {~b, b + (b < INT32_MAX ? 1 : 0)}) {
+        auto screen = MakeScreen(64, 48);
+        screen->HLine(a, b, e, white);
+        screen->VLine(a, e, b, white);
+        ASSERT_TRUE(
+            check(*screen,
+                  [&](int32_t x, int32_t y) { return onH(x, y, a, b, e) || onH(y, x, a, e, b); }))
+            << "lines: a " << a << " b " << b << " end " << e;
+        screen = MakeScreen(64, 48);
+        const ZGRect frame{a, e, b, e};
+        screen->FrameRect(frame, white);
+        ASSERT_TRUE(check(*screen,
+                          [&](int32_t x, int32_t y) {
+                            return onH(y, x, frame.left, frame.top, frame.bottom) ||
+                                   onH(y, x, frame.right, frame.top, frame.bottom) ||
+                                   onH(x, y, frame.top, frame.left, frame.right) ||
+                                   onH(x, y, frame.bottom, frame.left, frame.right);
+                          }))
+            << "frame: " << a << ", " << e << ", " << b << ", " << e;
+      }
+}
+
+// A panel's borders are lines, so they ignore the dirty region too; a panel still draws
+// nothing outside its own rectangle.
+TEST(ShapeClipping, PanelsAtTheLimitsDrawOnlyInsideTheirRectangle) {
+  const int32_t v[] = {INT32_MIN, -1, 0, 1, 5, 63, 64, INT32_MAX};
+  const ZGColor fill = ZGColor::FromRGBA(255, 0, 0), light = ZGColor::FromRGBA(255, 255, 255);
+  const ZGColor dark = ZGColor::FromRGBA(0, 0, 255);
+  for (int32_t a : v)
+    for (int32_t b : v)
+      for (bool twoTone : {false, true}) {
+        auto screen = MakeScreen(64, 48);
+        const ZGRect rect{a, b, a, b};
+        screen->Panel(rect, fill, light, twoTone ? dark : light);
+        for (int32_t y = 0; y < 48; ++y)
+          for (int32_t x = 0; x < 64; ++x)
+            if (!rect.Contains(ZGRect{x, x + 1, y, y + 1}))
+              ASSERT_EQ(PixelAt(*screen, x, y), 0) << a << ", " << b << " at " << x << ", " << y;
+      }
 }
 
 }  // namespace

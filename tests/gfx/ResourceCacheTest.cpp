@@ -14,8 +14,8 @@
 #include "gfx/ZGResourceCache.h"
 #include "sound/ZGAudioOutput.h"
 #include "sound/ZGMixerSoundManager.h"
-#include "sound/ZGWaveWriter.h"
 #include "support/LogCapture.h"
+#include "writers/ZGWaveWriter.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ScreenTestSupport.h"
-#include "gfx/Inflate.h"
 #include "gfx/Screenshot.h"
+#include "support/ScreenshotReader.h"
 
 namespace {
 
@@ -75,28 +76,34 @@ TEST(ScreenshotTest, ReadsCompressedPngsWithFilters) {
   EXPECT_EQ(shot.pixels, (std::vector<uint16_t>{0x7C00, 0x7FE0, 0x7FFF, 0x0443, 0x18CB, 0x3A0B}));
 }
 
-TEST(ScreenshotTest, InflatesDynamicHuffmanBlocks) {
-  const std::vector<uint8_t> z = {
-      0x78, 0xda, 0x8d, 0xd0, 0x3b, 0x0e, 0x80, 0x20, 0x10, 0x00, 0xd1, 0xab, 0xec,
-      0x11, 0x5c, 0xff, 0x1e, 0x07, 0x16, 0x0a, 0x22, 0x51, 0x82, 0x9f, 0xf3, 0x6b,
-      0x6b, 0x62, 0x31, 0xe5, 0x24, 0xaf, 0x1a, 0xdb, 0xeb, 0x1d, 0xb7, 0x53, 0x7c,
-      0x4d, 0xb6, 0x4a, 0x23, 0xc5, 0x85, 0x90, 0xa3, 0x78, 0x97, 0xb3, 0x98, 0x2b,
-      0xc7, 0xf5, 0x86, 0x7d, 0x8c, 0x02, 0xd3, 0x02, 0xd3, 0x01, 0xd3, 0x03, 0x33,
-      0x00, 0x33, 0x02, 0x33, 0x01, 0x33, 0x03, 0xb3, 0x90, 0x87, 0x68, 0x34, 0x39,
-      0xad, 0x64, 0xb5, 0x92, 0xd7, 0xfa, 0x3b, 0xfb, 0x01, 0x30, 0xd0, 0xc2, 0xff};
-  std::string expected;
-  for (int i = 0; i < 15; ++i)
-    expected +=
-        (i ? " " : "") + std::string("corvent brick ") + std::to_string(i) + " paddle ball capsule";
-  std::vector<uint8_t> out;
+TEST(ScreenshotTest, PngIsCompressedAndRoundTrips) {
+  // A frame as the game shows one: a plain background with a few shapes. Stored deflate
+  // would take 3 bytes a pixel; a compressed picture takes a small part of that.
+  auto screen = MakeScreen(640, 480);
+  screen->FillRect({0, 640, 0, 480}, ZGColor::FromRGBA(16, 24, 64));
+  screen->FillRect({100, 300, 120, 160}, ZGColor::FromRGBA(255, 200, 0));
+  screen->FillRect({320, 380, 300, 390}, ZGColor::FromRGBA(0, 160, 255));
+  ZGLockInfo info;
+  ASSERT_TRUE(screen->Lock(info));
+  ZGScreenshot shot;
+  ASSERT_TRUE(CaptureScreenshot(info, shot));
+  screen->Unlock();
+  const std::vector<uint8_t> png = EncodeScreenshotPNG(shot);
+  ASSERT_FALSE(png.empty());
+  EXPECT_LT(png.size(), size_t(640) * 480 * 3 / 20);
+  ZGScreenshot back;
   std::string error;
-  ASSERT_TRUE(ZlibInflate(z, 10000, out, error)) << error;
-  EXPECT_EQ(std::string(out.begin(), out.end()), expected);
-  // The output limit holds, and a damaged checksum is caught.
-  EXPECT_FALSE(ZlibInflate(z, 100, out, error));
-  auto damaged = z;
-  damaged.back() ^= 1;
-  EXPECT_FALSE(ZlibInflate(damaged, 10000, out, error));
+  ASSERT_TRUE(DecodeScreenshotPNG(png, back, error)) << error;
+  EXPECT_EQ(back.pixels, shot.pixels);
+}
+
+TEST(ScreenshotTest, PictureWithoutPixelsIsNotWritten) {
+  ZGScreenshot empty;
+  EXPECT_TRUE(EncodeScreenshotPNG(empty).empty());
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("corvent-empty-shot-" + std::to_string(::getpid()) + ".png");
+  EXPECT_FALSE(WriteScreenshotFile(path.string(), empty));
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(ScreenshotTest, DamagedFilesAreRefusedWithAReason) {
@@ -110,8 +117,12 @@ TEST(ScreenshotTest, DamagedFilesAreRefusedWithAReason) {
   }
   for (size_t cut : {size_t(0), size_t(20), size_t(60), bmp.size() - 1})
     EXPECT_FALSE(DecodeScreenshotBMP(std::span(bmp).first(cut), out, error)) << cut;
+  // A flipped bit in the pixel data breaks its chunk's checksum.
   auto flipped = png;
-  flipped[40] ^= 0x10;
+  const std::string idat = "IDAT";
+  const auto at = std::search(flipped.begin(), flipped.end(), idat.begin(), idat.end());
+  ASSERT_NE(at, flipped.end());
+  at[6] ^= 0x10;
   EXPECT_FALSE(DecodeScreenshotPNG(flipped, out, error));
   auto huge = bmp;
   huge[18] = 0xFF, huge[19] = 0xFF, huge[20] = 0xFF, huge[21] = 0x7F;

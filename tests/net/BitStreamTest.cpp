@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "net/ZGBitStream.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -23,6 +25,10 @@ struct WriteCase {
   std::vector<uint8_t> bytes;  // the buffer afterwards
   uint32_t position;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BitStreamWrites : public ::testing::TestWithParam<WriteCase> {};
 
@@ -58,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 4, true}, {0xFFFFFFFF, 32, true}},
                   {0x0F, 0xFF, 0xFF, 0xFF, 0xF0},
                   36}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(BitStream, ReadsMirrorWritesAtEveryWidthAndOffset) {
   uint8_t buffer[64] = {};
@@ -125,6 +131,10 @@ struct RealCase {
   float readBack;
 };
 
+void PrintTo(const RealCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BitStreamReals : public ::testing::TestWithParam<RealCase> {};
 
 TEST_P(BitStreamReals, QuantizeToCells) {
@@ -161,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"ZeroBitsFails", 0.5f, 0, 1, 0, false, 0, 0},
                       RealCase{"EmptyRangeFails", 0.5f, 1, 1, 4, false, 0, 0},
                       RealCase{"ReversedRangeFails", 0.5f, 1, 0, 4, false, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(BitStream, EmptyStringCostsOneCharacter) {
   uint8_t buffer[4] = {0xFF, 0xFF, 0xFF, 0xFF};

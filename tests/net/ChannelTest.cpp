@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "NetTestSupport.h"
+#include "support/CaseName.h"
 
 using namespace nettest;
 using M = ZGConnectionManager;
@@ -19,6 +21,14 @@ struct LossCase {
   int duplicatePercent;
   uint32_t jitterMs;
 };
+
+std::string LossName(const LossCase& c) {
+  return "Loss" + std::to_string(c.lossPercent) + "Dup" + std::to_string(c.duplicatePercent);
+}
+
+void PrintTo(const LossCase& c, std::ostream* os) {
+  *os << LossName(c);
+}
 
 class LossyLink : public ::testing::TestWithParam<LossCase> {};
 
@@ -92,10 +102,7 @@ TEST_P(LossyLink, ReliableOnceOrderedOnceInOrderUnreliableAtMostOnce) {
 INSTANTIATE_TEST_SUITE_P(Table, LossyLink,
                          ::testing::Values(LossCase{0, 0, 0}, LossCase{0, 20, 60},
                                            LossCase{10, 10, 60}, LossCase{50, 10, 60}),
-                         [](const auto& info) {
-                           return "Loss" + std::to_string(info.param.lossPercent) + "Dup" +
-                                  std::to_string(info.param.duplicatePercent);
-                         });
+                         [](const auto& info) { return LossName(info.param); });
 
 // Collects the DATA datagrams one host sends.
 struct DataWatch {
@@ -315,10 +322,15 @@ TEST(Channels, OneDatagramCarriesAtMost255MessagesAndUnsentUnreliableOnesAreDrop
 }
 
 struct SizeCase {
+  const char* name;
   int channel;
   int length;
   bool accepted;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MessageSizes : public ::testing::TestWithParam<SizeCase> {};
 
@@ -344,10 +356,15 @@ TEST_P(MessageSizes, MessagesThatCanNeverBeSentAreRefusedWhenQueued) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MessageSizes,
-    ::testing::Values(SizeCase{M::kUnreliable, 980, true}, SizeCase{M::kUnreliable, 981, false},
-                      SizeCase{M::kReliable, 976, true}, SizeCase{M::kReliable, 977, false},
-                      SizeCase{M::kOrdered, 976, true}, SizeCase{M::kOrdered, 977, false},
-                      SizeCase{M::kOrdered, 20000, false}, SizeCase{M::kReliable, 0, false}));
+    ::testing::Values(SizeCase{"UnreliableLargest", M::kUnreliable, 980, true},
+                      SizeCase{"UnreliableOneTooMany", M::kUnreliable, 981, false},
+                      SizeCase{"ReliableLargest", M::kReliable, 976, true},
+                      SizeCase{"ReliableOneTooMany", M::kReliable, 977, false},
+                      SizeCase{"OrderedLargest", M::kOrdered, 976, true},
+                      SizeCase{"OrderedOneTooMany", M::kOrdered, 977, false},
+                      SizeCase{"OrderedFarTooLarge", M::kOrdered, 20000, false},
+                      SizeCase{"ReliableEmpty", M::kReliable, 0, false}),
+    CaseName());
 
 TEST(Channels, QueueingNeedsATableAConnectedSlotAChannelAndBytes) {
   SimulatedNet net;
@@ -387,9 +404,14 @@ TEST(Channels, UnreliableMessagesGoOutByPriorityAndOverflowIsDropped) {
 }
 
 struct RateCase {
+  const char* name;
   uint32_t requested;
   uint32_t effective;
 };
+
+void PrintTo(const RateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RateLimit : public ::testing::TestWithParam<RateCase> {};
 
@@ -421,8 +443,11 @@ TEST_P(RateLimit, SendingStaysWithinTheRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RateLimit,
-                         ::testing::Values(RateCase{100, 500}, RateCase{2000, 2000},
-                                           RateCase{7500, 7500}, RateCase{50000, 10000}));
+                         ::testing::Values(RateCase{"BelowMinimumRaised", 100, 500},
+                                           RateCase{"Rate2000", 2000, 2000},
+                                           RateCase{"Rate7500", 7500, 7500},
+                                           RateCase{"AboveMaximumLowered", 50000, 10000}),
+                         CaseName());
 
 TEST(Channels, OutOfBandCarriesUpTo986BytesAndReachesBroadcastListeners) {
   SimulatedNet net;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "net/ZGDeliveredIdFilter.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -15,6 +17,10 @@ struct FilterCase {
   const char* name;
   std::vector<Arrival> arrivals;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DeliveredIds : public ::testing::TestWithParam<FilterCase> {};
 
@@ -38,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"NewestFirst",
                    {{3, true}, {2, true}, {1, true}, {0, true}, {2, false}, {4, true}}},
         FilterCase{"FarApart", {{0, true}, {60000, true}, {1, true}, {60000, false}, {1, false}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DeliveredIds, LowWaterFollowsTheContiguousRun) {
   ZGDeliveredIdFilter filter;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "NetTestSupport.h"
+#include "support/CaseName.h"
 
 using namespace nettest;
 using Reason = ZG2::PacketProcessorCallback;
@@ -148,11 +151,16 @@ TEST(Handshake, NoAnswerAtAllTimesOut) {
 }
 
 struct HostCase {
+  const char* name;
   const char* host;
   int defaultPort;
   bool resolves;
   uint16_t port;
 };
+
+void PrintTo(const HostCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConnectHosts : public ::testing::TestWithParam<HostCase> {};
 
@@ -174,18 +182,20 @@ TEST_P(ConnectHosts, ResolveNameAndOptionalPort) {
   EXPECT_EQ(client.manager->GetPeerAddress(slot), (ZGNetAddress{kServerIp, c.port}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ConnectHosts,
-                         ::testing::Values(HostCase{"roomhost", 25121, true, 25121},
-                                           HostCase{"roomhost:25999", 25121, true, 25999},
-                                           HostCase{"10.0.0.1:1", 25121, true, 1},
-                                           HostCase{"10.0.0.1:65535", 25121, true, 65535},
-                                           HostCase{"nowhere", 25121, false, 0},
-                                           HostCase{"", 25121, false, 0},
-                                           HostCase{"roomhost:", 25121, false, 0},
-                                           HostCase{"roomhost:0", 25121, false, 0},
-                                           HostCase{"roomhost:65536", 25121, false, 0},
-                                           HostCase{"roomhost:12ab", 25121, false, 0},
-                                           HostCase{"roomhost", 0, false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConnectHosts,
+    ::testing::Values(HostCase{"NameTakesTheDefaultPort", "roomhost", 25121, true, 25121},
+                      HostCase{"NameWithPort", "roomhost:25999", 25121, true, 25999},
+                      HostCase{"AddressWithLowestPort", "10.0.0.1:1", 25121, true, 1},
+                      HostCase{"AddressWithHighestPort", "10.0.0.1:65535", 25121, true, 65535},
+                      HostCase{"UnknownName", "nowhere", 25121, false, 0},
+                      HostCase{"Empty", "", 25121, false, 0},
+                      HostCase{"EmptyPort", "roomhost:", 25121, false, 0},
+                      HostCase{"PortZero", "roomhost:0", 25121, false, 0},
+                      HostCase{"PortTooHigh", "roomhost:65536", 25121, false, 0},
+                      HostCase{"PortNotANumber", "roomhost:12ab", 25121, false, 0},
+                      HostCase{"NoDefaultPort", "roomhost", 0, false, 0}),
+    CaseName());
 
 TEST(Handshake, ConnectingAgainToTheSamePeerStartsTheSlotOver) {
   SimulatedNet net;

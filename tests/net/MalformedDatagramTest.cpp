@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "NetTestSupport.h"
+#include "support/CaseName.h"
 
 using namespace nettest;
 using M = ZGConnectionManager;
@@ -23,6 +26,10 @@ struct BadCase {
   std::vector<uint8_t> datagram;
   std::vector<std::string> delivered;  // what of it may still be delivered
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<BadCase> BadCases() {
   const auto data = Word(zgwire::kData);
@@ -88,10 +95,16 @@ TEST_P(Malformed, IsDiscardedWithoutDisturbingTheDatagramsAroundIt) {
   if (c.datagram.size() > size_t(zgwire::kMaxDatagram)) {
     EXPECT_TRUE(server.LogContains("Message Overflow"));
   }
+  // The same datagram from a stranger changes nothing either, and the server still takes a
+  // new client afterwards.
+  RawPeer stranger(net.network, ClientIp(8), kClientPort);
+  stranger.Send(to, c.datagram);
+  net.Step();
+  EXPECT_EQ(server.manager->GetState(0), ZGConnection::kConnected);
+  EXPECT_TRUE(net.ServesNewClient(server, ClientIp(7)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Malformed, ::testing::ValuesIn(BadCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Malformed, ::testing::ValuesIn(BadCases()), CaseName());
 
 TEST(Malformed, ParserBoundsEveryKind) {
   ZGParsedDatagram parsed;
@@ -123,6 +136,10 @@ struct ReentryCase {
   const char* name;
   Action action;
 };
+
+void PrintTo(const ReentryCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Reentry : public ::testing::TestWithParam<ReentryCase> {
  protected:
@@ -200,7 +217,16 @@ TEST_P(Reentry, HandlerThatTearsDownOnConnectOutOfBandWarningOrFarewellIsSafe) {
   net.RunFor(25000);
   client.manager->Disconnect(M::kAllSlots);
   net.RunFor(100);
-  SUCCEED();  // the sanitizers watch for stale references
+  // Whatever the handlers tore down, the manager is whole: (opened again if it was stopped)
+  // it serves a new client.
+  server.callback.onWarning = nullptr;
+  server.callback.onDisconnected = nullptr;
+  if (!server.manager->IsOpen()) {
+    ASSERT_TRUE(server.manager->StartNetworking());
+    ASSERT_TRUE(server.manager->Open(kServerPort, 4, 0));
+  }
+  server.manager->SetAcceptRequests(true);
+  EXPECT_TRUE(net.ServesNewClient(server, ClientIp(7)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Reentry,
@@ -209,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Reentry,
                                            ReentryCase{"Reopen", Action::kReopen},
                                            ReentryCase{"Stop", Action::kStop},
                                            ReentryCase{"ConnectAgain", Action::kConnectAgain}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(Reentry, DisconnectFromInsideOnDisconnectedDoesNotRecurse) {
   SimulatedNet net;

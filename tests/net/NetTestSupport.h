@@ -212,6 +212,22 @@ class SimulatedNet {
     return Pair{&server, &client,
                 server.callback.connected.empty() ? -1 : server.callback.connected[0], slot};
   }
+  // Whether `server` takes a new client from `clientIp`: the handshake completes and a
+  // message from the client arrives.
+  bool ServesNewClient(Host& server, uint32_t clientIp) {
+    Host& client = AddHost(clientIp, kClientPort, 4, false);
+    GreetNewClients(server);
+    const int slot = client.manager->Connect(FormatIp(server.ip), server.manager->GetBoundPort());
+    if (slot < 0 ||
+        !RunUntil([&] { return client.manager->GetState(slot) == ZGConnection::kConnected; },
+                  20000))
+      return false;
+    const size_t before = server.callback.packets.size();
+    client.manager->QueueMessage(slot, ZGConnectionManager::kReliable, "new client", 10);
+    RunUntil([&] { return server.callback.packets.size() > before; }, 5000);
+    return server.callback.packets.size() > before &&
+           server.callback.packets.back().bytes == "new client";
+  }
   static void GreetNewClients(Host& server) {
     ZGConnectionManager* manager = server.manager.get();
     server.callback.onConnected = [manager](int slot) {

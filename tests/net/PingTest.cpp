@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
-#include <thread>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "net/ZGDatagram.h"
 #include "net/ZGIcmpPing.h"
 #include "net/ZGNetAddress.h"
 #include "os/Clock.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -120,6 +125,10 @@ struct ForeignCase {
   std::function<ScriptedReply(const std::vector<uint8_t>& request)> make;
 };
 
+void PrintTo(const ForeignCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ForeignReplies : public ::testing::TestWithParam<ForeignCase> {};
 
 // Replies that are not ours are passed over; the real answer behind them still counts.
@@ -170,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const auto&) {
                                     return ScriptedReply{{}, kTarget, 2};
                                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Ping, RawSocketRepliesCarryAnIpHeader) {
   ZGManualClock clock;
@@ -208,23 +217,56 @@ TEST(Ping, NoAnswerEndsTheSeriesWithMinusOne) {
   EXPECT_EQ(log, (std::vector<std::string>{"ping TimeOut", "Ping: -1"}));
 }
 
-TEST(Ping, WorkerHandsTheResultBackThroughASharedCell) {
-  std::shared_ptr<ZGPingCell> cell = StartIcmpPing(kLoopbackIp, SilentNetLog());
-  std::weak_ptr<ZGPingCell> watch = cell;
-  for (int i = 0; i < 30000 && !cell->Done(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// What a ping worker logged, and a latch that opens when the worker is through: the sink's
+// last copy goes with the worker's thread, after the result is stored.
+struct WorkerWatch {
+  std::latch finished{1};
+  std::mutex mutex;
+  std::vector<std::string> lines;
+
+  std::string LastLine() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return lines.empty() ? std::string() : lines.back();
   }
+};
+
+ZGNetLogSink SinkThatSignalsTheEnd(const std::shared_ptr<WorkerWatch>& watch) {
+  struct Signal {
+    explicit Signal(std::shared_ptr<WorkerWatch> w) : watch(std::move(w)) {}
+    ~Signal() { watch->finished.count_down(); }
+    std::shared_ptr<WorkerWatch> watch;
+  };
+  auto signal = std::make_shared<Signal>(watch);
+  return [signal](const std::string& line) {
+    std::lock_guard<std::mutex> lock(signal->watch->mutex);
+    signal->watch->lines.push_back(line);
+  };
+}
+
+constexpr char kNoSocket[] = "Error creating socket for ping.";
+
+TEST(Ping, WorkerHandsTheResultBackThroughASharedCell) {
+  auto watch = std::make_shared<WorkerWatch>();
+  std::shared_ptr<ZGPingCell> cell = StartIcmpPing(kLoopbackIp, SinkThatSignalsTheEnd(watch));
+  watch->finished.wait();
   ASSERT_TRUE(cell->Done());
-  if (cell->Result() < 0) GTEST_SKIP() << "no ICMP socket allowed here";
+  if (watch->LastLine() == kNoSocket) {
+    EXPECT_EQ(cell->Result(), -1);
+    GTEST_SKIP() << "no ICMP socket allowed here";
+  }
   EXPECT_GE(cell->Result(), 0);
   EXPECT_LT(cell->Result(), 1000);
+  EXPECT_EQ(watch->LastLine(), "Ping: " + std::to_string(cell->Result()));
 }
 
 TEST(Ping, CallerMayDropTheCellBeforeTheWorkerFinishes) {
-  // The worker keeps its own share; nothing is written into freed memory.
-  StartIcmpPing(kLoopbackIp, SilentNetLog()).reset();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  SUCCEED();
+  // The worker keeps its own share: it runs its series to the end and reports, writing into
+  // no freed memory.
+  auto watch = std::make_shared<WorkerWatch>();
+  StartIcmpPing(kLoopbackIp, SinkThatSignalsTheEnd(watch)).reset();
+  watch->finished.wait();
+  const std::string last = watch->LastLine();
+  EXPECT_TRUE(last == kNoSocket || last.rfind("Ping: ", 0) == 0) << last;
 }
 
 }  // namespace

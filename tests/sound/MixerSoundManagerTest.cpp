@@ -7,8 +7,8 @@
 
 #include "sound/ZGAudioOutput.h"
 #include "sound/ZGMixerSoundManager.h"
-#include "sound/ZGWaveWriter.h"
 #include "support/LogCapture.h"
+#include "writers/ZGWaveWriter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "sound/ZGAudioOutput.h"
 #include "sound/ZGMixerSoundManager.h"
-#include "sound/ZGModWriter.h"
+#include "writers/ZGModWriter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sound/ZGWave.h"
-#include "sound/ZGWaveWriter.h"
+#include "writers/ZGWaveWriter.h"
 
 namespace {
 

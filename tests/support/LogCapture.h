@@ -2,11 +2,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/Log.h"
+#include "util/ReadFile.h"
 
 // Points the log at "log.txt" in a fresh temporary folder, so that it can be read back;
 // restores the old log file on exit.
@@ -24,10 +23,9 @@ class LogCapture {
   }
 
   std::string Text() const {
-    std::ifstream in(folder_ / "log.txt", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    ReadWholeFile(folder_ / "log.txt", text);
+    return text;
   }
 
  private:

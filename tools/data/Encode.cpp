@@ -8,7 +8,7 @@
 #include "gameplay/BoardSetFormat.h"
 #include "gfx/ZGBmpWriter.h"
 #include "gfx/ZGImstWriter.h"
-#include "sound/ZGWaveWriter.h"
+#include "writers/ZGWaveWriter.h"
 
 namespace {
 

@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kColumns = 16;
 
-struct FontSpec {
+// How one of the game's fonts is drawn: its face, size, colours and spacing.
+struct FontDesign {
   const char* type;
   const char* file;
   int pixelSize;
@@ -26,7 +27,7 @@ struct FontSpec {
   int lineGap;   // offsety
 };
 
-constexpr FontSpec kFonts[] = {
+constexpr FontDesign kFonts[] = {
     {"UIFont", "DejaVuSans.ttf", 13, false, false, 0xFFFFFF, 0xD8DEEA, false, 1},
     {"UIFontBold", "DejaVuSans-Bold.ttf", 14, false, false, 0xFFF8E4, 0xF2C14E, false, 1},
     {"SmallFont", "DejaVuSans.ttf", 11, false, false, 0xF0F2F8, 0xC8D0E0, false, 1},
@@ -182,20 +183,20 @@ std::string CharsValue(const std::string& chars) {
 
 std::vector<FontAsset> MakeFonts() {
   std::vector<FontAsset> fonts;
-  for (const FontSpec& fontStyle : kFonts) {
-    auto raster = FontRaster::Open(fontStyle.file, fontStyle.pixelSize);
+  for (const FontDesign& design : kFonts) {
+    auto raster = FontRaster::Open(design.file, design.pixelSize);
     if (!raster) return {};
     FontAsset font;
-    font.type = fontStyle.type;
-    font.fixedPitch = fontStyle.fixedPitch;
-    font.chars = CharsFor(fontStyle.icons);
+    font.type = design.type;
+    font.fixedPitch = design.fixedPitch;
+    font.chars = CharsFor(design.icons);
     std::map<int, int> iconCell;  // code -> which cell of its icon (0 or 1)
     std::map<int, Icon> iconOf;
-    if (fontStyle.icons)
+    if (design.icons)
       for (const IconCode& ic : kIcons)
         for (int k = 0; k < ic.cells; ++k) iconCell[ic.code + k] = k, iconOf[ic.code + k] = ic.icon;
 
-    const int pad = fontStyle.outline ? 2 : 1;  // room for outline and shadow
+    const int pad = design.outline ? 2 : 1;  // room for outline and shadow
     std::vector<GlyphBitmap> glyphs;
     int minLeft = 0, maxRight = 0, maxAdvance = 0;
     for (unsigned char ch : font.chars) {
@@ -209,15 +210,15 @@ std::vector<FontAsset> MakeFonts() {
       if (ch < 127) maxAdvance = std::max(maxAdvance, g.advance);
     }
     GlyphBitmap m = raster->Render('M');
-    int mono = fontStyle.fixedPitch ? m.advance : 0;
+    int mono = design.fixedPitch ? m.advance : 0;
     int originX = pad - minLeft;
-    font.charWidth = std::max(maxRight, fontStyle.fixedPitch ? mono : maxAdvance) + originX + pad;
+    font.charWidth = std::max(maxRight, design.fixedPitch ? mono : maxAdvance) + originX + pad;
     font.charHeight = raster->LineHeight() + pad * 2;
     int baseline = pad + raster->Ascender();
     int rows = (static_cast<int>(font.chars.size()) + kColumns - 1) / kColumns;
     font.sheet = Canvas(font.charWidth * kColumns, font.charHeight * rows);
 
-    Rgba top = FromHex(fontStyle.top), bottom = FromHex(fontStyle.bottom);
+    Rgba top = FromHex(design.top), bottom = FromHex(design.bottom);
     for (size_t i = 0; i < glyphs.size(); ++i) {
       int cellX = static_cast<int>(i % kColumns) * font.charWidth;
       int cellY = static_cast<int>(i / kColumns) * font.charHeight;
@@ -235,7 +236,7 @@ std::vector<FontAsset> MakeFonts() {
         const GlyphBitmap& g = glyphs[i];
         // Letters above 127 all advance by the default width; centre them in it.
         int shift =
-            (!fontStyle.fixedPitch && code >= 128) ? std::max(0, (maxAdvance - g.advance) / 2) : 0;
+            (!design.fixedPitch && code >= 128) ? std::max(0, (maxAdvance - g.advance) / 2) : 0;
         auto cov = [&](int x, int y) -> float {
           int gx = x - (originX + g.left + shift), gy = y - (baseline - g.top);
           if (gx < 0 || gy < 0 || gx >= g.width || gy >= g.height) return 0;
@@ -244,13 +245,13 @@ std::vector<FontAsset> MakeFonts() {
         for (int y = 0; y < font.charHeight; ++y)
           for (int x = 0; x < font.charWidth; ++x) {
             float shadow = cov(x - 1, y - 1);
-            if (fontStyle.outline) {
+            if (design.outline) {
               float o = 0;
               for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) o = std::max(o, cov(x - dx, y - dy));
               shadow = std::max(shadow * 0.8f, std::max(o, cov(x - 2, y - 2) * 0.6f));
             }
-            cell.Blend(x, y, Rgba{12, 12, 26, 255}, shadow * (fontStyle.outline ? 0.95f : 0.7f));
+            cell.Blend(x, y, Rgba{12, 12, 26, 255}, shadow * (design.outline ? 0.95f : 0.7f));
             float t = std::clamp(static_cast<float>(y - (baseline - raster->Ascender())) /
                                      std::max(1, raster->Ascender()),
                                  0.0f, 1.0f);
@@ -270,11 +271,11 @@ std::vector<FontAsset> MakeFonts() {
     // Advances: the default is the widest glyph, so the game's redraw and click areas
     // (which count characters times the default advance) always cover the text; every
     // ASCII glyph then gets its own width.
-    font.advance = fontStyle.fixedPitch ? mono : maxAdvance;
+    font.advance = design.fixedPitch ? mono : maxAdvance;
     font.advances.assign(256, font.advance);
     std::string widths;
     int count = 0;
-    if (!fontStyle.fixedPitch) {
+    if (!design.fixedPitch) {
       for (size_t i = 0; i < font.chars.size(); ++i) {
         unsigned char code = static_cast<unsigned char>(font.chars[i]);
         // Braces would open and close blocks in the definition file, so "{" and "}" keep
@@ -298,7 +299,7 @@ std::vector<FontAsset> MakeFonts() {
     for (size_t i = 0; i < font.chars.size(); ++i)
       if (font.chars[i] == '\x7F') font.advances[0x7F] = font.advance;
 
-    std::string base = std::string("common/fonts/") + fontStyle.type;
+    std::string base = std::string("common/fonts/") + design.type;
     font.sheetPath = base + ".bmp";
     font.maskPath = base + "_a.bmp";
     font.entPath = base + ".ent";
@@ -307,9 +308,9 @@ std::vector<FontAsset> MakeFonts() {
                   "# %s: %s at %d pixels, rasterised from DejaVu.\r\n"
                   "class font\r\ntype %s\r\nimage %s\r\nalphaimage %s\r\ntransparent 1\r\n"
                   "charwidth %d\r\ncharheight %d\r\noffsetx %d\r\noffsety %d\r\n",
-                  fontStyle.type, fontStyle.file, fontStyle.pixelSize, fontStyle.type, font.sheetPath.c_str(),
+                  design.type, design.file, design.pixelSize, design.type, font.sheetPath.c_str(),
                   font.maskPath.c_str(), font.charWidth, font.charHeight,
-                  font.advance - font.charWidth, fontStyle.lineGap);
+                  font.advance - font.charWidth, design.lineGap);
     font.definition = head;
     font.definition += "chars " + CharsValue(font.chars) + "\r\n";
     font.definition += "numfontelements " + std::to_string(count) + "\r\n" + widths;

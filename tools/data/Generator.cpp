@@ -3,25 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "Backgrounds.h"
 #include "FontRaster.h"
 #include "Sprites.h"
 #include "Texts.h"
+#include "util/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool ReadText(const fs::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
 
 std::vector<fs::path> SortedFiles(const fs::path& dir, const std::string& ext) {
   std::vector<fs::path> files;
@@ -55,7 +46,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   for (const fs::path& file : SortedFiles(boards, ".set")) {
     std::string text, error;
     BoardSetDesign set;
-    if (!ReadText(file, text) || !ParseBoardSetText(text, set, error)) {
+    if (!ReadWholeFile(file, text) || !ParseBoardSetText(text, set, error)) {
       errors.push_back(file.filename().string() + ": " +
                        (error.empty() ? "cannot be read" : error));
       continue;
@@ -64,7 +55,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
       errors.push_back(file.filename().string() + ": " + fault);
     if (!set.description.empty()) {
       std::string desc;
-      if (!ReadText(boards / set.description, desc))
+      if (!ReadWholeFile(boards / set.description, desc))
         errors.push_back(file.filename().string() + ": description " + set.description +
                          " is missing");
       else
@@ -76,11 +67,11 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
 
   for (const fs::path& file : SortedFiles(fs::path(sourceDir) / "help", ".help")) {
     std::string text;
-    if (ReadText(file, text)) content.texts[file.filename().string()] = ToCrLf(text);
+    if (ReadWholeFile(file, text)) content.texts[file.filename().string()] = ToCrLf(text);
   }
   for (const char* name : {"NotInstalled.txt", "config.cfg"}) {
     std::string text;
-    if (!ReadText(fs::path(sourceDir) / name, text))
+    if (!ReadWholeFile(fs::path(sourceDir) / name, text))
       errors.push_back(std::string(name) + " is missing from " + sourceDir);
     else
       content.texts[name] = ToCrLf(text);

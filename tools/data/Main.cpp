@@ -36,9 +36,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> errors;
   GameContent content = BuildContent(source, errors);
   if (!sheet.empty() && !content.fonts.empty()) {
-    std::vector<uint8_t> png = EncodePng(MakeContactSheet(content));
-    std::ofstream(sheet, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    const std::vector<uint8_t> png = EncodePng(MakeContactSheet(content));
+    std::ofstream file(sheet, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (png.empty() || !file.flush()) errors.push_back("cannot write the contact sheet " + sheet);
   }
   std::vector<DataFile> files;
   if (!out.empty()) files = EncodeContent(content, errors);

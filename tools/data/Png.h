@@ -4,6 +4,6 @@
 
 #include "Canvas.h"
 
-// Encodes a canvas as an RGB PNG (stored deflate blocks: no compression library needed,
-// and the bytes depend on nothing but the pixels). Used for the contact sheet.
+// Encodes a canvas as an RGB PNG through the game's PNG encoder (alpha is dropped). Used for
+// the contact sheet; empty when the canvas cannot be encoded.
 std::vector<uint8_t> EncodePng(const Canvas& c);

@@ -9,8 +9,8 @@
 
 #include "Noise.h"
 #include "Texts.h"
-#include "sound/ZGModWriter.h"
-#include "sound/ZGS3mWriter.h"
+#include "writers/ZGModWriter.h"
+#include "writers/ZGS3mWriter.h"
 
 namespace {
 

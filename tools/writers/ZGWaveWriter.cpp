@@ -1,4 +1,4 @@
-#include "sound/ZGWaveWriter.h"
+#include "writers/ZGWaveWriter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "sound/ZGModWriter.h"
+#include "writers/ZGModWriter.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "sound/ZGS3mWriter.h"
+#include "writers/ZGS3mWriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sound/ZGS3mWriter.h"
+#include "writers/ZGS3mWriter.h"
 
 #include <algorithm>
 #include <cstring>
