@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     ZGHeadlessPlatform platform(std::move(run));
-    const int code = RunGame(platform, options.gameCommandLine, &data);
+    const int code = RunGame(platform, options.gameCommandLine, &data, options.sceneType);
     return platform.Failures() ? 1 : code;
   }
   ZGSDLPlatform platform(std::move(run));
-  const int code = RunGame(platform, options.gameCommandLine, &data);
+  const int code = RunGame(platform, options.gameCommandLine, &data, options.sceneType);
   return platform.Failures() ? 1 : code;
 }

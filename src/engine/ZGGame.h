@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ZGGameEvent.h"
+#include "entity/ZGEntityServices.h"
 #include "util/ZGGeometry.h"
 
 class ZGEntity2DScene;
@@ -13,10 +14,10 @@ struct ZGSoundEntry;
 // The engine's application object: the quit and inactive state, the current scene, the
 // input state the frame loop keeps (mouse position, left button) and the engine's own
 // music tracks. The game derives from it.
-class ZGGame {
+class ZGGame : public ZGFrameInput {
  public:
   ZGGame();
-  virtual ~ZGGame();
+  ~ZGGame() override;
   ZGGame(const ZGGame&) = delete;
   ZGGame& operator=(const ZGGame&) = delete;
 
@@ -48,8 +49,9 @@ class ZGGame {
   void SetScene(std::unique_ptr<ZGEntity2DScene> scene);
 
   // The input state the frame loop keeps for everyone.
-  ZGPoint GetMousePosition() const { return mouse_; }
-  bool IsLeftButtonHeld() const { return leftButtonHeld_; }
+  bool IsLeftButtonHeld() const override { return leftButtonHeld_; }
+  ZGPoint GetMousePosition() const override { return mouse_; }
+  ZGEntityBase* GetCurrentEntityScene() const override;
 
  protected:
   struct MusicTrack {

@@ -1,5 +1,136 @@
 #include "entity/ZGEntityRegistry.h"
 
-ZGEntityBase* ZGEntityRegistry::CreateEntity(const std::string&, const std::string&, uint32_t) {
-  return nullptr;
+#include <vector>
+
+#include "base/Log.h"
+#include "entity/ZGEntityBase.h"
+#include "files/ZGFileSystem.h"
+
+namespace {
+// Services of entities and types made without a registry: the process-wide systems.
+const ZGEntityServices kDefaultServices{};
+}  // namespace
+
+const ZGEntityServices& ZGEntityBaseType::Services() const {
+  return registry_ ? registry_->Services() : kDefaultServices;
+}
+
+const ZGEntityServices& ZGEntityBase::Services() const {
+  return type_ ? type_->Services() : kDefaultServices;
+}
+
+ZGEntityRegistry::ZGEntityRegistry(ZGEntityServices services) : services_(services) {}
+
+ZGEntityRegistry::~ZGEntityRegistry() {
+  ClearTypes();
+}
+
+int ZGEntityRegistry::RegisterPrototype(std::unique_ptr<ZGEntityTypePrototype> prototype,
+                                        const std::string& className) {
+  if (!prototype || prototypes_.count(className)) return 0;
+  prototypes_[className] = std::move(prototype);
+  return 1;
+}
+
+ZGEntityRef ZGEntityRegistry::DefineType(ZGDefinitionBlock& block, bool anonymous) {
+  std::string className, typeName;
+  if (block.FindKey("class")) block.GetString(className);
+  // An anonymous type takes its number before its own block is read, so the inline types
+  // nested inside it get later numbers and never the same name.
+  if (anonymous)
+    typeName = "Anon" + std::to_string(createdTypes_++);
+  else if (block.FindKey("type"))
+    block.GetString(typeName);
+
+  auto prototype = prototypes_.find(className);
+  if (prototype == prototypes_.end()) {
+    Trace("%s - unknown class.\n", className.c_str());
+    return {};
+  }
+  const std::string key = className + "|" + typeName;
+  if (types_.count(key)) {
+    Trace("%s - already defined.\n", key.c_str());
+    return {};
+  }
+  std::unique_ptr<ZGEntityBaseType> type = prototype->second->CreateType(&block, *this);
+  if (!type) return {};
+  // Inline definitions read by the constructor may have filed a type under this key.
+  if (types_.count(key)) {
+    Trace("%s - already defined.\n", key.c_str());
+    return {};
+  }
+  if (!anonymous) ++createdTypes_;
+  type->SetNames(className, typeName);
+  ZGEntityRef ref = type->GetRef();
+  types_[key] = std::move(type);
+  return ref;
+}
+
+ZGEntityRef ZGEntityRegistry::DefineInline(ZGDefinitionBlock& block) {
+  if (inlineDepth_ >= kMaxInlineDepth) {
+    LogF("*** Inline definitions nested deeper than %d - refused.", kMaxInlineDepth);
+    return {};
+  }
+  ++inlineDepth_;
+  ZGEntityRef ref = DefineType(block, true);
+  --inlineDepth_;
+  return ref;
+}
+
+int ZGEntityRegistry::LoadDefinitions() {
+  ZGFileSystem* files = services_.Files();
+  if (!files) return 0;
+  std::vector<std::string> names;
+  files->FindFiles("*.ent", "", true, names);
+  for (const std::string& name : names) {
+    ZGScopedFile file(files, name, kZGOpenRead | kZGOpenBinary);
+    if (!file) continue;
+    ZGDefinitionBlock block;
+    block.LoadFromFile(*file.get());
+    file.Close();
+    if (block.IsLoaded()) DefineType(block, false);
+  }
+  return 1;
+}
+
+ZGEntityBaseType* ZGEntityRegistry::FindType(const std::string& className,
+                                             const std::string& typeName) const {
+  auto it = types_.find(className + "|" + typeName);
+  return it == types_.end() ? nullptr : it->second.get();
+}
+
+ZGEntityRef ZGEntityRegistry::FindTypeNamed(const std::string& typeName, uint32_t kind) const {
+  for (const auto& [key, type] : types_)
+    if (type->GetTypeName() == typeName && type->IsA(kind)) return type->GetRef();
+  return {};
+}
+
+ZGEntityBase* ZGEntityRegistry::CreateEntity(const std::string& className,
+                                             const std::string& typeName, uint32_t kind) {
+  ZGEntityBaseType* type = FindType(className, typeName);
+  if (!type) {
+    if (!className.empty() || !typeName.empty())
+      LogF("*** %s|%s - no such type, entity not created.", className.c_str(), typeName.c_str());
+    return nullptr;
+  }
+  if (!type->IsA(kind)) return nullptr;
+  // An entity of a type that is still loading can only be asked for by its own load: the
+  // definitions refer to each other in a circle.
+  if (type->IsLoading()) {
+    LogF("*** %s|%s - definition cycle, entity not created.", className.c_str(), typeName.c_str());
+    return nullptr;
+  }
+  return type->CreateEntity();
+}
+
+void ZGEntityRegistry::ClearTypes() {
+  prototypes_.clear();
+  // Types own entities of other types: every type lets go of what it holds before any
+  // type goes away.
+  for (auto& [key, type] : types_) type->Unload();
+  types_.clear();
+}
+
+int ReadEntityRef(const ZGDefinitionBlock& block, ZGEntityRegistry& registry, ZGEntityRef& out) {
+  return block.GetEntityRef(out, &registry);
 }

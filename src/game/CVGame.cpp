@@ -38,6 +38,17 @@ void CVGame::QueueScene(const std::string& className, const std::string& typeNam
   transitionDirection_ = transition == -1 ? static_cast<int32_t>(RandomInt(4)) : transition;
 }
 
+bool CVGame::QueueSceneOfType(const std::string& typeName) {
+  ZGEntityRegistry* registry = Systems().entityRegistry;
+  const ZGEntityRef ref = registry ? registry->FindTypeNamed(typeName, kKindScene) : ZGEntityRef{};
+  if (ref.IsEmpty()) {
+    LogF("*** No scene of type %s.", typeName.c_str());
+    return false;
+  }
+  QueueScene(ref.className, ref.typeName, 0);
+  return true;
+}
+
 void CVGame::DoFrame(ZGGameEventQueue& queue) {
   tracePoints_[kTraceEnter].Hit("DoFrame - Enter Function");
   f1Pressed_ = false;

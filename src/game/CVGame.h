@@ -24,6 +24,8 @@ class CVGame : public ZGGame {
   void ShutDown() override;
   void QueueScene(const std::string& className, const std::string& typeName,
                   int32_t transition) override;
+  // Queues the scene whose type has this name (any scene class); false when none does.
+  bool QueueSceneOfType(const std::string& typeName);
 
   // Index of the first loaded board set with this exact name / identifier, else -1.
   int FindBoardSetByName(const std::string& name) const;

@@ -14,13 +14,20 @@
 #include "gameroom/ZGLobbyCallback.h"
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DScene.h"
+#include "gui/ZGGuiPrototypes.h"
 #include "net/ZGConnectionManager.h"
 #include "settings/CVSettings.h"
 #include "settings/ZGSettingsManager.h"
 #include "sound/ZGSoundManager.h"
 
 std::unique_ptr<ZGEntityRegistry> CVGame::CreateEntityRegistry() {
-  return std::make_unique<ZGEntityRegistry>();
+  ZGEntityServices services;
+  services.input = this;
+  services.showFrameRate = showFrameRate_;
+  auto registry = std::make_unique<ZGEntityRegistry>(services);
+  RegisterGuiPrototypes(*registry);
+  registry->LoadDefinitions();
+  return registry;
 }
 
 int CVGame::StartGame() {

@@ -13,7 +13,7 @@ ZGCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.version = true;
     } else if (arg == "--headless") {
       result.headless = true;
-    } else if (arg == "--script" || arg == "--quit-after" || arg == "--data") {
+    } else if (arg == "--script" || arg == "--quit-after" || arg == "--data" || arg == "--scene") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         result.error = arg + " needs a value";
         return result;
@@ -21,6 +21,8 @@ ZGCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const std::string& value = args[++i];
       if (arg == "--script") {
         result.scriptPath = value;
+      } else if (arg == "--scene") {
+        result.sceneType = value;
       } else if (arg == "--data") {
         result.dataFolder = value;
       } else {
@@ -59,6 +61,7 @@ std::string UsageText() {
          "  --script FILE      play the timed input and screenshots of FILE, then end\n"
          "                     (see \"Headless scripts\" in README.md)\n"
          "  --quit-after MS    end the run after MS milliseconds\n"
+         "  --scene NAME       start in the scene of type NAME (\"gallery\": the GUI gallery)\n"
          "  --data DIR         the folder of the game's data (default: beside the program)\n"
          "  --version          print the version and end\n"
          "  --help             print this text and end\n";

@@ -9,6 +9,7 @@ struct ZGCommandLine {
   bool version = false;
   bool headless = false;
   std::string scriptPath;  // empty: no script
+  std::string sceneType;   // "--scene NAME": the scene type shown first; empty: main menu
   std::string dataFolder;  // "--data DIR"; empty: look beside the program
   long quitAfterMs = -1;   // end the run after this many milliseconds; -1: never
   std::string gameCommandLine;

@@ -96,7 +96,8 @@ struct SystemSet {
 
 }  // namespace
 
-int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFolderCheck* data) {
+int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFolderCheck* data,
+            const std::string& firstScene) {
   Trace("\r\n\r\n------ Starting Diagnostic ------");
   Trace("WinMain - Starting Program");
   ZGClock* previousClock = &CurrentClock();
@@ -124,6 +125,7 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
     systems.timer->Reset();
     Trace("WinMain - Started Timer");
     if (IsNetLobbyCommandLine(commandLine)) systems.game->QueueScene("CVNetLobby", "CVNetLobby", 0);
+    if (!firstScene.empty()) systems.game->QueueSceneOfType(firstScene);
 
     std::unique_ptr<ZGEventSource> events =
         platform.CreateEventSource(*systems.game, *systems.screen);

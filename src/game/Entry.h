@@ -13,4 +13,5 @@
 // (the caller has written them to standard error), and when nothing is playable the player
 // is shown why and the run ends with exit code 1 before the game starts.
 int RunGame(ZGPlatform& platform, const std::string& commandLine,
-            const ZGDataFolderCheck* data = nullptr);
+            const ZGDataFolderCheck* data = nullptr, const std::string& firstScene = "");
+// `firstScene` names the type of a scene to show instead of the main menu (empty: none).

@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "gui/ZGEntityDialogBox.h"
+
+// A dialog with a text and up to four standard buttons (OK, Yes, No, Cancel).
+class ZGEntityMessageBoxType : public ZGEntityDialogBoxType {
+ public:
+  enum Part { kText, kOK, kYes, kNo, kCancel, kPartCount };
+  ZGEntityMessageBoxType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
+  ~ZGEntityMessageBoxType() override;
+  ZGEntityBase* CreateEntity() override;
+  int Load(bool reload) override;
+  void Unload() override;
+  bool IsA(uint32_t kind) const override {
+    return kind == kKindMessageBox || ZGEntityDialogBoxType::IsA(kind);
+  }
+  ZGEntity2DGUIElement* PartAt(int part) const { return parts_[part].get(); }
+
+  ZGEntityRef partRefs[kPartCount];
+
+ private:
+  std::unique_ptr<ZGEntity2DGUIElement> parts_[kPartCount];
+};
+
+class ZGEntityMessageBox : public ZGEntityDialogBox {
+ public:
+  explicit ZGEntityMessageBox(ZGEntityBaseType* type);
+
+  void SetText(const std::string& text);
+  void SetButtons(uint32_t buttons);
+  void SetSize(int32_t width, int32_t height) override;
+  int Think(float elapsed) override;
+  int Draw() override;
+  int MouseUp(ZGPoint point, int32_t button) override;
+  int KeyPress(int32_t key) override;
+
+  bool IsShown(int part) const { return shown_[part]; }
+  // A part's place on the screen.
+  ZGPoint PartPosition(int part) const;
+
+ private:
+  ZGEntityMessageBoxType* MessageType() const;
+  ZGEntity2DGUIElement* PartAt(int part) const;
+  void SizeBox();
+  void PlacePart(int part);
+
+  std::string text_;
+  int32_t textWidth_ = 0;
+  int32_t textHeight_ = 0;
+  int32_t buttonsHeight_ = 0;
+  int32_t buttonsWidth_ = 0;
+  bool shown_[ZGEntityMessageBoxType::kPartCount] = {};
+  ZGPoint partPos_[ZGEntityMessageBoxType::kPartCount] = {};
+};
