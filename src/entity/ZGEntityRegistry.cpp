@@ -120,6 +120,9 @@ ZGEntityBase* ZGEntityRegistry::CreateEntity(const std::string& className,
     LogF("*** %s|%s - definition cycle, entity not created.", className.c_str(), typeName.c_str());
     return nullptr;
   }
+  // A type loads what it names as it is loaded itself, so a circle of references meets a
+  // type that is still loading here instead of nesting entities without end.
+  type->Load(false);
   return type->CreateEntity();
 }
 
@@ -128,6 +131,7 @@ void ZGEntityRegistry::ClearTypes() {
   // Types own entities of other types: every type lets go of what it holds before any
   // type goes away.
   for (auto& [key, type] : types_) type->Unload();
+  for (auto& [key, type] : types_) type.reset();
   types_.clear();
 }
 

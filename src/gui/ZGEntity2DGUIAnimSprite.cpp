@@ -133,8 +133,9 @@ int ZGEntity2DGUIAnimSprite::Think(float elapsed) {
     framePosition_ = std::fmod(framePosition_, count);
     if (framePosition_ < 0.0f) framePosition_ += count;
     if (!(framePosition_ >= 0.0f && framePosition_ < count)) framePosition_ = 0.0f;
-    const int32_t frame =
-        std::clamp(static_cast<int32_t>(framePosition_), 0, type->FrameCount() - 1);
+    // A boundary missed only by rounding counts as reached.
+    int32_t frame = static_cast<int32_t>(framePosition_ + 1.0e-3f);
+    if (frame >= type->FrameCount()) frame = 0;
     if (frame != frame_) {
       Invalidate();
       frame_ = frame;

@@ -63,9 +63,19 @@ void ZGEntityDialogBox::Attach(ZGEntity2DScene* owner, int32_t id, ZGDialogClose
 }
 
 bool ZGEntityDialogBox::RunCloseCallback() {
-  if (callback_) return callback_(*this);
-  ZGEntity2DScene* decider = context_ ? context_ : owner_;
-  return decider ? decider->OnDialogClosed(*this) : true;
+  // A callback that closes its own box again (directly or by closing every dialog) is not
+  // asked a second time: the answer of the running call decides.
+  if (inCallback_) return false;
+  inCallback_ = true;
+  bool agreed = true;
+  if (callback_) {
+    ZGDialogCloseCallback callback = callback_;  // the box may be given a new one meanwhile
+    agreed = callback(*this);
+  } else if (ZGEntity2DScene* decider = context_ ? context_ : owner_) {
+    agreed = decider->OnDialogClosed(*this);
+  }
+  inCallback_ = false;
+  return agreed;
 }
 
 void ZGEntityDialogBox::Close(int32_t result) {

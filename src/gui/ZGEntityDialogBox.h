@@ -90,4 +90,5 @@ class ZGEntityDialogBox : public ZGEntity2DGUIElement {
   int32_t shownSeconds_ = -1;
   ZGDialogCloseCallback callback_;
   ZGEntity2DScene* context_ = nullptr;
+  bool inCallback_ = false;
 };

@@ -89,6 +89,8 @@ std::vector<DataFile> EncodeContent(const GameContent& content, std::vector<std:
     addNonEmpty(f.sheetPath, WriteBMP(ToBitmap24(f.sheet, f.type)));
     addNonEmpty(f.maskPath, WriteBMP(ToAlphaMask(f.sheet, f.type + " mask")));
   }
+  for (const auto& [path, picture] : content.guiPictures)
+    addNonEmpty(path, WriteBMP(ToBitmap15(picture, path)));
   for (const auto& [path, list] : content.imageLists) {
     std::vector<ZGBitmap> frames;
     for (const ListFrame& frame : list.frames)

@@ -6,6 +6,7 @@
 
 #include "Backgrounds.h"
 #include "FontRaster.h"
+#include "GuiPictures.h"
 #include "Sprites.h"
 #include "Texts.h"
 #include "util/ReadFile.h"
@@ -76,6 +77,12 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
     else
       content.texts[name] = ToCrLf(text);
   }
+  // The GUI framework's shared definitions ("data/gui/*.ent") and their pictures.
+  for (const fs::path& file : SortedFiles(fs::path(sourceDir) / "gui", ".ent")) {
+    std::string text;
+    if (ReadText(file, text)) content.texts["common/gui/" + file.filename().string()] = ToCrLf(text);
+  }
+  content.guiPictures = MakeGuiPictures(content.fonts);
   content.songs = MakeSongs();
   return content;
 }

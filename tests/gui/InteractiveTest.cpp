@@ -1,0 +1,263 @@
+// Buttons, toggle buttons and list boxes driven by the mouse state.
+#include <gtest/gtest.h>
+
+#include "GuiTestSupport.h"
+#include "gui/ZGEntity2DGUIButton.h"
+#include "gui/ZGEntity2DGUIListBox.h"
+#include "gui/ZGEntity2DGUISprite.h"
+#include "gui/ZGEntity2DGUIText.h"
+#include "gui/ZGEntity2DGUIToggleButton.h"
+
+namespace {
+
+class InteractiveTest : public GuiFixture {
+ protected:
+  void SetUp() override {
+    WriteImage("main.bmp", 40, 20, 0, 0, 200);
+    WriteImage("down.bmp", 40, 20, 200, 0, 0);
+    WriteImage("hover.bmp", 40, 20, 0, 200, 0);
+    WriteImage("off.bmp", 40, 20, 100, 100, 100);
+    // An 8-bit unsigned silent wave: the sounds only need to load.
+    std::string wave = "RIFF";
+    const uint32_t data = 64, riff = 36 + data;
+    auto le32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) wave += char((v >> (8 * i)) & 0xFF);
+    };
+    auto le16 = [&](uint16_t v) {
+      wave += char(v & 0xFF);
+      wave += char(v >> 8);
+    };
+    le32(riff);
+    wave += "WAVEfmt ";
+    le32(16);
+    le16(1);
+    le16(1);
+    le32(11025);
+    le32(11025);
+    le16(1);
+    le16(8);
+    wave += "data";
+    le32(data);
+    wave += std::string(data, char(128));
+    WriteFile("click.wav", wave);
+    Define("class sprite\ntype Main\nimage main.bmp\n");
+    Define("class sprite\ntype Down\nimage down.bmp\n");
+    Define("class sprite\ntype Hover\nimage hover.bmp\n");
+    Define("class sprite\ntype Off\nimage off.bmp\n");
+    Define(
+        "class button\ntype B\nMainImageEnt sprite,Main\nDownImageEnt sprite,Down\n"
+        "HighlightImageEnt sprite,Hover\nDisabledImageEnt sprite,Off\nHighlightAsFrame 0\n"
+        "ContentSound click.wav\nDownSound click.wav\nClickSound click.wav\n");
+  }
+  uint16_t Look(ZGEntity2DGUIElement& e) {
+    screen_.Repaint();
+    e.Draw();
+    return PixelAtFrame(120, 110);
+  }
+  static constexpr uint16_t kBlue = 200 >> 3, kRed = (200 >> 3) << 10, kGreen = (200 >> 3) << 5;
+};
+
+TEST_F(InteractiveTest, ButtonLooksFollowThePointerAndTheButton) {
+  auto b = Make<ZGEntity2DGUIButton>("button", "B");
+  b->SetPosition({100, 100});
+  b->Think(10.0f);
+  EXPECT_EQ(Look(*b), kBlue);
+  input_.mouse = {120, 110};
+  b->Think(10.0f);
+  EXPECT_EQ(Look(*b), kGreen);
+  input_.left = true;
+  b->Think(10.0f);
+  EXPECT_TRUE(b->IsPressed());
+  EXPECT_EQ(Look(*b), kRed);
+  input_.left = false;
+  input_.mouse = {0, 0};
+  b->Think(10.0f);
+  b->SetInt(kPropButtonPressed, 1);
+  EXPECT_EQ(Look(*b), kRed);
+  b->SetInt(kPropButtonPressed, 0);
+  b->SetDisabled(true);
+  EXPECT_EQ(Look(*b), (100 >> 3) << 10 | (100 >> 3) << 5 | (100 >> 3));
+  EXPECT_FALSE(b->Click({120, 110}));
+}
+
+TEST_F(InteractiveTest, SoundsOncePerEntryAndPerPress) {
+  auto b = Make<ZGEntity2DGUIButton>("button", "B");
+  b->SetPosition({100, 100});
+  b->Think(10.0f);
+  input_.mouse = {120, 110};
+  for (int i = 0; i < 5; ++i) b->Think(10.0f);
+  EXPECT_EQ(sound_.plays, 1);  // entered
+  input_.left = true;
+  for (int i = 0; i < 5; ++i) b->Think(10.0f);
+  EXPECT_EQ(sound_.plays, 2);  // pressed
+  input_.left = false;
+  b->Think(10.0f);
+  EXPECT_TRUE(b->Click(input_.mouse));
+  EXPECT_EQ(sound_.plays, 3);  // clicked
+  input_.mouse = {0, 0};
+  b->Think(10.0f);
+  input_.mouse = {120, 110};
+  b->Think(10.0f);
+  EXPECT_EQ(sound_.plays, 4);          // entered again
+  EXPECT_FALSE(b->Click({100, 100}));  // the edge is outside
+}
+
+TEST_F(InteractiveTest, ToggleCyclesAndClampsAndWithoutStatesStaysAtZero) {
+  Define(
+      "class togglebutton\ntype T\nNumStates 3\nButton1Ent button,B\nButton2Ent button,B\n"
+      "Button3Ent button,B\n");
+  auto t = Make<ZGEntity2DGUIToggleButton>("togglebutton", "T");
+  t->SetPosition({100, 100});
+  t->Think(10.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(t->Click({120, 110}));
+  EXPECT_EQ(t->GetState(), 0);
+  t->SetUInt(kPropToggleState, 7);
+  EXPECT_EQ(t->GetState(), 2);
+  Define("class togglebutton\ntype None\nNumStates 0\n");
+  auto none = Make<ZGEntity2DGUIToggleButton>("togglebutton", "None");
+  none->SetUInt(kPropToggleState, 5);
+  EXPECT_EQ(none->GetState(), 0);
+  EXPECT_FALSE(none->Click({120, 110}));
+  EXPECT_EQ(none->Draw(), 1);
+}
+
+class ListBoxTest : public GuiFixture {
+ protected:
+  void SetUp() override {
+    WriteTestFont();
+    WriteImage("arrow.bmp", 12, 12);
+    Define("class sprite\ntype Arrow\nimage arrow.bmp\n");
+    Define("class text\ntype Row\nFontEnt font,Test\n");
+  }
+  std::unique_ptr<ZGEntity2DGUIListBox> List(const std::string& keys) {
+    static int n = 0;
+    const std::string type = "L" + std::to_string(n++);
+    Define("class ListBox\ntype " + type +
+           "\nTextEnt text,Row\nListHeight 5\nListWidth 20\n"
+           "UpArrowEnt sprite,Arrow\nDownArrowEnt sprite,Arrow\n" +
+           keys);
+    auto list = Make<ZGEntity2DGUIListBox>("ListBox", type);
+    list->SetPosition({100, 100});
+    return list;
+  }
+  static void Fill(ZGEntity2DGUIListBox& list, int count) {
+    for (int i = 0; i < count; ++i) list.SetString(kPropListAdd, "item " + std::to_string(i));
+  }
+};
+
+TEST_F(ListBoxTest, SelectionScrollsTheView) {
+  auto list = List("");
+  Fill(*list, 20);
+  list->SetUInt(kPropListSelect, 12);
+  list->Think(10.0f);
+  EXPECT_EQ(list->GetFirstVisible(), 8);
+  std::string text;
+  list->Row(4)->GetString(kPropGetText, text);
+  EXPECT_EQ(text, "item 12");
+  list->SetUInt(kPropListSelect, static_cast<uint32_t>(-1));
+  EXPECT_EQ(list->GetSelected(), -1);
+  list->Think(10.0f);
+  EXPECT_EQ(list->GetSelected(), 0);
+}
+
+TEST_F(ListBoxTest, ThumbDragToBottomAndBack) {
+  auto list = List("");
+  Fill(*list, 20);
+  list->SetUInt(kPropListSelect, 0);
+  list->Think(10.0f);
+  // Row height 13, list 65 high, width 160; the groove is right of it.
+  input_.left = true;
+  input_.mouse = {100 + 160 + 10, 100 + 65 - 12 - 6};
+  list->Think(10.0f);
+  // The lowest point of the groove scrolls most of the way; the selection follows the view.
+  EXPECT_GT(list->GetFirstVisible(), 10);
+  EXPECT_LE(list->GetFirstVisible(), 15);
+  EXPECT_EQ(list->GetSelected(), list->GetFirstVisible());
+  int32_t top = 0, height = 0;
+  list->ThumbSpan(top, height);
+  EXPECT_GT(top, 100 + 65 / 2);
+  input_.mouse = {100 + 160 + 10, 100 + 12 - 4};
+  list->Think(10.0f);
+  EXPECT_EQ(list->GetFirstVisible(), 0);
+  EXPECT_EQ(list->GetSelected(), 4);
+}
+
+TEST_F(ListBoxTest, NoThumbStepNoDrag) {
+  auto list = List("LineHeight 1\n");
+  Define(
+      "class ListBox\ntype Flat\nTextEnt text,Row\nListHeight 0\nListWidth 20\n"
+      "UpArrowEnt sprite,Arrow\nDownArrowEnt sprite,Arrow\n");
+  auto flat = Make<ZGEntity2DGUIListBox>("ListBox", "Flat");
+  Fill(*flat, 3);
+  flat->Think(10.0f);
+  const int32_t still = flat->GetFirstVisible();
+  input_.left = true;
+  for (int y = 80; y < 140; y += 3) {
+    input_.mouse = {flat->GetPosition().x + 10, y};
+    EXPECT_EQ(flat->Think(10.0f), 1);
+    EXPECT_EQ(flat->GetFirstVisible(), still);
+  }
+}
+
+TEST_F(ListBoxTest, ClicksArrowsAndPages) {
+  auto list = List("");
+  Fill(*list, 20);
+  list->SetUInt(kPropListSelect, 0);
+  list->Think(10.0f);
+  EXPECT_TRUE(list->Click({110, 100 + 2 * 13 + 5}));
+  EXPECT_EQ(list->GetSelected(), 2);
+  list->SetUInt(kPropListPageDown, 1);
+  EXPECT_EQ(list->GetSelected(), 7);
+  list->SetUInt(kPropListPageUp, 1);
+  EXPECT_EQ(list->GetSelected(), 2);
+  list->SetUInt(kPropListDown, 1);
+  EXPECT_EQ(list->GetSelected(), 3);
+  list->SetUInt(kPropListUp, 1);
+  EXPECT_EQ(list->GetSelected(), 2);
+  EXPECT_FALSE(list->Click({10, 10}));
+}
+
+TEST_F(ListBoxTest, MaximumItemsDropsTheOldest) {
+  auto list = List("");
+  list->SetUInt(kPropListMaxItems, 100);
+  Fill(*list, 101);
+  ASSERT_EQ(list->Items().size(), 100u);
+  EXPECT_EQ(list->Items().front().text, "item 1");
+  EXPECT_EQ(list->GetSelected(), 99);
+}
+
+TEST_F(ListBoxTest, FileLinesBreakAtWidthAndKeepTheLastLine) {
+  WriteFile("list.txt", "first line\r\nsecond\r\na line that is much longer than twenty\r\nlast");
+  auto list = List("");
+  list->SetString(kPropListLoadFile, "list.txt");
+  std::vector<std::string> texts;
+  for (const auto& item : list->Items()) texts.push_back(item.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"first line", "second", "a line that is much",
+                                             "longer than twenty", "last"}));
+  EXPECT_EQ(list->GetSelected(), 0);
+  Define("class ListBox\ntype Zero\nTextEnt text,Row\nListHeight 5\nListWidth 0\n");
+  auto zero = Make<ZGEntity2DGUIListBox>("ListBox", "Zero");
+  zero->SetString(kPropListLoadFile, "list.txt");
+  ASSERT_EQ(zero->Items().size(), 4u);
+  EXPECT_EQ(zero->Items()[2].text, "a line that is much longer than twenty");
+}
+
+TEST_F(ListBoxTest, DataAndTextLookups) {
+  auto list = List("");
+  Fill(*list, 3);
+  list->SetUInt(kPropListSelect, 1);
+  list->SetUInt(kPropListData, 77);
+  list->SetUInt(kPropListSelect, 0);
+  list->SetUInt(kPropListSelectData, 77);
+  EXPECT_EQ(list->GetSelected(), 1);
+  list->SetString(kPropListSelectText, "item 2");
+  EXPECT_EQ(list->GetSelected(), 2);
+  uint32_t data = 1;
+  list->GetUInt(kPropListItemData, data);
+  EXPECT_EQ(data, 77u);
+  std::string text;
+  list->GetString(kPropListSelect, text);
+  EXPECT_EQ(text, "item 2");
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "Fonts.h"
+
+// The pictures of the GUI framework's shared elements, by archive path: labelled buttons in
+// four looks (normal, pressed, hover ring, disabled), list arrows, the cursor and the
+// pieces of the image frame. Transparent pixels become the colour key.
+std::map<std::string, Canvas> MakeGuiPictures(const std::vector<FontAsset>& fonts);
+
+// The labels that get a button; a button "X" has the looks common/gui/X_Main.bmp,
+// X_Down.bmp, X_Hover.bmp and X_Off.bmp.
+const std::vector<std::string>& GuiButtonLabels();
