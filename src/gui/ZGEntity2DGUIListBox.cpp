@@ -15,6 +15,14 @@
 namespace {
 constexpr int32_t kMinThumb = 7;
 
+// An outline (both edges included) drawn with fills, which keep to the dirty parts.
+void Outline(ZGScreen2D& screen, const ZGRect& r, ZGColor color) {
+  screen.FillRect({r.left, r.right + 1, r.top, r.top + 1}, color);
+  screen.FillRect({r.left, r.right + 1, r.bottom, r.bottom + 1}, color);
+  screen.FillRect({r.left, r.left + 1, r.top + 1, r.bottom}, color);
+  screen.FillRect({r.right, r.right + 1, r.top + 1, r.bottom}, color);
+}
+
 // Colours written as three numbers are opaque here.
 void ReadRgb(ZGDefinitionBlock& block, const char* key, ZGColor& out) {
   int32_t rgb[3] = {out.r, out.g, out.b};
@@ -401,15 +409,16 @@ int ZGEntity2DGUIListBox::Draw() {
       fill.a = static_cast<uint8_t>(fill.a * std::clamp(alpha_, 0, 255) / 256);
       screen->FillRect({x_ - 5, x_ + g.w + 5 + g.aw + 1, y_ - 5, y_ + g.h}, fill);
     }
-    screen->FrameRect({x_ - 5, x_ + g.w + 5, y_ - 5, y_ + g.h}, box);
-    screen->FrameRect({x_ - 4, x_ + g.w + 4, y_ - 4, y_ + g.h - 1}, box);
+    // Lines through fills: fills keep to the dirty parts, so dialogs above stay whole.
+    Outline(*screen, {x_ - 5, x_ + g.w + 5, y_ - 5, y_ + g.h}, box);
+    Outline(*screen, {x_ - 4, x_ + g.w + 4, y_ - 4, y_ + g.h - 1}, box);
   }
   if (up_) up_->Draw();
   if (down_) down_->Draw();
   if (type->outline) {
-    screen->VLine(x_ + g.w + 6 + g.aw, y_ - 5, y_ + g.h, box);
+    screen->FillRect({x_ + g.w + 6 + g.aw, x_ + g.w + 7 + g.aw, y_ - 5, y_ + g.h + 1}, box);
     for (int32_t gx = x_ + g.w + 7; gx < x_ + g.w + 7 + g.aw; gx += 2)
-      screen->VLine(gx, y_ + g.ah - 5, y_ + g.h - g.ah, box);
+      screen->FillRect({gx, gx + 1, y_ + g.ah - 5, y_ + g.h - g.ah + 1}, box);
   }
   if (up_ && down_) {
     int32_t top = 0, height = 0;
@@ -424,7 +433,11 @@ int ZGEntity2DGUIListBox::Draw() {
     face.r = static_cast<uint8_t>((light.r + dark.r) / 2);
     face.g = static_cast<uint8_t>((light.g + dark.g) / 2);
     face.b = static_cast<uint8_t>((light.b + dark.b) / 2);
-    screen->Panel(thumb, face, light, dark);
+    screen->FillRect(thumb, face);
+    screen->FillRect({thumb.left, thumb.right, thumb.top, thumb.top + 1}, light);
+    screen->FillRect({thumb.left, thumb.left + 1, thumb.top, thumb.bottom}, light);
+    screen->FillRect({thumb.left, thumb.right, thumb.bottom - 1, thumb.bottom}, dark);
+    screen->FillRect({thumb.right - 1, thumb.right, thumb.top, thumb.bottom}, dark);
   }
   if (!items_.empty() && !arrowsScroll_ && selected_ >= first_ &&
       selected_ < first_ + type->listHeight) {

@@ -207,6 +207,12 @@ int ZGEntity2DGUIText::Think(float elapsed) {
     if (shownBefore != (blink_ < kCaretShownMs)) Invalidate();
   }
   rewrap_ = false;
+  // The element's rectangle is the click area, so hovering (and its tool tip) finds it.
+  if (ZGEntity2DGUIFont* font = type ? type->Font() : nullptr) {
+    width_ = type->clickWidth >= 0 ? type->clickWidth
+                                   : static_cast<int32_t>(text_.size()) * font->Advance();
+    height_ = font->LineHeight();
+  }
   return ZGEntity2DGUIElement::Think(elapsed);
 }
 

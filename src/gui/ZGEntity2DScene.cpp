@@ -210,6 +210,17 @@ void ZGEntity2DScene::DrawEntries(bool top) {
 
 int ZGEntity2DScene::Draw() {
   if (host_) return 1;  // the dialog that shows this scene draws its elements itself
+  // The screen clips each drawing to the bounding box of the dirty parts it touches, so a
+  // large element spanning two dirty areas repaints the gap between them while the small
+  // ones inside the gap are skipped. One dirty area around them all keeps the layers whole.
+  if (ZGScreen2D* screen = Services().Screen()) {
+    const auto rects = screen->GetDirtyRects();
+    if (rects.size() > 1) {
+      ZGRect all;
+      for (const ZGRect& r : rects) all = BoundingRect(all, r);
+      screen->AddDirtyRect(all, false);
+    }
+  }
   DrawEntries(false);
   DrawTop();
   for (auto it = open_.rbegin(); it != open_.rend(); ++it) (*it)->Draw();
