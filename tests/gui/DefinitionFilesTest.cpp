@@ -65,10 +65,12 @@ TEST_F(ShippedEntityDefinitions, EveryFileDefinesATypeWhoseEntityCanBeMade) {
     entity->Think(10.0f);
     entity->Draw();
     // Every element a scene places resolves.
-    if (auto* scene = dynamic_cast<ZGEntity2DSceneType*>(type))
-      for (const auto& entry : scene->Entries())
+    if (auto* scene = dynamic_cast<ZGEntity2DSceneType*>(type)) {
+      for (const auto& entry : scene->Entries()) {
         EXPECT_NE(entry->instance, nullptr)
             << name << ": " << entry->ref.className << "," << entry->ref.typeName;
+      }
+    }
   }
 }
 

@@ -134,5 +134,17 @@ Canvas MakeContactSheet(const GameContent& content) {
     }
     y += 192 + 30;
   }
+
+  section("GUI: buttons (normal, pressed, hover ring, disabled), arrows, cursor, frame pieces");
+  {
+    int x = 16, rowHeight = 0;
+    for (const auto& [path, picture] : content.guiPictures) {
+      if (x + picture.Width() > kWidth - 16) x = 16, y += rowHeight + 8, rowHeight = 0;
+      sheet.Draw(picture, x, y);
+      x += picture.Width() + 8;
+      rowHeight = std::max(rowHeight, picture.Height());
+    }
+    y += rowHeight + 16;
+  }
   return sheet.Crop(0, 0, kWidth, std::min(y + 16, sheet.Height()));
 }
