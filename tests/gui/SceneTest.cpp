@@ -212,6 +212,26 @@ TEST_F(SceneTest, TypeIntoEntryIsBoundedForEveryElement) {
   EXPECT_EQ(text, "abc");
 }
 
+TEST_F(SceneTest, TwoDirtyAreasRedrawEveryLayerBetweenThem) {
+  // A wide background and a small sprite between two dirty areas: the background is
+  // clipped to the box around both areas, so the small sprite must be drawn there too.
+  WriteImage("wide.bmp", 400, 200, 0, 0, 200);
+  WriteImage("dot.bmp", 10, 10, 200, 0, 0);
+  Define("class sprite\ntype Wide\nimage wide.bmp\n");
+  Define("class sprite\ntype Dot\nimage dot.bmp\n");
+  Define(
+      "class 2DScene\ntype Layers\nNumGUIElements 2\nGUIElement1Ent sprite,Wide\n"
+      "GUIElement1Pos 0,0\nGUIElement2Ent sprite,Dot\nGUIElement2Pos 100,100\n");
+  auto layers = Make<ZGEntity2DScene>("2DScene", "Layers");
+  layers->Think(10.0f);
+  layers->Draw();
+  screen_.BufferUpdate();
+  screen_.AddDirtyRect({0, 20, 0, 20}, false);
+  screen_.AddDirtyRect({300, 320, 180, 200}, false);
+  layers->Draw();
+  EXPECT_EQ(PixelAtFrame(105, 105), (200 >> 3) << 10);  // the dot, not the background
+}
+
 TEST_F(SceneTest, IdleSceneMarksNothingDirty) {
   for (int i = 0; i < 3; ++i) {
     scene_->Think(10.0f);
