@@ -80,7 +80,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   // The GUI framework's shared definitions ("data/gui/*.ent") and their pictures.
   for (const fs::path& file : SortedFiles(fs::path(sourceDir) / "gui", ".ent")) {
     std::string text;
-    if (ReadText(file, text)) content.texts["common/gui/" + file.filename().string()] = ToCrLf(text);
+    if (ReadWholeFile(file, text)) content.texts["common/gui/" + file.filename().string()] = ToCrLf(text);
   }
   content.guiPictures = MakeGuiPictures(content.fonts);
   content.songs = MakeSongs();
