@@ -5,8 +5,8 @@
 #include <chrono>
 #include <string>
 
-#include "gameplay/CVAutoplay.h"
-#include "gameplay/CVAutoplayData.h"
+#include "CVAutoplay.h"
+#include "CVAutoplayData.h"
 
 namespace {
 
