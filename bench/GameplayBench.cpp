@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <map>
 
-#include "gameplay/BoardSetFormat.h"
 #include "CVAutoplay.h"
 #include "CVAutoplayFixtures.h"
+#include "gameplay/BoardSetFormat.h"
 #include "gameplay/CVBoardFiles.h"
 #include "gameplay/CVBoardSet.h"
 #include "gameplay/CVGameplay.h"

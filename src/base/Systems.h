@@ -10,6 +10,7 @@ class ZGLobbyCallback;
 class ZGEntityRegistry;
 struct CVSettings;
 struct CVGameState;
+class CVPlayMedia;
 
 // The process-wide systems: the one place where the state of the whole run is reachable.
 // The entry function creates them, points these at them and owns them for the whole run;
@@ -30,6 +31,9 @@ struct ZGSystems {
   CVSettings* settings = nullptr;
   // The session, board sets, high scores and random generator, owned by the game object.
   CVGameState* gameState = nullptr;
+  // The cache-backed pictures and sounds of the play field, published by the game object
+  // at start-up for the engines the scenes make.
+  CVPlayMedia* playMedia = nullptr;
 };
 
 ZGSystems& Systems();

@@ -20,6 +20,7 @@ CVGame::CVGame() {
 CVGame::~CVGame() {
   // The board sets give their pictures back through the media, so they go first.
   state_.boardSets.clear();
+  if (Systems().playMedia == playMedia_.get()) Systems().playMedia = nullptr;
 }
 
 void CVGame::TracePoint::Hit(const char* text) {

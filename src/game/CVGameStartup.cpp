@@ -144,6 +144,7 @@ void CVGame::LoadBoardSets() {
   // Board pictures, sounds and description texts come through the resource cache.
   playMedia_ = std::make_unique<CVCachePlayMedia>(Systems().resourceCache, CurrentFileSystem(),
                                                   Systems().settings);
+  Systems().playMedia = playMedia_.get();
   CVFileSystemBoardFiles files(CurrentFileSystem());
   LoadBoards(files, state_.boardSets);
 }
@@ -161,6 +162,7 @@ void CVGame::ShutDown() {
     entityRegistry_.reset();
   }
   state_.boardSets.clear();
+  if (Systems().playMedia == playMedia_.get()) Systems().playMedia = nullptr;
   playMedia_.reset();
   SaveSettings();
   playlist_.clear();

@@ -133,7 +133,7 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
     std::unique_ptr<ZGEventSource> events =
         platform.CreateEventSource(*systems.game, *systems.screen);
     queue.push_back({kEventFrameTick, 0});
-    ZGFrameLoop loop(*systems.game, *systems.timer, *events, queue);
+    ZGFrameLoop loop(*systems.game, *systems.timer, *events, queue, systems.soundManager.get());
     loop.Run();
   }
 

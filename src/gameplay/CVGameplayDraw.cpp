@@ -43,7 +43,8 @@ void CVGameplay::Draw() const {
 }
 
 void CVGameplay::DrawListImage(ZGScreen2D& screen, const CVImageList& list, int32_t index,
-                               int32_t x, int32_t y, int32_t alpha, bool colorKey, bool centred) const {
+                               int32_t x, int32_t y, int32_t alpha, bool colorKey,
+                               bool centred) const {
   // A picture the list does not have is simply not drawn.
   if (index < 0 || static_cast<size_t>(index) >= list.size()) return;
   const CVListImage& image = list[static_cast<size_t>(index)];

@@ -86,11 +86,11 @@ size_t CVGameplay::AddSpark(float x, float y, float vx, float vy, int32_t lifeti
 void CVGameplay::AddSparks(float x, float y, int count, float vxBase, float vyBase, int spread) {
   for (int k = 0; k < count; ++k) {
     const float vx =
-        vxBase + static_cast<float>(static_cast<int32_t>(random_.Int(static_cast<uint32_t>(spread))) -
-                                    spread / 2);
+        vxBase + static_cast<float>(
+                     static_cast<int32_t>(random_.Int(static_cast<uint32_t>(spread))) - spread / 2);
     const float vy =
-        vyBase + static_cast<float>(static_cast<int32_t>(random_.Int(static_cast<uint32_t>(spread))) -
-                                    spread / 2);
+        vyBase + static_cast<float>(
+                     static_cast<int32_t>(random_.Int(static_cast<uint32_t>(spread))) - spread / 2);
     AddSpark(x, y, vx, vy, 0, false);
   }
 }
@@ -131,8 +131,7 @@ void CVGameplay::Move(CVPlayObject& o) const {
 void CVGameplay::ChangeSpeed(CVPlayObject& ball, float target) {
   const float s = std::max(1.0f, Length(ball.vx, ball.vy));
   float t = target > 0 ? target : s + profile_.speedIncrease;
-  t = std::clamp(t, profile_.minBallSpeed,
-                 std::max(profile_.minBallSpeed, profile_.maxBallSpeed));
+  t = std::clamp(t, profile_.minBallSpeed, std::max(profile_.minBallSpeed, profile_.maxBallSpeed));
   ball.vx = ball.vx / s * t;
   ball.vy = ball.vy / s * t;
 }
@@ -342,7 +341,8 @@ void CVGameplay::UpdateBall(size_t index) {
       CurrentPlayer().perfectBall = false;
     }
   }
-  if (std::fabs(b.vy) < 30.0f) b.vy = static_cast<float>(static_cast<int32_t>(random_.Int(100)) - 50);
+  if (std::fabs(b.vy) < 30.0f)
+    b.vy = static_cast<float>(static_cast<int32_t>(random_.Int(100)) - 50);
   if (sound >= 0) {
     static constexpr float kPitch[3] = {2.0f, 1.0f, 0.5f};
     PlaySound(sound, b.x, kPitch[b.param]);

@@ -16,8 +16,7 @@ constexpr int kPickTries = 1000;
 
 void CVGameplay::PowerUpChance(int32_t column, int32_t row) {
   const uint32_t draw = random_.Int(1024);
-  if (draw >= static_cast<uint32_t>(std::max(0, profile_.powerupSpawnFreq)) ||
-      capsuleCooldown_ > 0)
+  if (draw >= static_cast<uint32_t>(std::max(0, profile_.powerupSpawnFreq)) || capsuleCooldown_ > 0)
     return;
   int budget = kCapsuleBudget;
   ReleaseCapsule(column, row, -1, budget);
@@ -270,8 +269,8 @@ void CVGameplay::EightBall() {
   first->dead = 1;
   const float speed = profile_.maxBallSpeed;
   for (int i = 0; i < 8; ++i) {
-    const float a = (static_cast<float>(random_.Int(200)) / 1000.0f + 0.9f) * static_cast<float>(i) *
-                        0.125f * 2.0f * static_cast<float>(playmath::kPi) +
+    const float a = (static_cast<float>(random_.Int(200)) / 1000.0f + 0.9f) *
+                        static_cast<float>(i) * 0.125f * 2.0f * static_cast<float>(playmath::kPi) +
                     static_cast<float>(playmath::kPi) / 8.0f;
     const size_t added =
         AddBall(b.x, b.y, playmath::Sinf(a) * speed, -playmath::Cosf(a) * speed, b.param);

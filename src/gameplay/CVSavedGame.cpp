@@ -41,7 +41,6 @@ bool ReadPlayer(CVByteCursor& in, const CVBoardSet& set, CVPlayerState& p) {
   return true;
 }
 
-
 }  // namespace
 
 std::string SavedGamePath(ZGSettingsManager* store) {

@@ -1,6 +1,5 @@
 #include "gameplay/CVStdHighScore.h"
 
-
 bool CVStdHighScore::Read(CVByteCursor& in, uint32_t& sum, uint32_t& lastLength) {
   uint32_t length = 0;
   if (!in.U32(length)) return false;

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/Systems.h"
-#include "files/ZGFileSystem.h"
 #include "CVAutoplay.h"
 #include "CVAutoplayData.h"
+#include "base/Systems.h"
+#include "files/ZGFileSystem.h"
 #include "gameplay/CVBoardSet.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "support/ScreenshotReader.h"

@@ -92,9 +92,11 @@ TEST_F(StartGameTest, LoadsSongsAndBoardSetsAndGivesThemBackAtShutDown) {
   EXPECT_EQ(game.State().boardSets[0]->title, "First Light");
   EXPECT_EQ(game.FindBoardSetByName("First Light"), 0);
   EXPECT_NE(game.PlayMedia(), nullptr);
+  EXPECT_EQ(Systems().playMedia, game.PlayMedia());
   game.ShutDown();
   EXPECT_TRUE(game.State().boardSets.empty());
   EXPECT_EQ(game.PlayMedia(), nullptr);
+  EXPECT_EQ(Systems().playMedia, nullptr);
   ResetSystems();
 }
 
