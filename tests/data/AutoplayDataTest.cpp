@@ -109,6 +109,20 @@ TEST(AutoplayData, RefusesAMissingFolderAndAnUnknownTitle) {
   EXPECT_NE(error.find("\"Powder Keg\""), std::string::npos) << error;
 }
 
+TEST(AutoplayData, SaysWhatIsWrongWithAHalfCutArchive) {
+  const std::filesystem::path root = TempPath("corvent-autoplay-cut");
+  std::filesystem::remove_all(root);
+  std::filesystem::copy(kDataFolder, root, std::filesystem::copy_options::recursive);
+  const std::filesystem::path archive = root / "common.zga";
+  std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+  CVAutoplayData data;
+  std::string error;
+  EXPECT_FALSE(data.Mount(root.string(), error));
+  EXPECT_NE(error.find("common.zga"), std::string::npos) << error;
+  EXPECT_NE(error.find("is cut short"), std::string::npos) << error;
+  std::filesystem::remove_all(root);
+}
+
 TEST(AutoplayData, LeavesNoGlobalBehind) {
   ZGFileSystem* files = CurrentFileSystem();
   const auto picture = TempPath("corvent-autoplay-global", ".bmp");
@@ -123,7 +137,9 @@ TEST(AutoplayData, LeavesNoGlobalBehind) {
     options.devices = data.Devices();
     EXPECT_EQ(options.devices.screen, &data.Screen());
     options.afterFrame = [&](int64_t frame, const CVGameplay& game) {
-      if (frame == 2) EXPECT_TRUE(data.WritePicture(game, picture.string()));
+      if (frame == 2) {
+        EXPECT_TRUE(data.WritePicture(game, picture.string()));
+      }
       EXPECT_EQ(Systems().screen, nullptr);
       EXPECT_EQ(Systems().resourceCache, nullptr);
     };

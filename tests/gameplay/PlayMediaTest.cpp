@@ -258,7 +258,7 @@ TEST_F(PlayMediaTest, BallsAreDrawnAgainAfterTheResourcesAreReloadedMidGame) {
   set->backgroundListPath = "images/Back.img";
   sets_.push_back(std::move(set));
   session_.players.assign(1, CVPlayerState{});
-  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  game_ = NewEngine();
   ASSERT_TRUE(game_->NewGame(false));
   game_->SetMouse(320, 240);
   Frame(10);
