@@ -5,8 +5,8 @@
 #include <chrono>
 #include <string>
 
-#include "gameplay/CVAutoplay.h"
-#include "gameplay/CVAutoplayData.h"
+#include "CVAutoplay.h"
+#include "CVAutoplayData.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ void BM_AutoplayShippedSet(benchmark::State& state, const char* title) {
   for (auto _ : state) {
     CVAutoplayOptions options;
     options.seed = 7;
+    options.devices = data.Devices();
     const auto start = std::chrono::steady_clock::now();
     const CVAutoplayResult result = RunAutoplay(data.Sets(), index, options, nullptr);
     wallMs +=

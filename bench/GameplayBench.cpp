@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <map>
 
-#include "base/Systems.h"
+#include "CVAutoplay.h"
+#include "CVAutoplayFixtures.h"
 #include "gameplay/BoardSetFormat.h"
-#include "gameplay/CVAutoplay.h"
-#include "gameplay/CVAutoplayFixtures.h"
 #include "gameplay/CVBoardFiles.h"
 #include "gameplay/CVBoardSet.h"
 #include "gameplay/CVGameplay.h"
@@ -37,21 +36,21 @@ std::unique_ptr<CVBoardSet> FullSet() {
 struct Game {
   CVBoardSetList sets;
   CVGameSession session;
+  ZGRandom random;
   std::unique_ptr<CVGameplay> engine;
-  Game() {
-    SeedRandom(42);
+  explicit Game(const CVPlayDevices& devices = {}) {
+    random.Seed(42);
     sets.push_back(FullSet());
     session.players.resize(1);
-    engine = std::make_unique<CVGameplay>(session, sets);
+    engine = std::make_unique<CVGameplay>(session, sets, random, devices);
     engine->NewGame(false);
-    engine->Update(10);
-    engine->Draw();
+    engine->Step(10);
   }
   void AddBalls(int n) {
     for (int i = 0; i < n; ++i) {
-      const float x = 40.0f + static_cast<float>(RandomInt(560));
-      const float y = 280.0f + static_cast<float>(RandomInt(150));
-      engine->AddBall(x, y, RandomFloat(200), -150.0f - static_cast<float>(RandomInt(100)), 1);
+      const float x = 40.0f + static_cast<float>(random.Int(560));
+      const float y = 280.0f + static_cast<float>(random.Int(150));
+      engine->AddBall(x, y, random.Float(200), -150.0f - static_cast<float>(random.Int(100)), 1);
     }
   }
 };
@@ -64,8 +63,7 @@ void BM_GameplayUpdate(benchmark::State& state) {
   const CVBoard board = game.engine->WorkingBoard();
   int frames = 0;
   for (auto _ : state) {
-    game.engine->Update(16);
-    game.engine->Draw();
+    game.engine->Step(16);
     // Every 32 frames the field starts over, so the ball count stays where it was asked.
     if (++frames % 32 == 0) {
       state.PauseTiming();
@@ -113,21 +111,19 @@ void BM_GameplayDrawFullBoard8Balls(benchmark::State& state) {
   ZGScreenDescription description;
   screen.Create(description, "bench");
   SquareMedia media(screen);
-  Systems().screen = &screen;
-  SetPlayMedia(&media);
-  {
-    Game game;
-    game.sets[0]->brickListPath = "Bricks.img";
-    game.sets[0]->backgroundListPath = "Back.img";
-    game.engine->LoadResources(true);
-    game.AddBalls(7);
-    for (auto _ : state) {
-      game.engine->Draw();
-      screen.ClearDirtyRects();
-    }
+  CVPlayDevices devices;
+  devices.screen = &screen;
+  devices.media = &media;
+  Game game(devices);
+  game.sets[0]->brickListPath = "Bricks.img";
+  game.sets[0]->backgroundListPath = "Back.img";
+  game.engine->LoadResources(true);
+  game.AddBalls(7);
+  game.engine->EndFrame();
+  for (auto _ : state) {
+    game.engine->Draw();
+    screen.ClearDirtyRects();
   }
-  SetPlayMedia(nullptr);
-  Systems().screen = nullptr;
 }
 BENCHMARK(BM_GameplayDrawFullBoard8Balls)->Unit(benchmark::kMicrosecond);
 

@@ -43,12 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session.rememberedBoardOrder = saved.boardOrder;
   session.currentPlayer = saved.currentPlayer;
   session.players = saved.players;
-  CVGameplay game(session, Sets());
+  ZGRandom random;
+  CVGameplay game(session, Sets(), random);
   if (game.ResumeGame()) {
-    for (int i = 0; i < 4; ++i) {
-      game.Update(20);
-      game.Draw();
-    }
+    for (int i = 0; i < 4; ++i) game.Step(20);
   }
   return 0;
 }

@@ -9,10 +9,15 @@ class ZGConnectionManager;
 class ZGLobbyCallback;
 class ZGEntityRegistry;
 struct CVSettings;
+struct CVGameState;
+class CVPlayMedia;
 
-// The process-wide systems. The entry function creates them, points these at them and
-// owns them for the whole run; tests point them at their own instances (or fakes) and
-// clear them again. The current file system is per thread and lives with the file system.
+// The process-wide systems: the one place where the state of the whole run is reachable.
+// The entry function creates them, points these at them and owns them for the whole run;
+// tests point them at their own instances (or fakes) and clear them again. Classes take
+// what they use as constructor arguments or parameters; this record is only the default
+// wiring where the entry function or a scene builds them. The current file system is per
+// thread and lives with the file system.
 struct ZGSystems {
   ZGGame* game = nullptr;
   ZGScreen2D* screen = nullptr;
@@ -22,12 +27,15 @@ struct ZGSystems {
   ZGConnectionManager* connectionManager = nullptr;
   ZGLobbyCallback* lobbyCallback = nullptr;
   ZGEntityRegistry* entityRegistry = nullptr;
+  // The game's options, owned by the entry function.
   CVSettings* settings = nullptr;
+  // The session, board sets, high scores and random generator, owned by the game object.
+  CVGameState* gameState = nullptr;
+  // The cache-backed pictures and sounds of the play field, published by the game object
+  // at start-up for the engines the scenes make.
+  CVPlayMedia* playMedia = nullptr;
 };
 
 ZGSystems& Systems();
-// Points every system back at nothing, except the settings record, which lives for the
-// whole process.
+// Points every system back at nothing.
 void ResetSystems();
-// Called once by the settings layer for the record that lives for the whole process.
-void RegisterProcessSettings(CVSettings* settings);

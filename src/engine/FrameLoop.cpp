@@ -1,19 +1,18 @@
 #include "engine/FrameLoop.h"
 
-#include "base/Systems.h"
 #include "engine/ZGGame.h"
 #include "engine/ZGTimer.h"
 #include "sound/ZGSoundManager.h"
 
 ZGFrameLoop::ZGFrameLoop(ZGGame& game, ZGTimer& timer, ZGEventSource& events,
-                         ZGGameEventQueue& queue)
-    : game_(game), timer_(timer), events_(events), queue_(queue) {}
+                         ZGGameEventQueue& queue, ZGSoundManager* sound)
+    : game_(game), timer_(timer), events_(events), queue_(queue), sound_(sound) {}
 
 void ZGFrameLoop::RunPass() {
   events_.PumpEvents(queue_);
   if (game_.IsQuitting()) return;
 
-  if (ZGSoundManager* sound = Systems().soundManager) sound->Update(10.0f);
+  if (sound_) sound_->Update(10.0f);
   const double elapsedMs = timer_.ElapsedSeconds() * 1000.0;
   if (elapsedMs >= kFramePeriodMs) {
     timer_.Reset();

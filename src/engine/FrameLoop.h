@@ -17,13 +17,17 @@ class ZGEventSource {
   virtual void AfterFrame() {}
 };
 
+class ZGSoundManager;
+
 // The frame loop: frames at most every 10 ms, each carrying its real length. Between frames
 // it waits for input or the next frame's deadline instead of spinning.
 class ZGFrameLoop {
  public:
   static constexpr double kFramePeriodMs = 10.0;
 
-  ZGFrameLoop(ZGGame& game, ZGTimer& timer, ZGEventSource& events, ZGGameEventQueue& queue);
+  // `sound` (may be null) is pulsed on every pass, so its voices keep playing between frames.
+  ZGFrameLoop(ZGGame& game, ZGTimer& timer, ZGEventSource& events, ZGGameEventQueue& queue,
+              ZGSoundManager* sound = nullptr);
 
   // One pass: take pending input, then run a frame when 10 ms have passed, else wait.
   void RunPass();
@@ -35,4 +39,5 @@ class ZGFrameLoop {
   ZGTimer& timer_;
   ZGEventSource& events_;
   ZGGameEventQueue& queue_;
+  ZGSoundManager* sound_;
 };

@@ -13,8 +13,6 @@
 
 namespace {
 
-ZGInlineDefinitionHandler* g_inlineHandler = nullptr;
-
 // Keys are cut to this many characters before the blank that must follow them.
 constexpr size_t kMaxKeyLength = 254;
 // Numbers are converted from a copy of at most this many characters.
@@ -46,13 +44,6 @@ float ToFloat(const std::string& text) {
 }
 
 }  // namespace
-
-ZGInlineDefinitionHandler* InlineDefinitionHandler() {
-  return g_inlineHandler;
-}
-void SetInlineDefinitionHandler(ZGInlineDefinitionHandler* handler) {
-  g_inlineHandler = handler;
-}
 
 int ZGDefinitionBlock::LoadFromFile(ZGFile& stream) {
   Clear();
@@ -258,8 +249,10 @@ int ZGDefinitionBlock::GetEntityRef(ZGEntityRef& out, ZGInlineDefinitionHandler*
         if (text_[close] == '}' && --depth == 0) break;
       }
       if (close >= length_) return 0;
+      // Its own inline definitions go to the same handler.
       ZGDefinitionBlock inner;
       inner.LoadFromMemory(text_.data() + open + 1, close - open);
+      inner.SetInlineHandler(handler);
       out = handler ? handler->DefineInline(inner) : ZGEntityRef{};
       return 1;
     } else if (IsAlnumByte(c)) {

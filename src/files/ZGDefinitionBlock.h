@@ -11,18 +11,13 @@ class ZGFile;
 class ZGDefinitionBlock;
 
 // Defines the anonymous type of an inline "@{...}" definition and names it. The entity
-// registry installs itself as the handler.
+// registry gives itself to the blocks it reads definitions from.
 class ZGInlineDefinitionHandler {
  public:
   virtual ~ZGInlineDefinitionHandler() = default;
   // The reference of the new type; both names empty when nothing was defined.
   virtual ZGEntityRef DefineInline(ZGDefinitionBlock& block) = 0;
 };
-
-// The handler GetEntityRef uses by default (not owned; null: inline definitions define
-// nothing).
-ZGInlineDefinitionHandler* InlineDefinitionHandler();
-void SetInlineDefinitionHandler(ZGInlineDefinitionHandler* handler);
 
 struct ZGEnumEntry {
   const char* name;
@@ -51,8 +46,13 @@ class ZGDefinitionBlock {
   int GetColor(ZGColor& out) const;
   int GetCharAndInt(char& character, int32_t& number) const;
   // "Class,Type", or "@{ ... }" for an inline definition handed to `handler`.
-  int GetEntityRef(ZGEntityRef& out) const { return GetEntityRef(out, InlineDefinitionHandler()); }
   int GetEntityRef(ZGEntityRef& out, ZGInlineDefinitionHandler* handler) const;
+  // The same with the block's own handler.
+  int GetEntityRef(ZGEntityRef& out) const { return GetEntityRef(out, inlineHandler_); }
+  // The handler of this block's inline definitions (not owned; null, the default: inline
+  // definitions define nothing).
+  void SetInlineHandler(ZGInlineDefinitionHandler* handler) { inlineHandler_ = handler; }
+  ZGInlineDefinitionHandler* InlineHandler() const { return inlineHandler_; }
   int GetEnum(int32_t& out, const ZGEnumEntry* table, size_t size) const;
 
   bool IsLoaded() const { return !text_.empty(); }
@@ -72,4 +72,5 @@ class ZGDefinitionBlock {
   size_t valueStart_ = 0;
   size_t valueEnd_ = 0;
   size_t valueLength_ = 0;
+  ZGInlineDefinitionHandler* inlineHandler_ = nullptr;
 };

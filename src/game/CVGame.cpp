@@ -7,21 +7,20 @@
 #include "base/Log.h"
 #include "base/Systems.h"
 #include "entity/ZGEntityRegistry.h"
-#include "gameplay/CVPlayMedia.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIFont.h"
 #include "gui/ZGEntity2DScene.h"
 #include "sound/ZGSoundManager.h"
-#include "util/Random.h"
 
 CVGame::CVGame() {
-  SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+  state_.random.Seed(static_cast<uint32_t>(std::time(nullptr)));
 }
 
 CVGame::~CVGame() {
-  // A game destroyed without ShutDown must not leave its media installed.
-  if (playMedia_ && PlayMedia() == playMedia_.get()) SetPlayMedia(nullptr);
+  // The board sets give their pictures back through the media, so they go first.
+  state_.boardSets.clear();
+  if (Systems().playMedia == playMedia_.get()) Systems().playMedia = nullptr;
 }
 
 void CVGame::TracePoint::Hit(const char* text) {
@@ -35,7 +34,7 @@ void CVGame::QueueScene(const std::string& className, const std::string& typeNam
   pendingClassName_ = className;
   pendingTypeName_ = typeName;
   sceneSwitchPending_ = true;
-  transitionDirection_ = transition == -1 ? static_cast<int32_t>(RandomInt(4)) : transition;
+  transitionDirection_ = transition == -1 ? static_cast<int32_t>(state_.random.Int(4)) : transition;
 }
 
 bool CVGame::QueueSceneOfType(const std::string& typeName) {

@@ -7,6 +7,7 @@
 
 #include "engine/PageCurl.h"
 #include "engine/ZGGame.h"
+#include "gameplay/CVGameState.h"
 
 class CVPlayMedia;
 class ZGEntityRegistry;
@@ -15,7 +16,7 @@ class ZGEntityRegistry;
 // transition, start-up and shut-down, and the game's reactions to function keys and music.
 class CVGame : public ZGGame {
  public:
-  // Seeds the shared random generator from the calendar time.
+  // Seeds the game's random generator from the calendar time.
   CVGame();
   ~CVGame() override;
 
@@ -26,6 +27,11 @@ class CVGame : public ZGGame {
                   int32_t transition) override;
   // Queues the scene whose type has this name (any scene class); false when none does.
   bool QueueSceneOfType(const std::string& typeName);
+
+  // The session, board sets, high scores and random generator of the run.
+  CVGameState& State() { return state_; }
+  // The cache-backed media the board sets are loaded with (null before start-up).
+  CVPlayMedia* PlayMedia() const { return playMedia_.get(); }
 
   // Index of the first loaded board set with this exact name / identifier, else -1.
   int FindBoardSetByName(const std::string& name) const;
@@ -112,4 +118,6 @@ class CVGame : public ZGGame {
   std::array<TracePoint, kTraceCount> tracePoints_{};
   std::unique_ptr<ZGEntityRegistry> entityRegistry_;
   std::unique_ptr<CVPlayMedia> playMedia_;
+  // After the media: the board sets give their pictures back to it when they go.
+  CVGameState state_;
 };

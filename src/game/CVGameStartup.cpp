@@ -33,7 +33,10 @@ std::unique_ptr<ZGEntityRegistry> CVGame::CreateEntityRegistry() {
 int CVGame::StartGame() {
   Trace("StartGame - Enter Function");
   CVSettings* settings = Systems().settings;
-  if (settings && Systems().settingsManager) settings->Load(*Systems().settingsManager);
+  ZGSettingsManager* store = Systems().settingsManager;
+  if (settings) settings->DrawClientPortOffset(state_.random);
+  if (settings && store) settings->Load(*store);
+  state_.highScores.store = store;
   const bool fullScreen = settings && settings->fullScreen != 0;
   Trace("StartGame - Loaded Settings (FullScreen: %d)", settings ? settings->fullScreen : 0);
 
@@ -146,10 +149,11 @@ void CVGame::LoadSongs() {
 
 void CVGame::LoadBoardSets() {
   // Board pictures, sounds and description texts come through the resource cache.
-  playMedia_ = std::make_unique<CVCachePlayMedia>();
-  SetPlayMedia(playMedia_.get());
-  CVFileSystemBoardFiles files;
-  LoadBoards(files);
+  playMedia_ = std::make_unique<CVCachePlayMedia>(Systems().resourceCache, CurrentFileSystem(),
+                                                  Systems().settings);
+  Systems().playMedia = playMedia_.get();
+  CVFileSystemBoardFiles files(CurrentFileSystem());
+  LoadBoards(files, state_.boardSets);
 }
 
 void CVGame::ShutDown() {
@@ -164,8 +168,8 @@ void CVGame::ShutDown() {
     if (Systems().entityRegistry == entityRegistry_.get()) Systems().entityRegistry = nullptr;
     entityRegistry_.reset();
   }
-  BoardSets().clear();
-  if (playMedia_ && PlayMedia() == playMedia_.get()) SetPlayMedia(nullptr);
+  state_.boardSets.clear();
+  if (Systems().playMedia == playMedia_.get()) Systems().playMedia = nullptr;
   playMedia_.reset();
   SaveSettings();
   playlist_.clear();
@@ -174,11 +178,11 @@ void CVGame::ShutDown() {
 }
 
 int CVGame::FindBoardSetByName(const std::string& name) const {
-  return FindBoardSetByTitle(BoardSets(), name);
+  return FindBoardSetByTitle(state_.boardSets, name);
 }
 
 int CVGame::FindBoardSetById(uint32_t id) const {
-  return ::FindBoardSetById(BoardSets(), static_cast<int32_t>(id));
+  return ::FindBoardSetById(state_.boardSets, static_cast<int32_t>(id));
 }
 
 void CVGame::SaveSettings() {

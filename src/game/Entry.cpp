@@ -21,13 +21,15 @@
 namespace {
 
 // The long-lived systems, members in order of creation. Destroy() takes them down in the
-// exact reverse order and unpublishes each before it goes.
+// exact reverse order and unpublishes each before it goes. The settings record outlives
+// them all.
 struct SystemSet {
+  CVSettings settings;
   std::unique_ptr<CVGame> game;
   std::unique_ptr<ZGScreen2D> screen;
   std::unique_ptr<ZGFileSystem> fileSystem;
-  std::unique_ptr<ZGResourceCache> resourceCache;
   std::unique_ptr<ZGSoundManager> soundManager;
+  std::unique_ptr<ZGResourceCache> resourceCache;
   std::unique_ptr<ZGSettingsManager> settingsManager;
   std::unique_ptr<ZGTimer> timer;
   std::unique_ptr<ZGConnectionManager> connectionManager;
@@ -37,8 +39,9 @@ struct SystemSet {
     game = std::make_unique<CVGame>();
     screen = platform.CreateScreen(*game);
     fileSystem = std::make_unique<ZGFileSystem>();
-    resourceCache = std::make_unique<ZGResourceCache>();
     soundManager = platform.CreateSoundManager();
+    resourceCache =
+        std::make_unique<ZGResourceCache>(screen.get(), fileSystem.get(), soundManager.get());
     settingsManager = platform.CreateSettingsManager("Orvane", "Corvent");
     timer = std::make_unique<ZGTimer>(&platform.Clock());
     connectionManager = platform.CreateConnectionManager();
@@ -48,6 +51,7 @@ struct SystemSet {
   void Publish() {
     ZGSystems& systems = Systems();
     systems.game = game.get();
+    systems.gameState = &game->State();
     systems.screen = screen.get();
     systems.resourceCache = resourceCache.get();
     systems.soundManager = soundManager.get();
@@ -57,7 +61,7 @@ struct SystemSet {
     // Saved games and score tables are written there; a writer killed mid-write leaves
     // its temporary file behind.
     RemoveStaleTemporaryFiles(userData);
-    systems.settings = &GlobalSettings();
+    systems.settings = &settings;
     systems.connectionManager = connectionManager.get();
     systems.lobbyCallback = lobbyCallback.get();
     connectionManager->SetCallback(lobbyCallback.get());
@@ -79,14 +83,15 @@ struct SystemSet {
     systems.settingsManager = nullptr;
     SetLogFile("");
     settingsManager.reset();
-    systems.soundManager = nullptr;
-    soundManager.reset();
     systems.resourceCache = nullptr;
     resourceCache.reset();
+    systems.soundManager = nullptr;
+    soundManager.reset();
     if (CurrentFileSystem() == fileSystem.get()) SetCurrentFileSystem(nullptr);
     fileSystem.reset();
     systems.screen = nullptr;
     screen.reset();
+    systems.gameState = nullptr;
     systems.game = nullptr;
     game.reset();
   }
@@ -130,7 +135,7 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
     std::unique_ptr<ZGEventSource> events =
         platform.CreateEventSource(*systems.game, *systems.screen);
     queue.push_back({kEventFrameTick, 0});
-    ZGFrameLoop loop(*systems.game, *systems.timer, *events, queue);
+    ZGFrameLoop loop(*systems.game, *systems.timer, *events, queue, systems.soundManager.get());
     loop.Run();
   }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-CVPlayMedia* gPlayMedia = nullptr;
-
 std::string ResolveList(CVBoardFiles& files, const std::string& stored) {
   std::string folder, name;
   SplitPathName(stored, folder, name);
@@ -19,13 +17,6 @@ std::string ResolveList(CVBoardFiles& files, const std::string& stored) {
 }
 
 }  // namespace
-
-CVPlayMedia* PlayMedia() {
-  return gPlayMedia;
-}
-void SetPlayMedia(CVPlayMedia* media) {
-  gPlayMedia = media;
-}
 
 std::string BoardPreviewPath(const std::string& path) {
   const size_t dot = path.rfind('.');
@@ -97,9 +88,8 @@ bool CVBoardSet::LoadFromBytes(CVBoardFiles& files, const std::string& path,
   return true;
 }
 
-bool CVBoardSet::Cache() {
+bool CVBoardSet::Cache(CVPlayMedia* media) {
   if (cached_) return true;
-  CVPlayMedia* media = PlayMedia();
   // Without media the kinds stay as they were given (headless play and tests).
   if (media) {
     const bool half = media->BackgroundMode() == 1;
@@ -120,18 +110,20 @@ bool CVBoardSet::Cache() {
     if (!descriptionPath.empty() && media->ReadText(descriptionPath, text) && !text.empty())
       descriptionText = text;
   }
+  cachedWith_ = media;
   cached_ = true;
   return true;
 }
 
 void CVBoardSet::Release() {
   if (!cached_) return;
-  if (CVPlayMedia* media = PlayMedia()) {
-    media->ReleaseImageList(backgroundListPath, backgroundImages);
-    media->ReleaseImageList(brickListPath, brickImages);
+  if (cachedWith_) {
+    cachedWith_->ReleaseImageList(backgroundListPath, backgroundImages);
+    cachedWith_->ReleaseImageList(brickListPath, brickImages);
   }
   backgroundImages.clear();
   brickImages.clear();
+  cachedWith_ = nullptr;
   cached_ = false;
 }
 

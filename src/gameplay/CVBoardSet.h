@@ -27,10 +27,12 @@ class CVBoardSet {
   bool LoadFromBytes(CVBoardFiles& files, const std::string& path,
                      const std::vector<uint8_t>& bytes);
 
-  // Loads both image lists through the play media (see CVPlayMedia.h), classifies the
-  // brick images and reads the description. Succeeds at once when cached.
-  bool Cache();
-  // Gives the lists back; nothing on a set that is not cached.
+  // Loads both image lists through `media` (see CVPlayMedia.h), classifies the brick
+  // images and reads the description. Succeeds at once when cached. Without media the
+  // kinds stay as they were given (headless play and tests).
+  bool Cache(CVPlayMedia* media);
+  // Gives the lists back to the media they came from; nothing on a set that is not
+  // cached. That media must still be there.
   void Release();
   bool IsCached() const { return cached_; }
 
@@ -84,6 +86,7 @@ class CVBoardSet {
   std::array<int32_t, kMaxBrickImage + 1> kinds_{};
   int32_t brickImageCount_ = 0;
   bool cached_ = false;
+  CVPlayMedia* cachedWith_ = nullptr;
 };
 
 // The preview path of a set file: everything from the last "." replaced by ".prv".

@@ -4,11 +4,6 @@
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardFiles.h"
 
-CVBoardSetList& BoardSets() {
-  static CVBoardSetList list;
-  return list;
-}
-
 void InsertBoardSetByPath(CVBoardSetList& list, std::unique_ptr<CVBoardSet> set) {
   auto it = list.begin();
   while (it != list.end() && !((*it)->filePath > set->filePath)) ++it;

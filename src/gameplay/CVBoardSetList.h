@@ -9,14 +9,10 @@ class CVBoardFiles;
 
 // The accepted board sets, sorted by file path. Filled once at start-up.
 using CVBoardSetList = std::vector<std::unique_ptr<CVBoardSet>>;
-CVBoardSetList& BoardSets();
 
 // Finds every "*.bdz" then every "*.bds" file, loads each and keeps the sets whose title
 // is listed and not already taken, in file-path order.
 void LoadBoards(CVBoardFiles& files, CVBoardSetList& list);
-inline void LoadBoards(CVBoardFiles& files) {
-  LoadBoards(files, BoardSets());
-}
 
 // Inserts `set` before the first set whose path compares greater (byte-wise).
 void InsertBoardSetByPath(CVBoardSetList& list, std::unique_ptr<CVBoardSet> set);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/Systems.h"
 #include "files/ReadAllBytes.h"
 #include "files/ZGFile.h"
 #include "files/ZGFileSystem.h"
@@ -25,23 +24,15 @@ bool ReadThrough(ZGFileSystem* fs, const std::string& name, std::vector<uint8_t>
 }  // namespace
 
 CVCachePlayMedia::~CVCachePlayMedia() {
-  ZGResourceCache* cache = Cache();
+  ZGResourceCache* cache = cache_;
   if (!cache) return;
   for (auto& [list, entry] : lists_) cache->ReleaseImageList(entry);
   for (auto& [wave, entry] : sounds_) cache->ReleaseSound(entry);
 }
 
-ZGResourceCache* CVCachePlayMedia::Cache() const {
-  return cache_ ? cache_ : Systems().resourceCache;
-}
-
-ZGFileSystem* CVCachePlayMedia::Files() const {
-  return fileSystem_ ? fileSystem_ : CurrentFileSystem();
-}
-
 bool CVCachePlayMedia::LoadImageList(const std::string& path, bool halfBrightness,
                                      CVImageList& out) {
-  ZGResourceCache* cache = Cache();
+  ZGResourceCache* cache = cache_;
   if (!cache || path.empty()) return false;
   ZGImageListEntry* entry =
       cache->OpenImageList(path, halfBrightness ? uint32_t(kLoadHalfBrightness) : 0u);
@@ -65,14 +56,14 @@ bool CVCachePlayMedia::LoadImageList(const std::string& path, bool halfBrightnes
 void CVCachePlayMedia::ReleaseImageList(const std::string&, CVImageList& list) {
   auto it = lists_.find(&list);
   if (it != lists_.end()) {
-    if (ZGResourceCache* cache = Cache()) cache->ReleaseImageList(it->second);
+    if (ZGResourceCache* cache = cache_) cache->ReleaseImageList(it->second);
     lists_.erase(it);
   }
   list.clear();
 }
 
 int32_t CVCachePlayMedia::LoadSound(const std::string& path) {
-  ZGResourceCache* cache = Cache();
+  ZGResourceCache* cache = cache_;
   if (!cache) return -1;
   ZGSoundEntry* entry = cache->OpenSound(path);
   if (!entry) return -1;
@@ -87,27 +78,25 @@ int32_t CVCachePlayMedia::LoadSound(const std::string& path) {
 void CVCachePlayMedia::UnloadSound(int32_t wave) {
   auto it = sounds_.find(wave);
   if (it == sounds_.end()) return;
-  if (ZGResourceCache* cache = Cache()) cache->ReleaseSound(it->second);
+  if (ZGResourceCache* cache = cache_) cache->ReleaseSound(it->second);
   sounds_.erase(it);
 }
 
 bool CVCachePlayMedia::ReadText(const std::string& path, std::string& text) {
   std::vector<uint8_t> bytes;
-  if (!ReadThrough(Files(), path, bytes)) return false;
+  if (!ReadThrough(fileSystem_, path, bytes)) return false;
   text.assign(bytes.begin(), bytes.end());
   return true;
 }
 
 int CVCachePlayMedia::BackgroundMode() {
-  const CVSettings* settings = Systems().settings;
-  return settings ? std::clamp(settings->backgroundMode, 0, 2) : 0;
+  return settings_ ? std::clamp(settings_->backgroundMode, 0, 2) : 0;
 }
 
 bool CVFileSystemBoardFiles::ReadWhole(const std::string& name, std::vector<uint8_t>& out) {
-  return ReadThrough(fileSystem_ ? fileSystem_ : CurrentFileSystem(), name, out);
+  return ReadThrough(fileSystem_, name, out);
 }
 
 void CVFileSystemBoardFiles::FindFiles(const std::string& pattern, std::vector<std::string>& out) {
-  ZGFileSystem* fs = fileSystem_ ? fileSystem_ : CurrentFileSystem();
-  if (fs) fs->FindFiles(pattern, "", true, out);
+  if (fileSystem_) fileSystem_->FindFiles(pattern, "", true, out);
 }

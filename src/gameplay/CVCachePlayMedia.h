@@ -7,16 +7,17 @@
 
 class ZGResourceCache;
 class ZGFileSystem;
+struct CVSettings;
 struct ZGImageListEntry;
 struct ZGSoundEntry;
 
 // The play media of the game: image lists and sounds shared through the resource cache,
-// texts read through the file system, the background mode from the settings record.
+// texts read through the file system, the background mode from the settings record. None
+// is owned; null ones give nothing (no pictures, no texts, the full background).
 class CVCachePlayMedia final : public CVPlayMedia {
  public:
-  // Null arguments mean the process-wide resource cache and the thread's file system.
-  explicit CVCachePlayMedia(ZGResourceCache* cache = nullptr, ZGFileSystem* fileSystem = nullptr)
-      : cache_(cache), fileSystem_(fileSystem) {}
+  CVCachePlayMedia(ZGResourceCache* cache, ZGFileSystem* fileSystem, const CVSettings* settings)
+      : cache_(cache), fileSystem_(fileSystem), settings_(settings) {}
   ~CVCachePlayMedia() override;
   bool LoadImageList(const std::string& path, bool halfBrightness, CVImageList& out) override;
   void ReleaseImageList(const std::string& path, CVImageList& list) override;
@@ -26,18 +27,17 @@ class CVCachePlayMedia final : public CVPlayMedia {
   int BackgroundMode() override;
 
  private:
-  ZGResourceCache* Cache() const;
-  ZGFileSystem* Files() const;
   ZGResourceCache* cache_;
   ZGFileSystem* fileSystem_;
+  const CVSettings* settings_;
   std::map<const CVImageList*, ZGImageListEntry*> lists_;
   std::map<int32_t, ZGSoundEntry*> sounds_;
 };
 
-// Board files through a file system (the thread's one when none is given).
+// Board files through a file system (none found without one).
 class CVFileSystemBoardFiles final : public CVBoardFiles {
  public:
-  explicit CVFileSystemBoardFiles(ZGFileSystem* fileSystem = nullptr) : fileSystem_(fileSystem) {}
+  explicit CVFileSystemBoardFiles(ZGFileSystem* fileSystem) : fileSystem_(fileSystem) {}
   bool ReadWhole(const std::string& name, std::vector<uint8_t>& out) override;
   void FindFiles(const std::string& pattern, std::vector<std::string>& out) override;
 

@@ -14,8 +14,3 @@ int32_t TimeLimitMilliseconds(int32_t timeLimit) {
   static constexpr int32_t kMs[kTimeLimitCount] = {0, 300000, 600000, 900000, 1200000, 1800000};
   return kMs[ClampTimeLimit(timeLimit)];
 }
-
-CVGameSession& GameSession() {
-  static CVGameSession session;
-  return session;
-}

@@ -46,6 +46,3 @@ struct CVGameSession {
   // The board order of the last quit or loaded game.
   std::optional<std::vector<uint32_t>> rememberedBoardOrder;
 };
-
-// The process-wide session.
-CVGameSession& GameSession();

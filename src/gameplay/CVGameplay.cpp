@@ -4,13 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/Systems.h"
 #include "gameplay/CVBallImages.h"
 #include "gfx/ZGScreen2D.h"
 
 namespace {
-
-CVGameplay* gCurrentGameplay = nullptr;
 
 std::string Format(const char* format, int value) {
   char text[64];
@@ -20,23 +17,18 @@ std::string Format(const char* format, int value) {
 
 }  // namespace
 
-CVGameplay* CurrentGameplay() {
-  return gCurrentGameplay;
-}
-void SetCurrentGameplay(CVGameplay* gameplay) {
-  gCurrentGameplay = gameplay;
-}
-
-CVGameplay::CVGameplay(CVGameSession& session, CVBoardSetList& sets)
-    : session_(session), sets_(sets), profile_(&DifficultyProfile(session.options.difficulty)) {
+CVGameplay::CVGameplay(CVGameSession& session, CVBoardSetList& sets, ZGRandom& random,
+                       const CVPlayDevices& devices)
+    : session_(session),
+      sets_(sets),
+      random_(random),
+      devices_(devices),
+      profile_(DifficultyProfile(session.options.difficulty)) {
   waves_.fill(-1);
   drawRandom_.Seed(0x5EED);
 }
 
-CVGameplay::CVGameplay() : CVGameplay(GameSession(), BoardSets()) {}
-
 CVGameplay::~CVGameplay() {
-  if (gCurrentGameplay == this) gCurrentGameplay = nullptr;
   UnloadResources();
 }
 
@@ -44,7 +36,7 @@ void CVGameplay::ResetForStart() {
   CVGameOptions& options = session_.options;
   options.difficulty = ClampDifficulty(options.difficulty);
   options.timeLimit = ClampTimeLimit(options.timeLimit);
-  profile_ = &DifficultyProfile(options.difficulty);
+  profile_ = DifficultyProfile(options.difficulty);
   lastContactSound_ = -1000000.0f;
   lastExplosion_ = -1000000.0f;
   clock_ = 0;
@@ -74,7 +66,7 @@ bool CVGameplay::StartWithSelectedSet() {
 bool CVGameplay::NewGame(bool network) {
   if (!StartWithSelectedSet()) return false;
   PrepareBallImages();
-  paddles_ = profile_->initialPaddles;
+  paddles_ = profile_.initialPaddles;
   current_ = 0;
   session_.currentPlayer = 0;
   position_ = 0;
@@ -87,7 +79,7 @@ bool CVGameplay::NewGame(bool network) {
     p.board = working_;
     p.position = 0;
     p.score = 0;
-    p.paddles = profile_->initialPaddles;
+    p.paddles = profile_.initialPaddles;
     p.perfectBricks = p.perfectSet = p.perfectBall = true;
     p.boardsPlayed = 0;
     p.timeLeft = TimeLimitMilliseconds(session_.options.timeLimit);
@@ -138,7 +130,7 @@ void CVGameplay::BuildBoardOrder() {
   for (int32_t slot = 0; slot < setSize_; ++slot) {
     uint32_t pick = 0;
     do {
-      pick = RandomInt(static_cast<uint32_t>(setSize_));
+      pick = random_.Int(static_cast<uint32_t>(setSize_));
     } while (used[pick]);
     used[pick] = true;
     boardOrder_[static_cast<size_t>(slot)] = pick;
@@ -189,7 +181,7 @@ void CVGameplay::SetMessage(const std::string& line1, const std::string& line2, 
 }
 
 void CVGameplay::LifeStart() {
-  paddleSize_ = profile_->initialPaddleSize;
+  paddleSize_ = profile_.initialPaddleSize;
   savedBallSize_ = -1;
   paused_ = ice_ = blitz_ = fireOrIce_ = catch_ = laser_ = dropPending_ = dropActive_ = false;
   dying_ = turnChangePending_ = lifeStartPending_ = clickPending_ = false;
@@ -209,98 +201,125 @@ void CVGameplay::LifeStart() {
   secondQueue_.clear();
   objects_.clear();
   AddObject(kObjPaddle, paddleX_, paddleY_, 0, 0, 0, 0);
-  const int32_t size = std::clamp(profile_->initialBallSize, 0, 2);
+  const int32_t size = std::clamp(profile_.initialBallSize, 0, 2);
   const size_t ball = AddBall(paddleX_, paddleY_, 0, 0, size);
   objects_[ball].flags = 1;
   objects_[ball].heldOffset = 6;
-  objects_[ball].launchSpeed = static_cast<int32_t>(profile_->normalBallSpeed);
+  objects_[ball].launchSpeed = static_cast<int32_t>(profile_.normalBallSpeed);
   ObjectPass();
 }
 
 int CVGameplay::Update(float milliseconds) {
-  // 1. The frame step, at most 50 ms; nothing moves while paused.
-  step_ = paused_ ? 0 : static_cast<int32_t>(std::clamp(milliseconds, 0.0f, 50.0f));
-  stepSeconds_ = static_cast<float>(step_) / 1000.0f;
-  clock_ += static_cast<float>(step_);
-  // 2.
+  AdvanceClock(milliseconds);
   ExpirePowerUps();
-  // 3.
   if (!resourcesLoaded_ && !LoadResources(false)) return 1;
-  // 4. The pointer stays inside the paddle's range while playing.
-  if (ZGScreen2D* screen = Systems().screen) {
-    if (paused_) {
-      screen->ShowSystemCursor(true);
-    } else {
-      screen->ShowSystemCursor(false);
-      const int32_t margin = static_cast<int32_t>(paddleHalfWidth_ + 18.0f);
-      if (mouseX_ < margin || mouseX_ > kScreenW - margin || std::abs(mouseY_ - 240) > margin) {
-        mouseX_ = std::clamp(mouseX_, margin, std::max(margin, kScreenW - margin));
-        mouseY_ = 240;
-        screen->SetCursorPos(ZGPoint{mouseX_, mouseY_});
-      }
-    }
-  }
-  // 5.
+  ConfinePointer();
   if (lifeStartPending_) {
     LifeStart();
     lifeStartPending_ = false;
     return 1;
   }
-  // 6.
   const int turns = BoardAndTurns();
   if (turns != 0) return turns;
-  // 7.
   TimeLimitStep();
   LastBricksStep();
   AnimateExplosives();
-  // 8.
   ballCount_ = 0;
   ObjectPass();
-  // 9.
   if (paused_) SetMessage("Game Paused", "Hit P to Continue", 1);
-  // 10.
-  if (clickPending_ && !dying_ && !paused_ && !boardFinished_) {
-    ReleaseHeldBalls();
-    if (laser_ && laserCount_ < 6) FireLasers();
-    clickPending_ = false;
-  }
-  // 11. Automatic normalise when the ball keeps hitting indestructible bricks.
-  if (indestructibleHits_ > profile_->normalizeCount ||
-      (indestructibleHits_ > 10 &&
-       clock_ - firstIndestructibleHit_ > static_cast<float>(profile_->normalizeTime) * 1000.0f)) {
-    indestructibleHits_ = 0;
-    Normalize();
-  }
-  // 12.
+  ReleaseOnClick();
+  NormalizeWhenStuck();
   if (dying_) {
     int result = 0;
     DyingStep(result);
     if (result != 2) return result;
   } else if (!objects_.empty()) {
-    objects_[0].alpha = 256;
+    objects_[0].alpha = 256;  // the paddle shows fully again after a death
   }
-  // 13.
+  CountDownGuards();
+  if (ballCount_ == 0 && !turnChangePending_) Death();
+  ExplosionQueueStep();
+  if (dropActive_) DropPassStep();
+  CountUpDisplayedScore();
+  ExpireMessage();
+  return 0;
+}
+
+void CVGameplay::EndFrame() {
+  std::erase_if(objects_, [](const CVPlayObject& o) { return o.dead != 0; });
+  for (CVPlayObject& o : objects_) {
+    o.prevX = o.x;
+    o.prevY = o.y;
+    o.prevVx = o.vx;
+    o.prevVy = o.vy;
+    o.prevImage = o.image;
+  }
+}
+
+// The frame step is at most 50 ms; nothing moves while paused.
+void CVGameplay::AdvanceClock(float milliseconds) {
+  step_ = paused_ ? 0 : static_cast<int32_t>(std::clamp(milliseconds, 0.0f, 50.0f));
+  stepSeconds_ = static_cast<float>(step_) / 1000.0f;
+  clock_ += static_cast<float>(step_);
+}
+
+// The system pointer is hidden while playing and stays inside the paddle's range, so the
+// paddle follows the mouse all the way to the walls.
+void CVGameplay::ConfinePointer() {
+  ZGScreen2D* screen = devices_.pointer;
+  if (!screen) return;
+  if (paused_) {
+    screen->ShowSystemCursor(true);
+    return;
+  }
+  screen->ShowSystemCursor(false);
+  const int32_t margin = static_cast<int32_t>(paddleHalfWidth_ + 18.0f);
+  if (mouseX_ < margin || mouseX_ > kScreenW - margin || std::abs(mouseY_ - 240) > margin) {
+    mouseX_ = std::clamp(mouseX_, margin, std::max(margin, kScreenW - margin));
+    mouseY_ = 240;
+    screen->SetCursorPos(ZGPoint{mouseX_, mouseY_});
+  }
+}
+
+// A click launches the held balls and fires the lasers when they are on.
+void CVGameplay::ReleaseOnClick() {
+  if (!clickPending_ || dying_ || paused_ || boardFinished_) return;
+  ReleaseHeldBalls();
+  if (laser_ && laserCount_ < 6) FireLasers();
+  clickPending_ = false;
+}
+
+// Automatic normalise when the ball keeps hitting indestructible bricks.
+void CVGameplay::NormalizeWhenStuck() {
+  if (indestructibleHits_ > profile_.normalizeCount ||
+      (indestructibleHits_ > 10 &&
+       clock_ - firstIndestructibleHit_ > static_cast<float>(profile_.normalizeTime) * 1000.0f)) {
+    indestructibleHits_ = 0;
+    Normalize();
+  }
+}
+
+// The per-frame guards against a second capsule, an early launch and a double catch.
+void CVGameplay::CountDownGuards() {
   capsuleCooldown_ = std::max(0, capsuleCooldown_ - 1);
   ballHeld_ = std::max(0, ballHeld_ - 1);
   catchGuard_ = std::max(0, catchGuard_ - 1);
-  // 14.
-  if (ballCount_ == 0 && !turnChangePending_) Death();
-  // 15.
-  ExplosionQueueStep();
-  // 16.
-  if (dropActive_) DropPassStep();
-  // 17.
+}
+
+// The shown score counts up to the real one, faster on the bonus screen.
+void CVGameplay::CountUpDisplayedScore() {
   if (displayedScore_ < score_) {
     displayedScore_ += boardFinished_ ? std::min<uint32_t>(9, score_ - displayedScore_) : 1;
   } else if (displayedScore_ > score_) {
     displayedScore_ = score_;
   }
-  // 18.
+}
+
+void CVGameplay::ExpireMessage() {
   if (clock_ > messageExpiry_) {
     message1_.clear();
     message2_.clear();
   }
-  return 0;
 }
 
 void CVGameplay::DyingStep(int& result) {

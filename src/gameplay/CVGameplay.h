@@ -14,7 +14,25 @@
 #include "util/Random.h"
 
 class ZGScreen2D;
+class ZGSoundManager;
+struct ZGHighScores;
 struct CVBallImages;
+
+// What one play engine draws into, plays its sounds through and loads its pictures with.
+// Each may be null: without a screen nothing is drawn, without sound nothing is heard,
+// without media nothing loads; the play itself is the same either way.
+struct CVPlayDevices {
+  ZGScreen2D* screen = nullptr;
+  ZGSoundManager* sound = nullptr;
+  CVPlayMedia* media = nullptr;
+  // The screen whose system pointer the engine hides and keeps inside the paddle's range
+  // while playing (the game scene's window). Null for tools, servers and tests, which
+  // feed the mouse position themselves.
+  ZGScreen2D* pointer = nullptr;
+  // Where a finished standard game leaves its result for the high-score scene; null: the
+  // result is not kept.
+  ZGHighScores* highScores = nullptr;
+};
 
 // Sound numbers of the play field.
 enum CVSound : int32_t {
@@ -49,13 +67,17 @@ enum CVSound : int32_t {
 };
 
 // One game of the brick-breaker: the working board, the moving objects, the players'
-// progress, the timers and the messages, advanced once per frame. A scene feeds it the
-// frame time, the mouse and the clicks and draws it.
+// progress, the timers and the messages. A frame is Update (the simulation), then EndFrame
+// (dead objects go, previous values catch up), then Draw as often as wanted, or not at
+// all: drawing never changes the game. A scene feeds it the frame time, the mouse and the
+// clicks; autoplay, a server or a test advance it without drawing.
 class CVGameplay {
  public:
-  // The engine plays the sets of `sets` with the options and players of `session`.
-  CVGameplay(CVGameSession& session, CVBoardSetList& sets);
-  CVGameplay();  // the process-wide session and board-set list
+  // The engine plays the sets of `sets` with the options and players of `session`, draws
+  // its chances from `random` and draws, sounds and loads through `devices`. All of them
+  // must outlive the engine.
+  CVGameplay(CVGameSession& session, CVBoardSetList& sets, ZGRandom& random,
+             const CVPlayDevices& devices = {});
   virtual ~CVGameplay();
   CVGameplay(const CVGameplay&) = delete;
   CVGameplay& operator=(const CVGameplay&) = delete;
@@ -89,12 +111,21 @@ class CVGameplay {
 
   virtual bool NewGame(bool network);
   virtual bool ResumeGame();
-  // One frame: 0 normally, 1 while a life, board or turn is being set up, -1 at game over.
+  // The simulation of one frame: 0 normally, 1 while a life, board or turn is being set
+  // up, -1 at game over.
   virtual int Update(float milliseconds);
+  // Ends the frame: objects that died go, and every object's previous position, speed and
+  // picture catch up with the current ones (the next frame's collisions compare both).
+  void EndFrame();
+  // Update and EndFrame.
+  int Step(float milliseconds) {
+    const int result = Update(milliseconds);
+    EndFrame();
+    return result;
+  }
   virtual void EndGame();
-  // Draws the play field into the screen (when there is one) and ends the frame's drawing
-  // pass: dead objects go, and every object's previous values catch up.
-  virtual void Draw();
+  // Draws the play field into the engine's screen, when it has one.
+  virtual void Draw() const;
   virtual void RecordResult();
   virtual bool LoadResources(bool force);
   virtual void UnloadResources();
@@ -160,9 +191,10 @@ class CVGameplay {
   CVBoard& SecondBoard() { return second_; }
   std::deque<CVPlayObject>& Objects() { return objects_; }
   CVBoardSet* BoardSet() const { return set_; }
-  const CVDifficultyProfile& Profile() const { return *profile_; }
-  // Plays on with another profile (not owned); tests and tools.
-  void UseProfile(const CVDifficultyProfile& profile) { profile_ = &profile; }
+  const CVDifficultyProfile& Profile() const { return profile_; }
+  // Plays on with a copy of another profile; tests and tools.
+  void UseProfile(const CVDifficultyProfile& profile) { profile_ = profile; }
+  const CVPlayDevices& Devices() const { return devices_; }
   CVPlayerState& CurrentPlayer() { return session_.players[static_cast<size_t>(current_)]; }
   int32_t CurrentPlayerIndex() const { return current_; }
   const std::vector<uint32_t>& BoardOrder() const { return boardOrder_; }
@@ -294,25 +326,36 @@ class CVGameplay {
   void CapsuleSize(float& w, float& h) const;
 
   // Drawing helpers.
-  void DrawBackground(ZGScreen2D& screen);
-  void DrawBricks(ZGScreen2D& screen);
-  void DrawObject(ZGScreen2D& screen, const CVPlayObject& o);
-  void DrawBall(ZGScreen2D& screen, const CVPlayObject& o);
-  void DrawSpark(ZGScreen2D& screen, const CVPlayObject& o);
-  void DrawLightning(ZGScreen2D& screen, const CVPlayObject& o);
-  void DrawPaddleArcs(ZGScreen2D& screen);
+  void DrawBackground(ZGScreen2D& screen) const;
+  void DrawBricks(ZGScreen2D& screen) const;
+  void DrawObject(ZGScreen2D& screen, const CVPlayObject& o) const;
+  void DrawBall(ZGScreen2D& screen, const CVPlayObject& o) const;
+  void DrawSpark(ZGScreen2D& screen, const CVPlayObject& o) const;
+  void DrawLightning(ZGScreen2D& screen, const CVPlayObject& o) const;
+  void DrawPaddleArcs(ZGScreen2D& screen) const;
   // One segment of a bolt or arc: a core line between two glow lines, which are offset at
   // the ends named.
   void DrawBolt(ZGScreen2D& screen, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c,
-                bool vertical, bool shiftStart, bool shiftEnd);
+                bool vertical, bool shiftStart, bool shiftEnd) const;
   void DrawListImage(ZGScreen2D& screen, const CVImageList& list, int32_t index, int32_t x,
-                     int32_t y, int32_t alpha, bool colorKey, bool centred);
+                     int32_t y, int32_t alpha, bool colorKey, bool centred) const;
   void PrepareBallImages();
+
+  // Frame steps of Update, in the order they run.
+  void AdvanceClock(float milliseconds);
+  void ConfinePointer();
+  void ReleaseOnClick();
+  void NormalizeWhenStuck();
+  void CountDownGuards();
+  void CountUpDisplayedScore();
+  void ExpireMessage();
 
   CVGameSession& session_;
   CVBoardSetList& sets_;
+  ZGRandom& random_;
+  CVPlayDevices devices_;
   CVBoardSet* set_ = nullptr;
-  const CVDifficultyProfile* profile_;
+  CVDifficultyProfile profile_;
   int32_t setSize_ = 0;
   std::vector<uint32_t> boardOrder_;
   int32_t position_ = 0;
@@ -368,9 +411,5 @@ class CVGameplay {
   bool ballImagesWanted_ = false;  // a game started: every resource load builds the balls
   // Drawing takes its random jitter from its own generator, so whether and how often a
   // frame is drawn never changes the play.
-  ZGRandom drawRandom_;
+  mutable ZGRandom drawRandom_;
 };
-
-// The play engine the network layer talks to; nullptr when none is running.
-CVGameplay* CurrentGameplay();
-void SetCurrentGameplay(CVGameplay* gameplay);

@@ -27,8 +27,8 @@ bool CVGameplay::HitBrick(int32_t column, int32_t row, bool strong) {
       if (sparkLimit_ < 32) {
         const CVBoardGeometry& g = set_->geometry;
         for (int k = 0; k < 12; ++k) {
-          const float fx = static_cast<float>(RandomInt(100)) / 100.0f;
-          const float fy = static_cast<float>(RandomInt(100)) / 100.0f;
+          const float fx = static_cast<float>(random_.Int(100)) / 100.0f;
+          const float fy = static_cast<float>(random_.Int(100)) / 100.0f;
           const float x = static_cast<float>(
               set_->CellLeft(column) + static_cast<int32_t>(static_cast<float>(g.cellWidth) * fx));
           const float y = static_cast<float>(
@@ -82,7 +82,7 @@ bool CVGameplay::HitBrick(int32_t column, int32_t row, bool strong) {
   if (!strong || (blitz_ && !fireOrIce_)) PlaySound(kSndWowPulse, cx);
   int32_t debrisImage = value;
   if (strong) {
-    const uint32_t steps = RandomInt(4) + 1;
+    const uint32_t steps = random_.Int(4) + 1;
     // Without explosive images the debris keeps the brick's own picture.
     if (set_->FirstExplosiveImage() > 0) {
       for (uint32_t s = 0; s < steps; ++s)
@@ -98,7 +98,7 @@ void CVGameplay::ServeQueue(std::deque<std::pair<int32_t, int32_t>>& queue, CVBo
   const auto [c, r] = queue.front();
   if (!second) {
     StopVoice(chainVoices_[static_cast<size_t>(chainRing_)]);
-    const int32_t sound = kSndExplosion1 + static_cast<int32_t>(RandomInt(2));
+    const int32_t sound = kSndExplosion1 + static_cast<int32_t>(random_.Int(2));
     chainVoices_[static_cast<size_t>(chainRing_)] =
         PlaySound(sound, static_cast<float>(set_->CellLeft(c)));
     chainRing_ = (chainRing_ + 1) % 4;
@@ -158,11 +158,11 @@ void CVGameplay::LastBricksStep() {
   }
   if (displayedScore_ != score_) lastBricksTimer_ = clock_;
   const float e = clock_ - lastBricksTimer_;
-  const float lightningMs = static_cast<float>(profile_->lightningTime) * 1000.0f;
+  const float lightningMs = static_cast<float>(profile_.lightningTime) * 1000.0f;
   const int32_t stepNow = static_cast<int32_t>(e) / 4400;
   if (stepNow != lightningStep_) {
     lightningStep_ = stepNow;
-    const float x = static_cast<float>(RandomInt(kScreenW));
+    const float x = static_cast<float>(random_.Int(kScreenW));
     PlaySound(kSndHighVoltage, x, 1.0f, lightningMs > 0 ? e / lightningMs : 1.0f);
   }
   if (e <= lightningMs) return;

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Systems.h"
 #include "gameplay/CVBallImages.h"
 #include "gameplay/CVGameplay.h"
 #include "gfx/ZGScreen2D.h"
@@ -30,27 +29,22 @@ ZGColor Rgba(int32_t r, int32_t g, int32_t b) {
 
 }  // namespace
 
-void CVGameplay::Draw() {
-  ZGScreen2D* screen = Systems().screen;
-  // Objects that died in the last pass go before anything is drawn.
-  std::erase_if(objects_, [](const CVPlayObject& o) { return o.dead != 0; });
-  if (screen && screen->IsCreated()) {
-    screen->AddDirtyRect(ZGRect{0, screen->GetWidth(), 0, screen->GetHeight()}, false);
-    DrawBackground(*screen);
-    DrawBricks(*screen);
-    for (const CVPlayObject& o : objects_) DrawObject(*screen, o);
-  }
-  for (CVPlayObject& o : objects_) {
-    o.prevX = o.x;
-    o.prevY = o.y;
-    o.prevVx = o.vx;
-    o.prevVy = o.vy;
-    o.prevImage = o.image;
+void CVGameplay::Draw() const {
+  ZGScreen2D* screen = devices_.screen;
+  if (!screen || !screen->IsCreated()) return;
+  screen->AddDirtyRect(ZGRect{0, screen->GetWidth(), 0, screen->GetHeight()}, false);
+  DrawBackground(*screen);
+  DrawBricks(*screen);
+  // Objects that died in this frame's pass are gone from the picture even before EndFrame
+  // takes them out of the list.
+  for (const CVPlayObject& o : objects_) {
+    if (o.dead == 0) DrawObject(*screen, o);
   }
 }
 
 void CVGameplay::DrawListImage(ZGScreen2D& screen, const CVImageList& list, int32_t index,
-                               int32_t x, int32_t y, int32_t alpha, bool colorKey, bool centred) {
+                               int32_t x, int32_t y, int32_t alpha, bool colorKey,
+                               bool centred) const {
   // A picture the list does not have is simply not drawn.
   if (index < 0 || static_cast<size_t>(index) >= list.size()) return;
   const CVListImage& image = list[static_cast<size_t>(index)];
@@ -65,10 +59,10 @@ void CVGameplay::DrawListImage(ZGScreen2D& screen, const CVImageList& list, int3
     screen.BlitImageAlpha(image.handle, x, y, 0, 0, -1, -1, std::max(0, alpha), colorKey);
 }
 
-void CVGameplay::DrawBackground(ZGScreen2D& screen) {
+void CVGameplay::DrawBackground(ZGScreen2D& screen) const {
   const int32_t w = screen.GetWidth();
   const int32_t h = screen.GetHeight();
-  CVPlayMedia* media = PlayMedia();
+  CVPlayMedia* media = devices_.media;
   const int mode = media ? media->BackgroundMode() : 0;
   bool drawn = false;
   if (mode != 2 && set_) {
@@ -81,7 +75,7 @@ void CVGameplay::DrawBackground(ZGScreen2D& screen) {
       if (!drawn) {
         // The pictures may have been lost (a display change); load them once more.
         set_->Release();
-        set_->Cache();
+        set_->Cache(devices_.media);
         if (static_cast<size_t>(index) < set_->backgroundImages.size())
           drawn = screen.BlitImage(set_->backgroundImages[static_cast<size_t>(index)].handle, 0, 0,
                                    0, 0, -1, -1, false) != 0;
@@ -97,7 +91,7 @@ void CVGameplay::DrawBackground(ZGScreen2D& screen) {
   if (!network_) DrawListImage(screen, paddleImages_, 16, w - 64, 3, 256, true, false);
 }
 
-void CVGameplay::DrawBricks(ZGScreen2D& screen) {
+void CVGameplay::DrawBricks(ZGScreen2D& screen) const {
   if (!set_) return;
   const int32_t firstRow = network_ ? static_cast<int32_t>(working_.rows) / 2 : 0;
   for (int32_t c = 0; c < static_cast<int32_t>(working_.columns); ++c) {
@@ -110,7 +104,7 @@ void CVGameplay::DrawBricks(ZGScreen2D& screen) {
   }
 }
 
-void CVGameplay::DrawObject(ZGScreen2D& screen, const CVPlayObject& o) {
+void CVGameplay::DrawObject(ZGScreen2D& screen, const CVPlayObject& o) const {
   const int32_t x = static_cast<int32_t>(o.x);
   const int32_t y = static_cast<int32_t>(o.y);
   switch (o.kind) {
@@ -155,7 +149,7 @@ void CVGameplay::DrawObject(ZGScreen2D& screen, const CVPlayObject& o) {
   }
 }
 
-void CVGameplay::DrawSpark(ZGScreen2D& screen, const CVPlayObject& o) {
+void CVGameplay::DrawSpark(ZGScreen2D& screen, const CVPlayObject& o) const {
   const int32_t x = static_cast<int32_t>(o.x);
   const int32_t y = static_cast<int32_t>(o.y);
   if (x < 1 || y < 1 || x >= screen.GetWidth() - 1 || y >= screen.GetHeight() - 1) return;
@@ -176,7 +170,7 @@ void CVGameplay::DrawSpark(ZGScreen2D& screen, const CVPlayObject& o) {
   screen.Unlock();
 }
 
-void CVGameplay::DrawBall(ZGScreen2D& screen, const CVPlayObject& o) {
+void CVGameplay::DrawBall(ZGScreen2D& screen, const CVPlayObject& o) const {
   if (!ballImages_) return;
   const int32_t size = std::clamp(o.param, 0, 2);
   const int32_t variant = fireOrIce_ ? (ice_ ? CVBallImages::kIce : CVBallImages::kFire)
@@ -243,7 +237,7 @@ void CVGameplay::DrawBall(ZGScreen2D& screen, const CVPlayObject& o) {
 }
 
 void CVGameplay::DrawBolt(ZGScreen2D& screen, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                          int32_t c, bool vertical, bool shiftStart, bool shiftEnd) {
+                          int32_t c, bool vertical, bool shiftStart, bool shiftEnd) const {
   const ZGColor core = Rgba(c, c, 255);
   const ZGColor glow = Rgba(c / 2, c / 2, c);
   // A vertical bolt glows one pixel left and right along its whole length; an arc glows
@@ -259,7 +253,7 @@ void CVGameplay::DrawBolt(ZGScreen2D& screen, int32_t x1, int32_t y1, int32_t x2
   screen.Line(ZGPoint{x1, y1}, ZGPoint{x2, y2}, core);
 }
 
-void CVGameplay::DrawLightning(ZGScreen2D& screen, const CVPlayObject& o) {
+void CVGameplay::DrawLightning(ZGScreen2D& screen, const CVPlayObject& o) const {
   if (!set_) return;
   const int32_t cx = CellCentreX(static_cast<int32_t>(o.x));
   const int32_t cy = CellCentreY(static_cast<int32_t>(o.y));
@@ -279,7 +273,7 @@ void CVGameplay::DrawLightning(ZGScreen2D& screen, const CVPlayObject& o) {
   }
 }
 
-void CVGameplay::DrawPaddleArcs(ZGScreen2D& screen) {
+void CVGameplay::DrawPaddleArcs(ZGScreen2D& screen) const {
   const float span = 0.92f * paddleHalfWidth_;
   const int32_t x0 = static_cast<int32_t>(paddleX_ - span);
   const int32_t x3 = static_cast<int32_t>(paddleX_ + span);

@@ -79,18 +79,18 @@ size_t CVGameplay::AddSpark(float x, float y, float vx, float vy, int32_t lifeti
   o.startTime = static_cast<int32_t>(clock_);
   o.param = lifetime != 0 ? lifetime : 400;
   o.flags = ice ? 1 : 0;
-  o.heldOffset = ice ? 255 : 127 + static_cast<int32_t>(RandomInt(128));
+  o.heldOffset = ice ? 255 : 127 + static_cast<int32_t>(random_.Int(128));
   return i;
 }
 
 void CVGameplay::AddSparks(float x, float y, int count, float vxBase, float vyBase, int spread) {
   for (int k = 0; k < count; ++k) {
     const float vx =
-        vxBase + static_cast<float>(static_cast<int32_t>(RandomInt(static_cast<uint32_t>(spread))) -
-                                    spread / 2);
+        vxBase + static_cast<float>(
+                     static_cast<int32_t>(random_.Int(static_cast<uint32_t>(spread))) - spread / 2);
     const float vy =
-        vyBase + static_cast<float>(static_cast<int32_t>(RandomInt(static_cast<uint32_t>(spread))) -
-                                    spread / 2);
+        vyBase + static_cast<float>(
+                     static_cast<int32_t>(random_.Int(static_cast<uint32_t>(spread))) - spread / 2);
     AddSpark(x, y, vx, vy, 0, false);
   }
 }
@@ -130,9 +130,8 @@ void CVGameplay::Move(CVPlayObject& o) const {
 
 void CVGameplay::ChangeSpeed(CVPlayObject& ball, float target) {
   const float s = std::max(1.0f, Length(ball.vx, ball.vy));
-  float t = target > 0 ? target : s + profile_->speedIncrease;
-  t = std::clamp(t, profile_->minBallSpeed,
-                 std::max(profile_->minBallSpeed, profile_->maxBallSpeed));
+  float t = target > 0 ? target : s + profile_.speedIncrease;
+  t = std::clamp(t, profile_.minBallSpeed, std::max(profile_.minBallSpeed, profile_.maxBallSpeed));
   ball.vx = ball.vx / s * t;
   ball.vy = ball.vy / s * t;
 }
@@ -267,13 +266,13 @@ void CVGameplay::UpdateBall(size_t index) {
   }
   if (fireOrIce_ && clock_ - static_cast<float>(b.startTime) > 25.0f && sparkLimit_ < 32) {
     const float sx = b.x - b.width / 2 +
-                     static_cast<float>(RandomInt(
+                     static_cast<float>(random_.Int(
                          static_cast<uint32_t>(std::max(1, static_cast<int32_t>(b.width)))));
     const float sy = b.y - b.height / 2 +
-                     static_cast<float>(RandomInt(
+                     static_cast<float>(random_.Int(
                          static_cast<uint32_t>(std::max(1, static_cast<int32_t>(b.height)))));
-    const float svx = b.vx * 0.2f + static_cast<float>(static_cast<int32_t>(RandomInt(50)) - 25);
-    const float svy = b.vy * 0.2f + static_cast<float>(static_cast<int32_t>(RandomInt(50)) - 25);
+    const float svx = b.vx * 0.2f + static_cast<float>(static_cast<int32_t>(random_.Int(50)) - 25);
+    const float svy = b.vy * 0.2f + static_cast<float>(static_cast<int32_t>(random_.Int(50)) - 25);
     AddSpark(sx, sy, svx, svy, 0, ice_);
     b.startTime = static_cast<int32_t>(clock_);
   }
@@ -311,8 +310,8 @@ void CVGameplay::UpdateBall(size_t index) {
       } else if (s > 400.0f) {
         PlaySound(kSndRicochet, b.x);
         for (int k = 0; k < 8; ++k) {
-          const float vx = RandomFloat(200);
-          const float vy = std::fabs(RandomFloat(200));
+          const float vx = random_.Float(200);
+          const float vy = std::fabs(random_.Float(200));
           AddSpark(b.x, b.y, vx, vy, 0, false);
         }
       }
@@ -342,7 +341,8 @@ void CVGameplay::UpdateBall(size_t index) {
       CurrentPlayer().perfectBall = false;
     }
   }
-  if (std::fabs(b.vy) < 30.0f) b.vy = static_cast<float>(static_cast<int32_t>(RandomInt(100)) - 50);
+  if (std::fabs(b.vy) < 30.0f)
+    b.vy = static_cast<float>(static_cast<int32_t>(random_.Int(100)) - 50);
   if (sound >= 0) {
     static constexpr float kPitch[3] = {2.0f, 1.0f, 0.5f};
     PlaySound(sound, b.x, kPitch[b.param]);

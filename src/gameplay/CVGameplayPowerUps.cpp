@@ -15,9 +15,8 @@ constexpr int kPickTries = 1000;
 }  // namespace
 
 void CVGameplay::PowerUpChance(int32_t column, int32_t row) {
-  const uint32_t draw = RandomInt(1024);
-  if (draw >= static_cast<uint32_t>(std::max(0, profile_->powerupSpawnFreq)) ||
-      capsuleCooldown_ > 0)
+  const uint32_t draw = random_.Int(1024);
+  if (draw >= static_cast<uint32_t>(std::max(0, profile_.powerupSpawnFreq)) || capsuleCooldown_ > 0)
     return;
   int budget = kCapsuleBudget;
   ReleaseCapsule(column, row, -1, budget);
@@ -34,15 +33,15 @@ void CVGameplay::ReleaseCapsule(int32_t column, int32_t row, int32_t powerUp, in
   const int32_t cx = CellCentreX(column);
   const int32_t cy = CellCentreY(row);
   PlaySound(kSndBang, static_cast<float>(cx));
-  const float vx = RandomFloat(150);
-  const float vy = -static_cast<float>(RandomInt(200));
+  const float vx = random_.Float(150);
+  const float vy = -static_cast<float>(random_.Int(200));
   float w = 0, h = 0;
   CapsuleSize(w, h);
   const size_t capsule =
       AddObject(kObjCapsule, static_cast<float>(cx), static_cast<float>(cy), vx, vy, w, h);
   for (int k = 0; k < 8; ++k) {
-    const float svx = RandomFloat(300) + vx * 0.1f;
-    const float svy = RandomFloat(300) + vy * 0.1f;
+    const float svx = random_.Float(300) + vx * 0.1f;
+    const float svy = random_.Float(300) + vy * 0.1f;
     AddSpark(static_cast<float>(cx), static_cast<float>(cy), svx, svy, 0, false);
   }
   const int32_t pick = powerUp >= 0 && powerUp < kPowerUpCount ? powerUp : PickPowerUp();
@@ -68,11 +67,11 @@ int32_t CVGameplay::PickPowerUp() {
     return true;
   };
   for (int tries = 0; tries < kPickTries; ++tries) {
-    const int32_t pick = PickFromTable(*profile_, RandomInt(65535));
+    const int32_t pick = PickFromTable(profile_, random_.Int(65535));
     if (eligible(pick)) return pick;
   }
   for (int32_t p = 0; p < kPowerUpCount; ++p) {
-    if (eligible(p) && profile_->pickTable[static_cast<size_t>(p)] > 0) return p;
+    if (eligible(p) && profile_.pickTable[static_cast<size_t>(p)] > 0) return p;
   }
   return -1;
 }
@@ -197,44 +196,44 @@ void CVGameplay::IceBall() {
 void CVGameplay::GrowBall() {
   ReleaseHeldBalls();
   if (fireOrIce_) {
-    savedBallSize_ = profile_->maxBallSize;
+    savedBallSize_ = profile_.maxBallSize;
     return;
   }
   for (CVPlayObject& b : objects_) {
-    if (b.kind == kObjBall) b.param = std::min(b.param + 1, profile_->maxBallSize);
+    if (b.kind == kObjBall) b.param = std::min(b.param + 1, profile_.maxBallSize);
   }
 }
 
 void CVGameplay::ShrinkBall() {
   ReleaseHeldBalls();
   if (fireOrIce_) {
-    savedBallSize_ = profile_->minBallSize;
+    savedBallSize_ = profile_.minBallSize;
     return;
   }
   for (CVPlayObject& b : objects_) {
-    if (b.kind == kObjBall) b.param = std::max(b.param - 1, profile_->minBallSize);
+    if (b.kind == kObjBall) b.param = std::max(b.param - 1, profile_.minBallSize);
   }
 }
 
 void CVGameplay::GrowPaddle() {
-  paddleSize_ = std::min(paddleSize_ + 1, profile_->maxPaddleSize);
+  paddleSize_ = std::min(paddleSize_ + 1, profile_.maxPaddleSize);
   ReleaseHeldBalls();
 }
 
 void CVGameplay::ShrinkPaddle() {
-  paddleSize_ = std::max(paddleSize_ - 1, profile_->minPaddleSize);
+  paddleSize_ = std::max(paddleSize_ - 1, profile_.minPaddleSize);
   ReleaseHeldBalls();
 }
 
 void CVGameplay::MegaShrink() {
-  paddleSize_ = profile_->minPaddleSize;
+  paddleSize_ = profile_.minPaddleSize;
   ReleaseHeldBalls();
 }
 
 void CVGameplay::SpeedUp() {
   ReleaseHeldBalls();
   for (CVPlayObject& b : objects_) {
-    if (b.kind == kObjBall) ChangeSpeed(b, profile_->maxBallSpeed);
+    if (b.kind == kObjBall) ChangeSpeed(b, profile_.maxBallSpeed);
   }
 }
 
@@ -242,7 +241,7 @@ void CVGameplay::SlowDown() {
   ReleaseHeldBalls();
   for (CVPlayObject& b : objects_) {
     if (b.kind != kObjBall) continue;
-    ChangeSpeed(b, profile_->minBallSpeed);
+    ChangeSpeed(b, profile_.minBallSpeed);
     if (savedBallSize_ >= 0) b.param = savedBallSize_;
   }
   blitz_ = fireOrIce_ = ice_ = false;
@@ -268,10 +267,10 @@ void CVGameplay::EightBall() {
   if (first == objects_.end()) return;
   const CVPlayObject b = *first;
   first->dead = 1;
-  const float speed = profile_->maxBallSpeed;
+  const float speed = profile_.maxBallSpeed;
   for (int i = 0; i < 8; ++i) {
-    const float a = (static_cast<float>(RandomInt(200)) / 1000.0f + 0.9f) * static_cast<float>(i) *
-                        0.125f * 2.0f * static_cast<float>(playmath::kPi) +
+    const float a = (static_cast<float>(random_.Int(200)) / 1000.0f + 0.9f) *
+                        static_cast<float>(i) * 0.125f * 2.0f * static_cast<float>(playmath::kPi) +
                     static_cast<float>(playmath::kPi) / 8.0f;
     const size_t added =
         AddBall(b.x, b.y, playmath::Sinf(a) * speed, -playmath::Cosf(a) * speed, b.param);
@@ -289,10 +288,10 @@ void CVGameplay::Death() {
   PlaySound(kSndPadExplo, static_cast<float>(kScreenW), 0.95f);
   const float hw = paddleHalfWidth_;
   for (int k = 0; k < 32; ++k) {
-    const int32_t e = static_cast<int32_t>(RandomInt(
+    const int32_t e = static_cast<int32_t>(random_.Int(
                           static_cast<uint32_t>(std::max(1, static_cast<int32_t>(2 * hw))))) -
                       static_cast<int32_t>(hw);
-    const float vy = -static_cast<float>(RandomInt(64));
+    const float vy = -static_cast<float>(random_.Int(64));
     AddSpark(paddleX_ + static_cast<float>(e), paddleY_ + 8, static_cast<float>(e), vy, 2000,
              false);
   }
@@ -347,11 +346,11 @@ void CVGameplay::ChainLightning() {
   PlaySound(kSndThunder, static_cast<float>(kScreenW));
   PlaySound(kSndThunder, static_cast<float>(kScreenW) / 2, 0.98f);
   if (!set_ || working_.columns == 0 || working_.rows == 0) return;
-  const uint32_t strikes = 2 + RandomInt(5);
+  const uint32_t strikes = 2 + random_.Int(5);
   for (uint32_t s = 0; s < strikes; ++s) {
     for (int tries = 0; tries < 1000; ++tries) {
-      const int32_t c = static_cast<int32_t>(RandomInt(working_.columns));
-      const int32_t r = static_cast<int32_t>(RandomInt(working_.rows));
+      const int32_t c = static_cast<int32_t>(random_.Int(working_.columns));
+      const int32_t r = static_cast<int32_t>(random_.Int(working_.rows));
       const int32_t v = working_.At(c, r);
       if (v == 0 || (v > 0 && set_->Kind(v) == kBrickIndestructible)) continue;
       StrikeCell(c, r, 12);
@@ -365,8 +364,8 @@ void CVGameplay::StrikeCell(int32_t column, int32_t row, int sparks) {
   const float cx = static_cast<float>(CellCentreX(column));
   const float cy = static_cast<float>(CellCentreY(row));
   for (int k = 0; k < sparks; ++k) {
-    const float vx = RandomFloat(300);
-    const float vy = RandomFloat(300);
+    const float vx = random_.Float(300);
+    const float vy = random_.Float(300);
     AddSpark(cx, cy, vx, vy, 1000, false);
   }
   const int32_t explo = set_->FirstExplosiveImage();
@@ -409,7 +408,7 @@ void CVGameplay::SkipBoard() {
 
 void CVGameplay::ExpirePowerUps() {
   auto over = [this](int32_t powerUp, float start) {
-    const int32_t d = profile_->powerUps[static_cast<size_t>(powerUp)].duration;
+    const int32_t d = profile_.powerUps[static_cast<size_t>(powerUp)].duration;
     return d != -1 && clock_ > start + static_cast<float>(d) * 1000.0f;
   };
   if (fireOrIce_ && over(ice_ ? kIceBall : kFireBall, fireStart_)) {

@@ -1,7 +1,6 @@
 // Pictures and sounds of the play field.
 #include <algorithm>
 
-#include "base/Systems.h"
 #include "gameplay/CVBallImages.h"
 #include "gameplay/CVGameplay.h"
 #include "sound/ZGSoundManager.h"
@@ -28,16 +27,16 @@ const char* SoundFileName(int32_t n) {
 }
 
 bool CVGameplay::LoadResources(bool force) {
-  if (set_ && !set_->Cache()) return false;
+  if (set_ && !set_->Cache(devices_.media)) return false;
   if (resourcesLoaded_ && !force) return true;
   if (resourcesLoaded_) {
     // A forced load starts from nothing.
     CVBoardSet* set = set_;
     UnloadResources();
     set_ = set;
-    if (set_ && !set_->Cache()) return false;
+    if (set_ && !set_->Cache(devices_.media)) return false;
   }
-  CVPlayMedia* media = PlayMedia();
+  CVPlayMedia* media = devices_.media;
   if (media) {
     struct ListSlot {
       const char* path;
@@ -67,7 +66,7 @@ bool CVGameplay::LoadResources(bool force) {
 
 void CVGameplay::UnloadResources() {
   if (set_) set_->Release();
-  CVPlayMedia* media = PlayMedia();
+  CVPlayMedia* media = devices_.media;
   if (media) {
     media->ReleaseImageList(kPowerUpList, powerUpImages_);
     media->ReleaseImageList(kPaddleList, paddleImages_);
@@ -96,7 +95,7 @@ int32_t CVGameplay::PlaySound(int32_t n, float x, float pitch, float volume) {
   // Only the 27 sounds of the play field exist.
   if (n < 0 || n >= kSoundCount) return -1;
   const int32_t wave = waves_[static_cast<size_t>(n)];
-  ZGSoundManager* sound = Systems().soundManager;
+  ZGSoundManager* sound = devices_.sound;
   if (wave < 0 || !sound) return -1;
   int32_t voice = -1;
   if (!sound->PlayWave(wave, &voice, false)) return -1;
@@ -109,9 +108,9 @@ int32_t CVGameplay::PlaySound(int32_t n, float x, float pitch, float volume) {
 
 void CVGameplay::StopVoice(int32_t voice) {
   if (voice < 0) return;
-  if (ZGSoundManager* sound = Systems().soundManager) sound->StopVoice(voice);
+  if (ZGSoundManager* sound = devices_.sound) sound->StopVoice(voice);
 }
 
 void CVGameplay::StopAllSounds() {
-  if (ZGSoundManager* sound = Systems().soundManager) sound->StopAllVoices();
+  if (ZGSoundManager* sound = devices_.sound) sound->StopAllVoices();
 }

@@ -3,10 +3,12 @@
 
 #include "gameplay/CVGameplay.h"
 #include "gameplay/CVStdHighScore.h"
+#include "settings/ZGSettingsManager.h"
 
 void CVGameplay::RecordResult() {
   // The network game reports its result through the game room instead.
-  if (network_ || !set_ || session_.players.empty()) return;
+  ZGHighScores* scores = devices_.highScores;
+  if (network_ || !set_ || session_.players.empty() || !scores) return;
   // The current player's live score counts: at the end of a set it may not be saved yet.
   auto scoreOf = [this](size_t i) {
     return i == static_cast<size_t>(current_) ? score_ : session_.players[i].score;
@@ -30,7 +32,8 @@ void CVGameplay::RecordResult() {
   entry->timeLimit = options.timeLimit;
   entry->name = player.name;
   entry->score = score_;
-  HighScoreShared().pendingScore = std::move(entry);
+  scores->shared.pendingScore = std::move(entry);
   CVStdHighScore prototype;
-  HighScoreTable().Load(ScoreFileName(set_->title), prototype);
+  const std::string folder = scores->store ? scores->store->GetCommonDataFolder("") : "";
+  scores->table.Load(folder + ScoreFileBaseName(set_->title), prototype);
 }

@@ -15,9 +15,9 @@ struct CVListImage {
 };
 using CVImageList = std::vector<CVListImage>;
 
-// Where the play engine and the board sets get pictures, sounds and texts. The game
-// installs one over the resource cache and the sound manager; with none installed, nothing
-// loads, nothing is drawn or heard, and the play itself is unchanged.
+// Where the play engine and the board sets get pictures, sounds and texts. The game gives
+// one over the resource cache and the sound manager to the engines it makes; without one,
+// nothing loads, nothing is drawn or heard, and the play itself is unchanged.
 class CVPlayMedia {
  public:
   virtual ~CVPlayMedia() = default;
@@ -33,7 +33,3 @@ class CVPlayMedia {
   // The background mode setting: 0 full picture, 1 half brightness, 2 none.
   virtual int BackgroundMode() { return 0; }
 };
-
-// The installed media (not owned); nullptr when none.
-CVPlayMedia* PlayMedia();
-void SetPlayMedia(CVPlayMedia* media);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "base/Systems.h"
 #include "files/AtomicFile.h"
 #include "gameplay/ByteCursor.h"
 #include "settings/ZGSettingsManager.h"
@@ -42,15 +41,10 @@ bool ReadPlayer(CVByteCursor& in, const CVBoardSet& set, CVPlayerState& p) {
   return true;
 }
 
-std::string UserFile(const char* name) {
-  ZGSettingsManager* settings = Systems().settingsManager;
-  return (settings ? settings->GetUserDataFolder("") : std::string()) + name;
-}
-
 }  // namespace
 
-std::string SavedGamePath() {
-  return UserFile("Corvent.sav");
+std::string SavedGamePath(ZGSettingsManager* store) {
+  return (store ? store->GetUserDataFolder("") : std::string()) + "Corvent.sav";
 }
 
 std::vector<uint8_t> SavedGameBytes(const CVGameSession& session, const CVBoardSet& set,
@@ -156,10 +150,6 @@ bool WriteSavedGame(const CVGameSession& session, const CVBoardSetList& sets,
   return WriteFileAtomically(path, SavedGameBytes(session, *sets[static_cast<size_t>(index)]), 0600);
 }
 
-bool WriteSavedGame() {
-  return WriteSavedGame(GameSession(), BoardSets(), SavedGamePath());
-}
-
 bool LoadSavedGame(CVGameSession& session, const CVBoardSetList& sets, const std::string& path) {
   std::vector<uint8_t> bytes;
   CVSavedGame saved;
@@ -169,10 +159,6 @@ bool LoadSavedGame(CVGameSession& session, const CVBoardSetList& sets, const std
   session.currentPlayer = saved.currentPlayer;
   session.players = std::move(saved.players);
   return true;
-}
-
-bool LoadSavedGame() {
-  return LoadSavedGame(GameSession(), BoardSets(), SavedGamePath());
 }
 
 bool DescribeSavedGame(std::string& text, const CVBoardSetList& sets, const std::string& path) {
@@ -196,14 +182,6 @@ bool DescribeSavedGame(std::string& text, const CVBoardSetList& sets, const std:
   return true;
 }
 
-bool DescribeSavedGame(std::string& text) {
-  return DescribeSavedGame(text, BoardSets(), SavedGamePath());
-}
-
 void DeleteSavedGame(const std::string& path) {
   std::remove(path.c_str());
-}
-
-void DeleteSavedGame() {
-  DeleteSavedGame(SavedGamePath());
 }

@@ -20,9 +20,11 @@ struct CVSavedGame {
   std::vector<CVPlayerState> players;
 };
 
-// The path of the saved game in the user data folder ("Corvent.sav" alone without a
-// settings store).
-std::string SavedGamePath();
+class ZGSettingsManager;
+
+// The path of the saved game in the user data folder of `store` ("Corvent.sav" alone
+// without a settings store).
+std::string SavedGamePath(ZGSettingsManager* store);
 
 // The file's bytes for `session` playing `set`.
 std::vector<uint8_t> SavedGameBytes(const CVGameSession& session, const CVBoardSet& set,
@@ -35,13 +37,9 @@ bool ParseSavedGame(const std::vector<uint8_t>& bytes, const CVBoardSetList& set
 // Writes the session's game (temporary file, then rename). False when it was not written.
 bool WriteSavedGame(const CVGameSession& session, const CVBoardSetList& sets,
                     const std::string& path);
-bool WriteSavedGame();
 // Reads the saved game into the session (options, selected set, board order, current
 // player, players). A file that fails any check leaves the session untouched.
 bool LoadSavedGame(CVGameSession& session, const CVBoardSetList& sets, const std::string& path);
-bool LoadSavedGame();
 // The tool-tip text of "Resume"; false (text "Saved Game: ") when there is no valid one.
 bool DescribeSavedGame(std::string& text, const CVBoardSetList& sets, const std::string& path);
-bool DescribeSavedGame(std::string& text);
 void DeleteSavedGame(const std::string& path);
-void DeleteSavedGame();

@@ -1,8 +1,5 @@
 #include "gameplay/CVStdHighScore.h"
 
-#include "base/Systems.h"
-#include "settings/ZGSettingsManager.h"
-
 bool CVStdHighScore::Read(CVByteCursor& in, uint32_t& sum, uint32_t& lastLength) {
   uint32_t length = 0;
   if (!in.U32(length)) return false;
@@ -53,10 +50,4 @@ std::string ScoreFileBaseName(const std::string& title) {
     if (std::string_view("\"*/:<>?\\|").find(c) == std::string_view::npos) name += c;
   }
   return name + ".cvs";
-}
-
-std::string ScoreFileName(const std::string& title) {
-  ZGSettingsManager* settings = Systems().settingsManager;
-  const std::string folder = settings ? settings->GetCommonDataFolder("") : std::string();
-  return folder + ScoreFileBaseName(title);
 }

@@ -20,8 +20,5 @@ class CVStdHighScore : public ZGHighScore {
   int32_t difficulty = 0;
 };
 
-// The high-score file of a set: the title without " * / : < > ? \ | and with ".cvs", in
-// the common data folder (just the name when no settings store exists).
-std::string ScoreFileName(const std::string& title);
-// The file name part alone.
+// The high-score file of a set: the title without " * / : < > ? \ | and with ".cvs".
 std::string ScoreFileBaseName(const std::string& title);

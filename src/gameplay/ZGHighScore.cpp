@@ -72,13 +72,3 @@ std::vector<uint8_t> ZGHighScoreTable::SaveBytes() const {
 bool ZGHighScoreTable::Save(const std::string& path) const {
   return WriteFileAtomically(path, SaveBytes(), 0600);
 }
-
-ZGHighScoreTable& HighScoreTable() {
-  static ZGHighScoreTable table;
-  return table;
-}
-
-ZGHighScoreShared& HighScoreShared() {
-  static ZGHighScoreShared shared;
-  return shared;
-}

@@ -6,6 +6,8 @@
 
 #include "gameplay/ByteCursor.h"
 
+class ZGSettingsManager;
+
 // One entry of a high-score table. The file layout of an entry belongs to the game's
 // derived class; the table only needs reading, writing and copying.
 class ZGHighScore {
@@ -51,13 +53,18 @@ class ZGHighScoreTable {
   std::vector<std::unique_ptr<ZGHighScore>> entries_;
 };
 
-// The process-wide table the high-score scenes show.
-ZGHighScoreTable& HighScoreTable();
-
 // What a finished game leaves for the high-score scene: its result and two lines.
 struct ZGHighScoreShared {
   std::unique_ptr<ZGHighScore> pendingScore;
   std::string congratulation1;
   std::string congratulation2;
 };
-ZGHighScoreShared& HighScoreShared();
+
+// The high scores of a run: the table the high-score scenes show, what the last finished
+// game left for them, and the store whose common data folder holds the score files (the
+// working folder without one).
+struct ZGHighScores {
+  ZGHighScoreTable table;
+  ZGHighScoreShared shared;
+  ZGSettingsManager* store = nullptr;
+};

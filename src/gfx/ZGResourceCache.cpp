@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Log.h"
-#include "base/Systems.h"
 #include "files/ZGFileSystem.h"
 #include "gfx/ZGBmpDecoder.h"
 #include "gfx/ZGImstDecoder.h"
@@ -42,16 +41,6 @@ ZGResourceCache::ZGResourceCache(ZGScreen2D* screen, ZGFileSystem* fileSystem,
 
 // Remaining entries are not released: the screen frees every image when its window closes.
 ZGResourceCache::~ZGResourceCache() = default;
-
-ZGScreen2D* ZGResourceCache::Screen() const {
-  return screen_ ? screen_ : Systems().screen;
-}
-ZGFileSystem* ZGResourceCache::Files() const {
-  return fileSystem_ ? fileSystem_ : CurrentFileSystem();
-}
-ZGSoundManager* ZGResourceCache::Sound() const {
-  return soundManager_ ? soundManager_ : Systems().soundManager;
-}
 
 std::string ZGResourceCache::ImageKey(const std::string& fileName, uint32_t flags) {
   std::string key = UpperCase(fileName);

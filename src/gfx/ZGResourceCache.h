@@ -42,12 +42,13 @@ struct ZGSoundEntry {
 // for image lists, "_D" for the mirror, flip, half-brightness and dither flags). Every
 // entry handed out counts one reference, to be given back with the matching Release.
 // Pictures whose screen images were dropped (a full-screen switch) are loaded again by the
-// next Open. The screen, file system and sound manager are the process-wide ones unless
-// given here.
+// next Open.
 class ZGResourceCache {
  public:
-  ZGResourceCache(ZGScreen2D* screen = nullptr, ZGFileSystem* fileSystem = nullptr,
-                  ZGSoundManager* soundManager = nullptr);
+  // Pictures are stored in `screen`, files read through `fileSystem`, sounds loaded into
+  // `soundManager`; none is owned, and each must outlive the cache. Without a screen no
+  // picture loads, without a file system nothing loads, without a sound manager no sound.
+  ZGResourceCache(ZGScreen2D* screen, ZGFileSystem* fileSystem, ZGSoundManager* soundManager);
   ~ZGResourceCache();
   ZGResourceCache(const ZGResourceCache&) = delete;
   ZGResourceCache& operator=(const ZGResourceCache&) = delete;
@@ -71,9 +72,9 @@ class ZGResourceCache {
   size_t SoundCount() const { return sounds_.size(); }
 
  private:
-  ZGScreen2D* Screen() const;
-  ZGFileSystem* Files() const;
-  ZGSoundManager* Sound() const;
+  ZGScreen2D* Screen() const { return screen_; }
+  ZGFileSystem* Files() const { return fileSystem_; }
+  ZGSoundManager* Sound() const { return soundManager_; }
   // Decode the opened file and store its pictures in the screen; false leaves the entry as
   // it was.
   bool DecodeImage(ZGFile* file, const std::string& fileName, uint32_t flags, ZGImageEntry& entry);

@@ -1,6 +1,5 @@
 #include "settings/CVSettings.h"
 
-#include "base/Systems.h"
 #include "settings/ZGSettingsManager.h"
 #include "util/Random.h"
 
@@ -60,12 +59,13 @@ const Field kFields[] = {
 
 }  // namespace
 
+void CVSettings::DrawClientPortOffset(ZGRandom& random) {
+  if (offsetDrawn_) return;
+  clientPortOffset = static_cast<int32_t>(random.Int(20));
+  offsetDrawn_ = true;
+}
+
 int CVSettings::Load(ZGSettingsManager& store) {
-  if (!offsetDrawn_) {
-    // Until a stored value replaces it, each run picks its own client port offset.
-    clientPortOffset = static_cast<int32_t>(RandomInt(20));
-    offsetDrawn_ = true;
-  }
   store.OpenDefault();
   for (const Field& f : kFields) {
     if (f.number) {
@@ -94,16 +94,6 @@ int CVSettings::Save(ZGSettingsManager& store) {
   return 1;
 }
 
-int CVSettings::Load() {
-  ZGSettingsManager* store = Systems().settingsManager;
-  return store ? Load(*store) : 0;
-}
-
-int CVSettings::Save() {
-  ZGSettingsManager* store = Systems().settingsManager;
-  return store ? Save(*store) : 0;
-}
-
 std::string& CVSettings::PlayerName(int player) {
   switch (player) {
     case 2:
@@ -127,16 +117,3 @@ int32_t& CVSettings::PlayerActive(int player) {
       return player2Active;
   }
 }
-
-CVSettings& GlobalSettings() {
-  static CVSettings settings;
-  return settings;
-}
-
-namespace {
-
-// The record is published as soon as the program (or a test) links the settings layer.
-[[maybe_unused]] const bool g_settingsRegistered =
-    (RegisterProcessSettings(&GlobalSettings()), true);
-
-}  // namespace

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+class ZGRandom;
 class ZGSettingsManager;
 
 // Deployment defaults: where the game looks for its score server and its default game
@@ -13,8 +14,9 @@ inline constexpr const char* kDefaultLobbyName = "Orvane";
 inline constexpr int32_t kDefaultLobbyPort = 25121;
 inline constexpr int32_t kDefaultClientPort = 26121;
 
-// The game's options, one record for the whole run, kept in the settings store under the
-// value names below (in this order).
+// The game's options, one record for the whole run (the entry function owns it and
+// publishes it in the systems record), kept in the settings store under the value names
+// below (in this order).
 struct CVSettings {
   int32_t fullScreen = 1;                   // "Full Screen"
   int32_t musicOff = 0;                     // "Music Off"
@@ -26,7 +28,7 @@ struct CVSettings {
   int32_t repeatBoards = 0;                 // "Repeat Boards"
   int32_t timeLimit = 0;                    // "Time Limit" 0..5
   int32_t clientPort = kDefaultClientPort;  // "Client Port"
-  int32_t clientPortOffset = 0;             // "Client Port Offset", drawn 0..19 by the first Load
+  int32_t clientPortOffset = 0;             // "Client Port Offset", see DrawClientPortOffset
   int32_t lobbyPort = kDefaultLobbyPort;    // "Lobby Port"
   int32_t lastPack = 7;                     // "Last Pack" 0..7
   std::string scoreServer = kDefaultScoreServer;     // "Score Server"
@@ -52,9 +54,9 @@ struct CVSettings {
   int Load(ZGSettingsManager& store);
   // Writes every stored value; write failures are ignored.
   int Save(ZGSettingsManager& store);
-  // The same over the process-wide settings store.
-  int Load();
-  int Save();
+  // Until a stored value replaces it, each run picks its own client port offset, 0..19:
+  // the game draws it once, before the first Load. Later calls change nothing.
+  void DrawClientPortOffset(ZGRandom& random);
 
   // Player 1..4 name, players 2..4 active flag (player 1 always plays).
   std::string& PlayerName(int player);
@@ -63,6 +65,3 @@ struct CVSettings {
  private:
   bool offsetDrawn_ = false;
 };
-
-// The one record of the run (Systems().settings points at it).
-CVSettings& GlobalSettings();

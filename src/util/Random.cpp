@@ -32,21 +32,12 @@ uint32_t ZGRandom::Next() {
   return y;
 }
 
-ZGRandom& SharedRandom() {
-  static ZGRandom random;
-  return random;
-}
-
-void SeedRandom(uint32_t seed) {
-  SharedRandom().Seed(seed);
-}
-
-uint32_t RandomInt(uint32_t n) {
-  const uint32_t draw = SharedRandom().Next();
+uint32_t ZGRandom::Int(uint32_t n) {
+  const uint32_t draw = Next();
   return n == 0 ? 0 : draw % n;
 }
 
-float RandomFloat(float x) {
-  const float unit = static_cast<float>(SharedRandom().Next()) * (1.0f / 4294967296.0f);
+float ZGRandom::Float(float x) {
+  const float unit = static_cast<float>(Next()) * (1.0f / 4294967296.0f);
   return (unit - 0.5f) * 2.0f * x;
 }

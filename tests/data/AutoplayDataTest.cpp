@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "CVAutoplay.h"
+#include "CVAutoplayData.h"
 #include "base/Systems.h"
 #include "files/ZGFileSystem.h"
-#include "gameplay/CVAutoplay.h"
-#include "gameplay/CVAutoplayData.h"
 #include "gameplay/CVBoardSet.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "support/ScreenshotReader.h"
@@ -40,13 +40,11 @@ Played Play(const std::string& title, uint32_t seed, float minutes, const std::s
   CVAutoplayOptions options;
   options.seed = seed;
   options.maxGameMinutes = minutes;
+  options.devices = data.Devices();
   if (!picture.empty()) {
-    options.beforeDraw = [&](int64_t frame) {
-      if (frame == pictureFrame) data.BeginPicture();
-    };
-    options.afterDraw = [&](int64_t frame) {
+    options.afterFrame = [&](int64_t frame, const CVGameplay& game) {
       if (frame == pictureFrame) {
-        EXPECT_TRUE(data.EndPicture(picture));
+        EXPECT_TRUE(data.WritePicture(game, picture));
       }
     };
   }
@@ -111,20 +109,45 @@ TEST(AutoplayData, RefusesAMissingFolderAndAnUnknownTitle) {
   EXPECT_NE(error.find("\"Powder Keg\""), std::string::npos) << error;
 }
 
+TEST(AutoplayData, SaysWhatIsWrongWithAHalfCutArchive) {
+  const std::filesystem::path root = TempPath("corvent-autoplay-cut");
+  std::filesystem::remove_all(root);
+  std::filesystem::copy(kDataFolder, root, std::filesystem::copy_options::recursive);
+  const std::filesystem::path archive = root / "common.zga";
+  std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+  CVAutoplayData data;
+  std::string error;
+  EXPECT_FALSE(data.Mount(root.string(), error));
+  EXPECT_NE(error.find("common.zga"), std::string::npos) << error;
+  EXPECT_NE(error.find("is cut short"), std::string::npos) << error;
+  std::filesystem::remove_all(root);
+}
+
 TEST(AutoplayData, LeavesNoGlobalBehind) {
   ZGFileSystem* files = CurrentFileSystem();
+  const auto picture = TempPath("corvent-autoplay-global", ".bmp");
   {
     CVAutoplayData data;
     std::string error;
     ASSERT_TRUE(data.Mount(kDataFolder, error)) << error;
-    EXPECT_NE(PlayMedia(), nullptr);
-    ASSERT_GE(data.PrepareSet("First Light", error), 0) << error;
-    data.BeginPicture();
-    EXPECT_EQ(Systems().screen, &data.Screen());
+    const int32_t index = data.PrepareSet("First Light", error);
+    ASSERT_GE(index, 0) << error;
+    CVAutoplayOptions options;
+    options.maxGameMinutes = 0.01f;
+    options.devices = data.Devices();
+    EXPECT_EQ(options.devices.screen, &data.Screen());
+    options.afterFrame = [&](int64_t frame, const CVGameplay& game) {
+      if (frame == 2) {
+        EXPECT_TRUE(data.WritePicture(game, picture.string()));
+      }
+      EXPECT_EQ(Systems().screen, nullptr);
+      EXPECT_EQ(Systems().resourceCache, nullptr);
+    };
+    RunAutoplay(data.Sets(), index, options, nullptr);
   }
-  EXPECT_EQ(PlayMedia(), nullptr);
   EXPECT_EQ(Systems().screen, nullptr);
   EXPECT_EQ(CurrentFileSystem(), files);
+  std::filesystem::remove(picture);
 }
 
 TEST(AutoplayData, SameSeedSameGameAndThePictureChangesNothing) {
@@ -191,13 +214,11 @@ TEST(AutoplayData, ThePictureShowsBackgroundAndBricksInPlace) {
   CVAutoplayOptions options;
   options.seed = 7;
   options.maxGameMinutes = 0.01f;
+  options.devices = data.Devices();
   bool checked = false;
-  options.beforeDraw = [&](int64_t frame) {
-    if (frame == 3) data.BeginPicture();
-  };
-  options.afterDraw = [&](int64_t frame) {
+  options.afterFrame = [&](int64_t frame, const CVGameplay& game) {
     if (frame != 3) return;
-    ASSERT_TRUE(data.EndPicture(picture.string()));
+    ASSERT_TRUE(data.WritePicture(game, picture.string()));
     CheckFirstLightPicture(picture.string(), *data.Sets()[static_cast<size_t>(index)],
                            data.Screen());
     checked = true;

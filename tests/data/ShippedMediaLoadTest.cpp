@@ -10,12 +10,13 @@
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
 #include "gameplay/CVBoardFiles.h"
-#include "gameplay/CVCachePlayMedia.h"
 #include "gameplay/CVBoardSet.h"
 #include "gameplay/CVBoardSetList.h"
+#include "gameplay/CVCachePlayMedia.h"
 #include "gfx/ZGBitmap.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "gfx/ZGResourceCache.h"
+#include "settings/CVSettings.h"
 #include "sound/ZGAudioOutput.h"
 #include "sound/ZGMixerSoundManager.h"
 #include "sound/ZGSong.h"
@@ -140,9 +141,8 @@ TEST_F(ShippedMedia, EverySongPlays) {
 
 TEST_F(ShippedMedia, EveryBoardSetLoadsAndCaches) {
   FileSystemBoardFiles files(fs);
-  CVCachePlayMedia media(&cache, &fs);
-  CVPlayMedia* before = PlayMedia();
-  SetPlayMedia(&media);
+  const CVSettings settings;
+  CVCachePlayMedia media(&cache, &fs, &settings);
   CVBoardSetList list;
   LoadBoards(files, list);
   std::vector<std::string> found = Find("*.bds"), plainAndScrambled = Find("*.bdz");
@@ -150,7 +150,7 @@ TEST_F(ShippedMedia, EveryBoardSetLoadsAndCaches) {
   size_t boards = 0;
   for (const auto& set : list) {
     SCOPED_TRACE(set->title);
-    ASSERT_TRUE(set->Cache());
+    ASSERT_TRUE(set->Cache(&media));
     boards += set->BoardCount();
     EXPECT_EQ(set->FirstExplosiveImage(), 17);
     EXPECT_EQ(set->NextImageOfKind(kBrickZapped, 21), 23);
@@ -161,7 +161,6 @@ TEST_F(ShippedMedia, EveryBoardSetLoadsAndCaches) {
     set->Release();
   }
   EXPECT_GT(boards, 100u);
-  SetPlayMedia(before);
   EXPECT_EQ(log.Text(), "");
 }
 

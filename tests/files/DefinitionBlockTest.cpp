@@ -227,12 +227,11 @@ TEST(DefinitionBlock, EntityReferencesAndInlineDefinitions) {
 
   // The inline block holds the bytes after "{" up to and including the matching "}".
   RecordingHandler handler;
-  SetInlineDefinitionHandler(&handler);
   ZGDefinitionBlock block = Block("Ref @{Class X\n}");
+  block.SetInlineHandler(&handler);
   block.FindKey("ref");
   ZGEntityRef ref;
   EXPECT_EQ(block.GetEntityRef(ref), 1);
-  SetInlineDefinitionHandler(nullptr);
   EXPECT_EQ(handler.seen, std::vector<size_t>{9});
   EXPECT_EQ(ref, (ZGEntityRef{"X", "anon1"}));
 }

@@ -10,8 +10,6 @@
 #include <functional>
 #include <string>
 
-#include "gameplay/CVAutoplayData.h"
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,20 +107,6 @@ TEST(DataFolderFaults, AMissingDataFolderGivenOnTheCommandLineStopsWithExitCode2
   const std::string told = ReadText(out);
   EXPECT_NE(told.find(missing + " given by --data does not exist"), std::string::npos) << told;
   fs::remove(out);
-}
-
-TEST(DataFolderFaults, AutoplaySaysWhatIsWrongWithAHalfCutArchive) {
-  const fs::path root =
-      fs::temp_directory_path() / ("corvent-autoplay-cut-" + std::to_string(getpid()));
-  fs::remove_all(root);
-  fs::copy(kShippedData, root, fs::copy_options::recursive);
-  CutToHalf(root / "common.zga");
-  CVAutoplayData data;
-  std::string error;
-  EXPECT_FALSE(data.Mount(root.string(), error));
-  EXPECT_NE(error.find("common.zga"), std::string::npos) << error;
-  EXPECT_NE(error.find("is cut short"), std::string::npos) << error;
-  fs::remove_all(root);
 }
 
 }  // namespace

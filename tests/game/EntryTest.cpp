@@ -70,6 +70,8 @@ TEST(Entry, RunsTheLoopUntilTheEndTimeAndDestroysTheSystemsInReverseOrder) {
   EXPECT_EQ(g_destroyed, (std::vector<std::string>{"settings", "sound", "screen"}));
   EXPECT_EQ(Systems().game, nullptr);
   EXPECT_EQ(Systems().screen, nullptr);
+  EXPECT_EQ(Systems().settings, nullptr);
+  EXPECT_EQ(Systems().gameState, nullptr);
   // The virtual clock ran half a second of frames and the process clock is back.
   EXPECT_GE(platform.Clock().NowMicroseconds(), 500'000u);
   EXPECT_LT(platform.Clock().NowMicroseconds(), 520'000u);

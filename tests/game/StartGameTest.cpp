@@ -88,13 +88,15 @@ TEST_F(StartGameTest, LoadsSongsAndBoardSetsAndGivesThemBackAtShutDown) {
   ASSERT_EQ(game.StartGame(), 1);
   // Every ".mod" before every ".s3m", whether or not it loads.
   EXPECT_EQ(sound.names, (std::vector<std::string>{"music/Song.mod", "music/Tune.s3m"}));
-  ASSERT_EQ(BoardSets().size(), 1u);
-  EXPECT_EQ(BoardSets()[0]->title, "First Light");
+  ASSERT_EQ(game.State().boardSets.size(), 1u);
+  EXPECT_EQ(game.State().boardSets[0]->title, "First Light");
   EXPECT_EQ(game.FindBoardSetByName("First Light"), 0);
-  EXPECT_NE(PlayMedia(), nullptr);
+  EXPECT_NE(game.PlayMedia(), nullptr);
+  EXPECT_EQ(Systems().playMedia, game.PlayMedia());
   game.ShutDown();
-  EXPECT_TRUE(BoardSets().empty());
-  EXPECT_EQ(PlayMedia(), nullptr);
+  EXPECT_TRUE(game.State().boardSets.empty());
+  EXPECT_EQ(game.PlayMedia(), nullptr);
+  EXPECT_EQ(Systems().playMedia, nullptr);
   ResetSystems();
 }
 

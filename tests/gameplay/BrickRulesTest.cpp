@@ -242,10 +242,11 @@ TEST(BrickRulesNoExplo, SetWithoutExplosiveImageKeepsTheCell) {
   sets.push_back(std::move(set));
   CVGameSession session;
   session.players.resize(1);
-  RecordingGameplay game(session, sets);
-  SeedRandom(5);
+  ZGRandom random;
+  RecordingGameplay game(session, sets, random);
+  random.Seed(5);
   ASSERT_TRUE(game.NewGame(false));
-  game.Update(10);
+  game.Step(10);
   game.Draw();
   game.ChainLightning();  // strikes leave the cells' images, then break them
   game.FireBall();
@@ -260,7 +261,7 @@ TEST(BrickRulesNoExplo, SetWithoutExplosiveImageKeepsTheCell) {
   game.WorkingBoard().At(10, 10) = 2;
   const size_t ball = game.AddBall(192, 222, 0.5f, -250, 1);
   objects[ball].prevVy = -250;
-  game.Update(10);
+  game.Step(10);
   game.Draw();
   EXPECT_EQ(game.WorkingBoard().At(10, 10),
             0);  // fire ball: a strong hit, no explosive image needed

@@ -104,8 +104,8 @@ TEST_F(GameFlowTest, BoardBonusesAndTheSetBonus) {
   EXPECT_EQ(game_->SetBonusLines()[4], "Total Bonus:       8500");
   game_->Click();
   EXPECT_EQ(RunUntil([&] { return false; }, 20), -1);
-  ASSERT_NE(HighScoreShared().pendingScore, nullptr);
-  EXPECT_EQ(HighScoreShared().pendingScore->score, 800u + 750u + 4000 + 750 + 3000);
+  ASSERT_NE(scores_.shared.pendingScore, nullptr);
+  EXPECT_EQ(scores_.shared.pendingScore->score, 800u + 750u + 4000 + 750 + 3000);
 }
 
 TEST_F(GameFlowTest, LosingALifeHandsTheTurnToTheOtherPlayer) {
@@ -219,14 +219,14 @@ TEST_F(GameFlowTest, TimeLimitEndsThePlayersGame) {
 }
 
 TEST_F(GameFlowTest, OutOfRangeOptionsAreClamped) {
-  SeedRandom(1);
+  random_.Seed(1);
   game_.reset();
   sets_.clear();
   sets_.push_back(MakeSet({BoardWith({{30, 2, 1}})}));
   session_.players.assign(1, CVPlayerState{});
   session_.options.difficulty = 77;
   session_.options.timeLimit = -4;
-  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  game_ = NewEngine();
   ASSERT_TRUE(game_->NewGame(false));
   EXPECT_EQ(session_.options.difficulty, 3);
   EXPECT_EQ(session_.options.timeLimit, 0);
@@ -239,7 +239,7 @@ TEST_F(GameFlowTest, OutOfRangeOptionsAreClamped) {
 }
 
 TEST_F(GameFlowTest, RandomBoardOrderIsAPermutation) {
-  SeedRandom(3);
+  random_.Seed(3);
   game_.reset();
   sets_.clear();
   std::vector<CVBoard> boards;
@@ -248,7 +248,7 @@ TEST_F(GameFlowTest, RandomBoardOrderIsAPermutation) {
   session_.players.assign(1, CVPlayerState{});
   session_.options = CVGameOptions{};
   session_.options.randomBoards = true;
-  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  game_ = NewEngine();
   ASSERT_TRUE(game_->NewGame(false));
   std::vector<uint32_t> order = game_->BoardOrder();
   std::sort(order.begin(), order.end());

@@ -7,6 +7,7 @@
 
 #include "BoardFixtures.h"
 #include "gameplay/CVGameplay.h"
+#include "gameplay/ZGHighScore.h"
 #include "util/Random.h"
 
 namespace fixtures {
@@ -48,7 +49,7 @@ inline CVBoard BoardWith(std::initializer_list<std::tuple<int, int, int>> cells,
 class GameplayTest : public ::testing::Test {
  protected:
   void Start(std::vector<CVBoard> boards, int players = 1, int difficulty = 1) {
-    SeedRandom(1234);
+    random_.Seed(1234);
     game_.reset();  // the engine refers to the set it plays
     sets_.clear();
     sets_.push_back(MakeSet(boards));
@@ -57,13 +58,17 @@ class GameplayTest : public ::testing::Test {
     session_.players.assign(static_cast<size_t>(players), CVPlayerState{});
     for (int i = 0; i < players; ++i)
       session_.players[static_cast<size_t>(i)].name = "P" + std::to_string(i + 1);
-    game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+    game_ = NewEngine();
     ASSERT_TRUE(game_->NewGame(false));
     game_->SetMouse(320, 240);
     ASSERT_EQ(Frame(10), 1);  // the pending life start
   }
+  // An engine over the fixture's session, sets, generator and devices.
+  std::unique_ptr<RecordingGameplay> NewEngine() {
+    return std::make_unique<RecordingGameplay>(session_, sets_, random_, devices_);
+  }
   int Frame(float ms) {
-    const int r = game_->Update(ms);
+    const int r = game_->Step(ms);
     game_->Draw();
     return r;
   }
@@ -97,7 +102,17 @@ class GameplayTest : public ::testing::Test {
 
   CVBoardSetList sets_;  // declared before the engine, which releases the set when it goes
   CVGameSession session_;
+  ZGRandom random_;
+  ZGHighScores scores_;
+  CVPlayDevices devices_ = HighScoresOnly(scores_);
   std::unique_ptr<RecordingGameplay> game_;
+
+ private:
+  static CVPlayDevices HighScoresOnly(ZGHighScores& scores) {
+    CVPlayDevices devices;
+    devices.highScores = &scores;
+    return devices;
+  }
 };
 
 }  // namespace fixtures

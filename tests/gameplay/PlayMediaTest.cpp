@@ -84,19 +84,17 @@ class PlayMediaTest : public GameplayTest {
   void SetUp() override {
     ZGScreenDescription d;
     ASSERT_TRUE(screen_.Create(d, "test"));
-    Systems().screen = &screen_;
-    Systems().soundManager = &sound_;
+    devices_.screen = &screen_;
+    devices_.pointer = &screen_;
+    devices_.sound = &sound_;
   }
   void TearDown() override {
     game_.reset();
     sets_.clear();
-    SetPlayMedia(nullptr);
-    Systems().screen = nullptr;
-    Systems().soundManager = nullptr;
   }
   void Use(std::map<std::string, int> counts) {
     media_ = std::make_unique<SquareMedia>(screen_, std::move(counts));
-    SetPlayMedia(media_.get());
+    devices_.media = media_.get();
   }
   ZGMemoryScreen2D screen_;
   RecordingSound sound_;
@@ -109,7 +107,7 @@ TEST_F(PlayMediaTest, MissingListsFailTheStart) {
   Use({{"common/images/PowerUps.img", 22}});
   sets_.push_back(MakeSet({BoardWith({{3, 3, 1}})}));
   session_.players.assign(1, CVPlayerState{});
-  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  game_ = NewEngine();
   EXPECT_FALSE(game_->NewGame(false));
   EXPECT_EQ(screen_.GetImageCount(), 0u);  // what did load was given back
 }
@@ -129,7 +127,7 @@ TEST_F(PlayMediaTest, DrawsEveryObjectAndSkipsPicturesTheListsLack) {
   set->boards[0].background = 5;  // beyond the background list
   sets_.push_back(std::move(set));
   session_.players.assign(1, CVPlayerState{});
-  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  game_ = NewEngine();
   ASSERT_TRUE(game_->NewGame(false));
   EXPECT_EQ(Set().Kind(5), kBrickExplosive);
   Frame(10);
@@ -163,7 +161,7 @@ TEST_F(PlayMediaTest, SoundsPanWithTheirPositionAndMissingOnesStaySilent) {
   sets_.push_back(MakeSet({BoardWith({{3, 3, 1}})}));
   sets_[0]->brickListPath = sets_[0]->backgroundListPath = "b.img";
   session_.players.assign(1, CVPlayerState{});
-  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  game_ = NewEngine();
   ASSERT_TRUE(game_->NewGame(false));
   sound_.plays.clear();
   EXPECT_GT(game_->PlaySound(kSndBassDrum, 0), 0);
@@ -260,7 +258,7 @@ TEST_F(PlayMediaTest, BallsAreDrawnAgainAfterTheResourcesAreReloadedMidGame) {
   set->backgroundListPath = "images/Back.img";
   sets_.push_back(std::move(set));
   session_.players.assign(1, CVPlayerState{});
-  game_ = std::make_unique<RecordingGameplay>(session_, sets_);
+  game_ = NewEngine();
   ASSERT_TRUE(game_->NewGame(false));
   game_->SetMouse(320, 240);
   Frame(10);

@@ -49,7 +49,7 @@ TEST_F(PowerUpTest, PickNeverGivesDropOrSkipAndNoLivesInANetworkGame) {
     EXPECT_NE(p, kDropBricks);
     EXPECT_NE(p, kSkipBoard);
   }
-  RecordingGameplay net(session_, sets_);
+  RecordingGameplay net(session_, sets_, random_);
   ASSERT_TRUE(net.NewGame(true));
   for (int i = 0; i < 3000; ++i) {
     const int32_t p = net.PickPowerUp();

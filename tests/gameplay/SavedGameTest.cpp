@@ -38,7 +38,7 @@ TEST_F(SavedGameTest, ResumeGivesTheStateThatWasSaved) {
   ASSERT_EQ(session_.players.size(), 2u);
   EXPECT_EQ(session_.players[0].name, "P1");
   EXPECT_EQ(session_.players[0].score, 321u);
-  RecordingGameplay resumed(session_, sets_);
+  RecordingGameplay resumed(session_, sets_, random_);
   ASSERT_TRUE(resumed.ResumeGame());
   // The saved board order is only honoured with random boards; the saving engine used
   // its own order, so compare with the order it saved.
@@ -57,7 +57,7 @@ TEST_F(SavedGameTest, ProgressHashSurvivesTheRoundTrip) {
   const uint64_t saved = game_->ProgressHash();
   CVGameSession loaded;
   ASSERT_TRUE(LoadSavedGame(loaded, sets_, Path()));
-  RecordingGameplay resumed(loaded, sets_);
+  RecordingGameplay resumed(loaded, sets_, random_);
   ASSERT_TRUE(resumed.ResumeGame());
   EXPECT_EQ(resumed.ProgressHash(), saved);
 }

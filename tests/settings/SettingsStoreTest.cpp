@@ -12,6 +12,7 @@
 #include "files/ZGFileLE.h"
 #include "settings/CVSettings.h"
 #include "settings/ZGFileSettingsManager.h"
+#include "util/Random.h"
 
 namespace {
 
@@ -361,6 +362,28 @@ TEST_F(SettingsStoreTest, ImpossibleStoredStringLengthIsLogged) {
             "Error Loading String. Unable to Allocated Memory. (Len: 16)\r\n");
 }
 
-TEST_F(SettingsStoreTest, GlobalRecordIsRegistered) {
-  EXPECT_EQ(Systems().settings, &GlobalSettings());
+TEST_F(SettingsStoreTest, ClientPortOffsetIsDrawnOnceAndAStoredOneWins) {
+  // Each run draws its own offset from the generator it is given, once.
+  ZGRandom random;
+  random.Seed(11);
+  ZGRandom reference;
+  reference.Seed(11);
+  CVSettings settings;
+  settings.DrawClientPortOffset(random);
+  EXPECT_EQ(settings.clientPortOffset, static_cast<int32_t>(reference.Int(20)));
+  const int32_t drawn = settings.clientPortOffset;
+  for (int i = 0; i < 50; ++i) settings.DrawClientPortOffset(random);
+  EXPECT_EQ(settings.clientPortOffset, drawn);
+  auto store = NewStore();
+  settings.Load(*store);
+  EXPECT_EQ(settings.clientPortOffset, drawn) << "nothing stored yet";
+
+  // Once stored, the value from the store replaces the drawn one.
+  CVSettings saved;
+  saved.clientPortOffset = (drawn + 7) % 20;
+  saved.Save(*store);
+  CVSettings restarted;
+  restarted.DrawClientPortOffset(random);
+  restarted.Load(*NewStore());
+  EXPECT_EQ(restarted.clientPortOffset, (drawn + 7) % 20);
 }

@@ -34,26 +34,28 @@ TEST(Random, UnseededGeneratorUses4357) {
 }
 
 TEST(Random, RandomIntStaysInRangeAndZeroIsSafe) {
-  SeedRandom(1234);
+  ZGRandom random;
+  random.Seed(1234);
   bool seen[4] = {};
   for (int i = 0; i < 1000; ++i) {
-    const uint32_t v = RandomInt(4);
+    const uint32_t v = random.Int(4);
     ASSERT_LT(v, 4u);
     seen[v] = true;
   }
   EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
-  EXPECT_EQ(RandomInt(0), 0u);
-  EXPECT_EQ(RandomInt(1), 0u);
+  EXPECT_EQ(random.Int(0), 0u);
+  EXPECT_EQ(random.Int(1), 0u);
 }
 
 TEST(Random, RandomFloatFollowsSinglePrecisionFormula) {
   ZGRandom reference;
   reference.Seed(99);
-  SeedRandom(99);
+  ZGRandom random;
+  random.Seed(99);
   for (int i = 0; i < 100; ++i) {
     const uint32_t draw = reference.Next();
     const float expected = (static_cast<float>(draw) * (1.0f / 4294967296.0f) - 0.5f) * 2.0f * 3.0f;
-    const float got = RandomFloat(3.0f);
+    const float got = random.Float(3.0f);
     ASSERT_EQ(got, expected);
     ASSERT_GE(got, -3.0f);
     ASSERT_LE(got, 3.0f);

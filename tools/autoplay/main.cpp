@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "gameplay/CVAutoplay.h"
-#include "gameplay/CVAutoplayData.h"
-#include "gameplay/CVAutoplayFixtures.h"
+#include "CVAutoplay.h"
+#include "CVAutoplayData.h"
+#include "CVAutoplayFixtures.h"
 #include "gameplay/CVBoardFiles.h"
 #include "gameplay/CVBoardSet.h"
 
@@ -61,16 +61,14 @@ int PlayFromData(const Arguments& args) {
   const int32_t index = data.PrepareSet(args.title, error);
   if (index < 0) return Fail(error);
   CVAutoplayOptions options = args.options;
+  options.devices = data.Devices();
   bool shot = false;
   bool shotWritten = false;
   if (!args.screenshot.empty()) {
-    options.beforeDraw = [&](int64_t frame) {
-      if (frame == args.screenshotFrame) data.BeginPicture();
-    };
-    options.afterDraw = [&](int64_t frame) {
+    options.afterFrame = [&](int64_t frame, const CVGameplay& game) {
       if (frame != args.screenshotFrame) return;
       shot = true;
-      shotWritten = data.EndPicture(args.screenshot);
+      shotWritten = data.WritePicture(game, args.screenshot);
     };
   }
   const CVAutoplayResult result = RunAutoplay(data.Sets(), index, options, &std::cout);

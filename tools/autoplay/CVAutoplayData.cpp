@@ -1,10 +1,9 @@
-#include "gameplay/CVAutoplayData.h"
+#include "CVAutoplayData.h"
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "base/Systems.h"
 #include "files/ArchiveCheck.h"
 #include "files/ZGArchiveManager.h"
 #include "files/ZGDiskFileManager.h"
@@ -20,15 +19,13 @@ CVAutoplayData::CVAutoplayData()
       screen_(std::make_unique<ZGMemoryScreen2D>()),
       sound_(std::make_unique<ZGSilentSoundManager>()) {
   cache_ = std::make_unique<ZGResourceCache>(screen_.get(), files_.get(), sound_.get());
-  media_ = std::make_unique<CVCachePlayMedia>(cache_.get(), files_.get());
+  media_ = std::make_unique<CVCachePlayMedia>(cache_.get(), files_.get(), &settings_);
 }
 
 CVAutoplayData::~CVAutoplayData() {
-  if (drawing_) Systems().screen = previousScreen_;
-  // The sets give their pictures back through the media, so they go while it is installed.
+  // The sets give their pictures back through the media, so they go before it.
   sets_.clear();
   for (ZGImageListEntry* entry : kept_) cache_->ReleaseImageList(entry);
-  if (mounted_ && PlayMedia() == media_.get()) SetPlayMedia(nullptr);
   media_.reset();
   cache_.reset();
   screen_.reset();
@@ -67,7 +64,6 @@ bool CVAutoplayData::Mount(const std::string& folder, std::string& error) {
     error = "the memory screen cannot be created";
     return false;
   }
-  SetPlayMedia(media_.get());
   mounted_ = true;
   CVFileSystemBoardFiles boardFiles(files_.get());
   LoadBoards(boardFiles, sets_);
@@ -86,7 +82,7 @@ int32_t CVAutoplayData::PrepareSet(const std::string& title, std::string& error)
     return -1;
   }
   CVBoardSet& set = *sets_[static_cast<size_t>(index)];
-  if (!set.Cache()) {
+  if (!set.Cache(media_.get())) {
     error = "the pictures of the board set \"" + title + "\" (" + set.brickListPath + ", " +
             set.backgroundListPath + ") cannot be loaded";
     return -1;
@@ -103,15 +99,16 @@ void CVAutoplayData::KeepPicturesLoaded() {
   }
 }
 
-void CVAutoplayData::BeginPicture() {
-  if (!drawing_) previousScreen_ = Systems().screen;
-  Systems().screen = screen_.get();
-  drawing_ = true;
+CVPlayDevices CVAutoplayData::Devices() {
+  CVPlayDevices devices;
+  devices.screen = screen_.get();
+  devices.media = media_.get();
+  return devices;
 }
 
-bool CVAutoplayData::EndPicture(const std::string& path) {
-  if (drawing_) Systems().screen = previousScreen_;
-  drawing_ = false;
+bool CVAutoplayData::WritePicture(const CVGameplay& game, const std::string& path) {
+  if (game.Devices().screen != screen_.get()) return false;
+  game.Draw();
   screen_->BufferUpdate();
   return WriteScreenshot(path, screen_->GetPresented());
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "gameplay/CVBoardSetList.h"
+#include "gameplay/CVGameplay.h"
 
 // A headless game over one board set with a scripted paddle: it follows the lowest falling
 // ball with a slowly varying offset, goes for capsules that help when no ball is close,
@@ -16,11 +17,12 @@ struct CVAutoplayOptions {
   int32_t difficulty = 1;
   bool randomBoards = false;
   float maxGameMinutes = 60;  // the game stops here if it has not ended
-  // Called around the drawing pass of every frame (frames count from 1), e.g. to point
-  // the process-wide screen at a picture for just that frame. The play does not depend
-  // on them.
-  std::function<void(int64_t frame)> beforeDraw;
-  std::function<void(int64_t frame)> afterDraw;
+  // What the engine draws into and loads its pictures through; nothing by default. The
+  // play does not depend on them.
+  CVPlayDevices devices;
+  // Called after every frame has ended (frames count from 1), e.g. to draw that frame
+  // into a picture. It sees the engine but cannot change the game.
+  std::function<void(int64_t frame, const CVGameplay& game)> afterFrame;
 };
 
 struct CVAutoplayResult {

@@ -1,4 +1,4 @@
-#include "gameplay/CVAutoplayFixtures.h"
+#include "CVAutoplayFixtures.h"
 
 #include <filesystem>
 #include <fstream>

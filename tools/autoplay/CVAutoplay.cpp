@@ -1,10 +1,9 @@
-#include "gameplay/CVAutoplay.h"
+#include "CVAutoplay.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
-#include "gameplay/CVGameplay.h"
 #include "util/Random.h"
 
 namespace {
@@ -117,14 +116,15 @@ CVAutoplayResult RunAutoplay(std::unique_ptr<CVBoardSet> set, const CVAutoplayOp
 CVAutoplayResult RunAutoplay(CVBoardSetList& sets, int32_t index, const CVAutoplayOptions& options,
                              std::ostream* out) {
   CVAutoplayResult result;
-  SeedRandom(options.seed);
+  ZGRandom random;
+  random.Seed(options.seed);
   CVGameSession session;
   session.options.selectedBoardSet = index;
   session.options.difficulty = options.difficulty;
   session.options.randomBoards = options.randomBoards;
   session.players.resize(1);
   session.players[0].name = "Autoplay";
-  CVGameplay game(session, sets);
+  CVGameplay game(session, sets, random, options.devices);
   if (!game.NewGame(false)) return result;
   result.started = true;
   Autoplayer player(game, out);
@@ -133,11 +133,9 @@ CVAutoplayResult RunAutoplay(CVBoardSetList& sets, int32_t index, const CVAutopl
   int r = 0;
   while (game.Clock() < limit) {
     player.Steer(result.frames);
-    r = game.Update(options.frameMs);
+    r = game.Step(options.frameMs);
     ++result.frames;
-    if (options.beforeDraw) options.beforeDraw(result.frames);
-    game.Draw();
-    if (options.afterDraw) options.afterDraw(result.frames);
+    if (options.afterFrame) options.afterFrame(result.frames, game);
     if (r == -1) break;
     player.Watch(r);
   }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "gameplay/CVBoardSetList.h"
+#include "gameplay/CVGameplay.h"
+#include "settings/CVSettings.h"
 
 class ZGFileSystem;
 class ZGMemoryScreen2D;
@@ -15,9 +17,10 @@ struct ZGImageListEntry;
 
 // The game's data folder mounted for a headless game: a disk manager on the folder and an
 // archive manager for each of its "*.zga" files, a 640 x 480 memory screen that holds the
-// pictures, a resource cache over both and the cache-backed play media, installed for as
-// long as this lives. Sounds go to a silent manager, so nothing about a game depends on
-// them. The board sets found in the folder are loaded as the game loads them.
+// pictures, a resource cache over both and the cache-backed play media (with the default
+// settings), handed to the engine as its devices. Sounds go to a silent manager, so
+// nothing about a game depends on them. The board sets found in the folder are loaded as
+// the game loads them. Nothing process-wide is touched.
 class CVAutoplayData {
  public:
   CVAutoplayData();
@@ -39,10 +42,11 @@ class CVAutoplayData {
   // played one after another find their pictures loaded instead of reading them again.
   void KeepPicturesLoaded();
 
-  // Brackets one drawing pass: the process-wide screen points at the memory screen in
-  // between, and EndPicture presents the frame and writes it as a PNG or BMP file.
-  void BeginPicture();
-  bool EndPicture(const std::string& path);
+  // The memory screen to draw into and the media to load with; no sound and no pointer.
+  CVPlayDevices Devices();
+  // Draws the engine's play field into the memory screen, presents the frame and writes
+  // it as a PNG or BMP file. The engine must have been made with Devices().
+  bool WritePicture(const CVGameplay& game, const std::string& path);
 
   ZGMemoryScreen2D& Screen() { return *screen_; }
   ZGFileSystem& Files() { return *files_; }
@@ -52,10 +56,9 @@ class CVAutoplayData {
   std::unique_ptr<ZGMemoryScreen2D> screen_;
   std::unique_ptr<ZGSoundManager> sound_;
   std::unique_ptr<ZGResourceCache> cache_;
+  CVSettings settings_;
   std::unique_ptr<CVCachePlayMedia> media_;
   CVBoardSetList sets_;
   std::vector<ZGImageListEntry*> kept_;
   bool mounted_ = false;
-  bool drawing_ = false;
-  ZGScreen2D* previousScreen_ = nullptr;
 };
