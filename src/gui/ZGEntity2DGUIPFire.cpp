@@ -9,13 +9,14 @@
 #include "files/ZGFileSystem.h"
 #include "gfx/ZGBmpDecoder.h"
 #include "gfx/ZGScreen2D.h"
+#include "os/Clock.h"
 #include "util/Random.h"
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-int32_t RandomBelow(int32_t n) {
-  return n <= 0 ? 0 : static_cast<int32_t>(RandomInt(static_cast<uint32_t>(n)));
+int32_t RandomBelow(ZGRandom& random, int32_t n) {
+  return n <= 0 ? 0 : static_cast<int32_t>(random.Int(static_cast<uint32_t>(n)));
 }
 
 uint16_t To555(ZGColor c) {
@@ -118,6 +119,9 @@ std::array<ZGColor, 256> ZGEntity2DGUIPFire::MakePalette(int32_t scheme) {
 }
 
 ZGEntity2DGUIPFire::ZGEntity2DGUIPFire(ZGEntityBaseType* type) : ZGEntity2DGUIElement(type) {
+  // Each fire keeps its own generator, seeded from the run's clock (a virtual clock in
+  // headless runs, so their pictures repeat).
+  random_.Seed(static_cast<uint32_t>(CurrentClock().NowMicroseconds() / 1000));
   ZGEntity2DGUIPFireType* t = FireType();
   if (!t) return;
   palette_ = MakePalette(t->colorScheme);
@@ -133,14 +137,14 @@ ZGEntity2DGUIPFire::ZGEntity2DGUIPFire(ZGEntityBaseType* type) : ZGEntity2DGUIEl
   height_ = h_;
   particles_.resize(static_cast<size_t>(t->numParticles));
   for (Particle& p : particles_) {
-    p.x = p.px = static_cast<float>(RandomBelow(w_ - 10) + 5);
-    p.y = p.py = static_cast<float>(RandomBelow(h_ - 6) + 3);
-    p.heat = static_cast<uint8_t>(127 + RandomBelow(128));
+    p.x = p.px = static_cast<float>(RandomBelow(random_, w_ - 10) + 5);
+    p.y = p.py = static_cast<float>(RandomBelow(random_, h_ - 6) + 3);
+    p.heat = static_cast<uint8_t>(127 + RandomBelow(random_, 128));
   }
-  followLeaders_ = RandomBelow(2) == 0;
-  groupsOf64_ = RandomBelow(2) == 0;
-  steerWithGravity_ = RandomBelow(2) == 0;
-  RandomBelow(2);
+  followLeaders_ = RandomBelow(random_, 2) == 0;
+  groupsOf64_ = RandomBelow(random_, 2) == 0;
+  steerWithGravity_ = RandomBelow(random_, 2) == 0;
+  RandomBelow(random_, 2);
   heat_.assign(size_t(pitch_) * h_, 0);
   active_.assign(size_t(pitch_ / 4), 0);
 }
@@ -155,14 +159,14 @@ void ZGEntity2DGUIPFire::Invalidate() {
 
 void ZGEntity2DGUIPFire::Burst() {
   for (size_t group = 0; group + 8 <= particles_.size(); group += 8) {
-    const float speed = std::fabs(RandomFloat(8.0f));
-    const auto ox = static_cast<float>(RandomBelow(w_ - 10) + 5);
-    const auto oy = static_cast<float>(RandomBelow(h_ - 6) + 3);
-    const float theta = RandomFloat(kPi);
+    const float speed = std::fabs(random_.Float(8.0f));
+    const auto ox = static_cast<float>(RandomBelow(random_, w_ - 10) + 5);
+    const auto oy = static_cast<float>(RandomBelow(random_, h_ - 6) + 3);
+    const float theta = random_.Float(kPi);
     for (size_t j = group; j < group + 8; ++j) {
       Particle& p = particles_[j];
-      p.x = ox + RandomFloat(2.0f);
-      p.y = oy + RandomFloat(2.0f);
+      p.x = ox + random_.Float(2.0f);
+      p.y = oy + random_.Float(2.0f);
       p.vx = std::cos(theta) * speed;
       p.vy = std::sin(theta) * speed;
     }
@@ -170,18 +174,18 @@ void ZGEntity2DGUIPFire::Burst() {
 }
 
 void ZGEntity2DGUIPFire::Fountain() {
-  const float a = RandomFloat(9.0f);
-  const int32_t b = RandomBelow(2);
-  const auto ox = static_cast<float>(RandomBelow(w_ - 10) + 5);
-  const auto oy = static_cast<float>(RandomBelow(h_ - 6) + 3);
-  const int32_t m = RandomBelow(3) + 1;
+  const float a = random_.Float(9.0f);
+  const int32_t b = RandomBelow(random_, 2);
+  const auto ox = static_cast<float>(RandomBelow(random_, w_ - 10) + 5);
+  const auto oy = static_cast<float>(RandomBelow(random_, h_ - 6) + 3);
+  const int32_t m = RandomBelow(random_, 3) + 1;
   for (size_t j = 0; j < particles_.size(); j += static_cast<size_t>(m)) {
     Particle& p = particles_[j];
     p.x = ox;
     p.y = oy;
     const float g = std::fabs(a) + 3.0f;
-    const float speed = b != 1 ? std::fabs(RandomFloat(g)) : g / 2.0f;
-    const float dir = RandomFloat(kPi);
+    const float speed = b != 1 ? std::fabs(random_.Float(g)) : g / 2.0f;
+    const float dir = random_.Float(kPi);
     p.vx = std::cos(dir) * speed;
     p.vy = std::sin(dir) * speed;
   }
@@ -198,7 +202,7 @@ int ZGEntity2DGUIPFire::Think(float elapsed) {
   } else {
     gravTimer_ -= elapsed;
     if (gravTimer_ <= 0.0f) {
-      switch (RandomBelow(4)) {
+      switch (RandomBelow(random_, 4)) {
         case 0:
           gx_ = 0, gy_ = g, flamesDown_ = false;
           break;
@@ -216,8 +220,8 @@ int ZGEntity2DGUIPFire::Think(float elapsed) {
       if (gravTimer_ <= 0.0f) gravTimer_ = static_cast<float>(type->gravTime);
     }
   }
-  if (RandomInt(static_cast<uint32_t>(type->randEffectChance) + 1u) == 0) {
-    switch (RandomBelow(10)) {
+  if (random_.Int(static_cast<uint32_t>(type->randEffectChance) + 1u) == 0) {
+    switch (RandomBelow(random_, 10)) {
       case 0:
         for (Particle& p : particles_) p.vx -= gx_ * 40.0f, p.vy -= gy_ * 40.0f;
         break;
@@ -228,7 +232,7 @@ int ZGEntity2DGUIPFire::Think(float elapsed) {
         Burst();
         break;
       case 3:
-        RandomBelow(4);
+        RandomBelow(random_, 4);
         break;
       case 4:
       case 5:
@@ -246,7 +250,7 @@ int ZGEntity2DGUIPFire::Think(float elapsed) {
       default:
         break;
     }
-    chaseMouse_ = !followLeaders_ && RandomBelow(4) == 0;
+    chaseMouse_ = !followLeaders_ && RandomBelow(random_, 4) == 0;
   }
   wander_ += 0.01f;
   if (wander_ > kPi) wander_ -= 2.0f * kPi;
@@ -290,16 +294,16 @@ int ZGEntity2DGUIPFire::Think(float elapsed) {
     p.x += p.vx;
     p.y += p.vy;
     if (p.x < 5.0f) {
-      p.x = 5.0f, p.vx = std::fabs(p.vx) * e, p.vy += RandomFloat(k);
+      p.x = 5.0f, p.vx = std::fabs(p.vx) * e, p.vy += random_.Float(k);
     }
     if (p.x >= static_cast<float>(w_ - 5)) {
-      p.x = static_cast<float>(w_ - 6), p.vx = -std::fabs(p.vx) * e, p.vy += RandomFloat(k);
+      p.x = static_cast<float>(w_ - 6), p.vx = -std::fabs(p.vx) * e, p.vy += random_.Float(k);
     }
     if (p.y < 5.0f) {
-      p.y = 5.0f, p.vy = std::fabs(p.vy) * e, p.vx += RandomFloat(k);
+      p.y = 5.0f, p.vy = std::fabs(p.vy) * e, p.vx += random_.Float(k);
     }
     if (p.y >= static_cast<float>(h_ - 3)) {
-      p.y = static_cast<float>(h_ - 4), p.vy = -std::fabs(p.vy) * e, p.vx += RandomFloat(k);
+      p.y = static_cast<float>(h_ - 4), p.vy = -std::fabs(p.vy) * e, p.vx += random_.Float(k);
     }
     // A velocity that ran away (huge gravity or kicks) cannot leave the walls' range.
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) p.x = 5.0f, p.y = 5.0f, p.vx = p.vy = 0.0f;
@@ -352,10 +356,10 @@ void ZGEntity2DGUIPFire::EdgeFlames() {
   uint8_t* cleared = &heat_[size_t(flamesDown_ ? h_ - 2 : 2) * pitch_];
   std::fill(cleared, cleared + pitch_, 0);
   const int32_t cap = 254 >> type->flameHalf;
-  int32_t o = RandomBelow(255 >> type->flameHalf);
+  int32_t o = RandomBelow(random_, 255 >> type->flameHalf);
   for (int32_t i = 4; i <= w_ - 5; ++i) {
     const int32_t t = feed[i];
-    const int32_t u = (RandomBelow(64) + (t != 0 ? t : o) - 32) & 0xFF;
+    const int32_t u = (RandomBelow(random_, 64) + (t != 0 ? t : o) - 32) & 0xFF;
     o = std::min(cap, u);
     feed[i] = static_cast<uint8_t>(o);
   }
@@ -379,7 +383,7 @@ void ZGEntity2DGUIPFire::Propagate() {
       }
     }
     if ((r & 1) && 2 < r && r < h_ - 3) {
-      const int32_t k = RandomBelow(w_ - 10) + 5;
+      const int32_t k = RandomBelow(random_, w_ - 10) + 5;
       uint8_t* cell = &heat_[size_t(r) * pitch_ + k];
       const int32_t h = *cell;
       if (32 < h && h < 128) {

@@ -6,6 +6,7 @@
 
 #include "gfx/ZGBitmap.h"
 #include "gui/ZGEntity2DGUIElement.h"
+#include "util/Random.h"
 
 // Settings of the particle fire: area, swarm, gravity, palette, burn sources.
 class ZGEntity2DGUIPFireType : public ZGEntity2DGUIElementType {
@@ -69,9 +70,12 @@ class ZGEntity2DGUIPFire : public ZGEntity2DGUIElement {
   // The heat simulation of one Draw without the output (burn image, trails, flames,
   // propagation); Draw runs it before it paints.
   void Burn();
+  // Restarts the fire's own generator (tests pin the flicker with it).
+  void SeedRandom(uint32_t seed) { random_.Seed(seed); }
 
  private:
   ZGEntity2DGUIPFireType* FireType() const;
+  ZGRandom random_;
   void Burst();
   void Fountain();
   void Trails();

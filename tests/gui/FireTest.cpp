@@ -48,10 +48,10 @@ TEST_F(FireTest, OutOfRangeKeysAreClamped) {
 }
 
 TEST_F(FireTest, FallingParticlesBounceOnTheFloor) {
-  SeedRandom(5);
   auto fire = Fire(
       "Width 100\nHeight 80\nNumParticles 8\nGravTime 0\nGravity 0.5\n"
       "RandEffectChance 1000000000\n");
+  fire->SeedRandom(5);
   for (auto& p : fire->Particles()) p.vx = p.vy = 0.0f;
   bool bounced = false;
   for (int i = 0; i < 200; ++i) {
@@ -66,8 +66,8 @@ TEST_F(FireTest, FallingParticlesBounceOnTheFloor) {
 }
 
 TEST_F(FireTest, HotPixelCoolsWithinAFewRowsAndFlamesRespectTheHalf) {
-  SeedRandom(1);
   auto fire = Fire("Width 64\nHeight 64\nNumParticles 0\nBurnFade 6\nGravTime 0\n");
+  fire->SeedRandom(1);
   fire->SetHeat(30, 40, 40);
   fire->Burn();
   int hot = 0;
