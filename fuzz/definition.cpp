@@ -18,8 +18,8 @@
 namespace {
 
 constexpr int kMaxDepth = 3;      // inline definitions inside inline definitions
-constexpr int kValueBudget = 32;  // values read per input, nested ones included
-constexpr size_t kMaxLineKeys = 16;
+constexpr int kValueBudget = 24;  // values read per input, nested ones included
+constexpr size_t kMaxLineKeys = 8;
 constexpr size_t kMaxInputBytes = 4096;
 
 struct Budget {
@@ -62,7 +62,7 @@ void ReadFound(ZGDefinitionBlock& block, int depth, Budget& budget) {
 }
 
 void ReadEverything(ZGDefinitionBlock& block, int depth, Budget& budget) {
-  static const char* const names[] = {"Class", "Image", "ShowFPS", "Elements", "", " ", "x"};
+  static const char* const names[] = {"Class", "Image", "ShowFPS", "Elements", "", "x"};
   for (const char* name : names) {
     if (budget.values <= 0) return;
     if (block.FindKey(name)) ReadFound(block, depth, budget);
