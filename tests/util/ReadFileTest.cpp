@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -50,6 +51,15 @@ TEST_F(ReadWholeFileTest, MissingFilesAndFoldersAreRefusedWithAnEmptyBuffer) {
   std::vector<uint8_t> raw{1};
   EXPECT_FALSE(ReadWholeFile(dir_, raw));
   EXPECT_TRUE(raw.empty());
+}
+
+TEST_F(ReadWholeFileTest, FifosAndDevicesAreRefusedWithoutWaiting) {
+  const fs::path fifo = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string text;
+  EXPECT_FALSE(ReadWholeFile(fifo, text));         // would block for a writer if it were opened
+  EXPECT_FALSE(ReadWholeFile("/dev/zero", text));  // would never end
+  EXPECT_TRUE(text.empty());
 }
 
 }  // namespace
