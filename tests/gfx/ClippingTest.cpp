@@ -273,13 +273,21 @@ struct AccumulationCase {
   int differingFromMultiplied;  // columns where offset x step would pick another column
 };
 
+std::string AccumulationName(const AccumulationCase& c) {
+  return std::to_string(c.sourceWidth) + "To" + std::to_string(c.destinationWidth);
+}
+
+void PrintTo(const AccumulationCase& c, std::ostream* os) {
+  *os << AccumulationName(c);
+}
+
 class BlitScaledAccumulation : public ::testing::TestWithParam<AccumulationCase> {};
 
 TEST_P(BlitScaledAccumulation, ColumnsFollowTheAccumulatedStep) {
   const AccumulationCase& c = GetParam();
   auto screen = MakeScreen(64, 2);
-  const ZGImageHandle h =
-      AddImage(*screen, uint32_t(c.sourceWidth), 1, [](uint32_t x, auto) { return uint16_t(1 + x); });
+  const ZGImageHandle h = AddImage(*screen, uint32_t(c.sourceWidth), 1,
+                                   [](uint32_t x, auto) { return uint16_t(1 + x); });
   ASSERT_EQ(screen->BlitImageScaled(h, 0, 0, c.destinationWidth, 1, 0, 0, -1, -1, false), 1);
   const float step = float(c.sourceWidth) / float(c.destinationWidth);
   const std::vector<int32_t> expected = RuleSourceIndices(c.destinationWidth, 0, step);
@@ -294,10 +302,7 @@ TEST_P(BlitScaledAccumulation, ColumnsFollowTheAccumulatedStep) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, BlitScaledAccumulation,
                          ::testing::Values(AccumulationCase{5, 30, 1}, AccumulationCase{7, 49, 4}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.sourceWidth) + "To" +
-                                  std::to_string(info.param.destinationWidth);
-                         });
+                         [](const auto& info) { return AccumulationName(info.param); });
 
 TEST(BlitScaledTest, ClippedStartsContinueTheSameColumns) {
   // Drawn partly off the left edge, the visible columns are those of the whole drawing.
