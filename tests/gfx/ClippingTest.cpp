@@ -119,11 +119,8 @@ TEST_P(BlitClipping, OtherBlitsStayInsideToo) {
   auto screen = MakeScreen(200, 120);
   const ZGImageHandle h = AddImage(*screen, kW, kH, Pattern);
   screen->SetHotSpot(h, {c.hotX, c.hotY});
-  ZGBitmap mask;
-  mask.Allocate(kW, kH, 8);
-  std::fill(mask.pixels.begin(), mask.pixels.end(), uint8_t(255));
-  const ZGColor k = ZGColor::FromRGBA(255, 255, 255);
-  // All of these draw the plain source here (full alpha, white, full mask), colour key on.
+  // All of these draw the plain source here (full alpha, black added, full intensity),
+  // colour key on.
   screen->BlitImageAlpha(h, c.x, c.y, c.sx, c.sy, c.w, c.h, 256, true);
   EXPECT_EQ(Frame(*screen), Expected(c, 200, 120, true, false));
   screen->Repaint();
