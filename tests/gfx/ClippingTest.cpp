@@ -473,8 +473,9 @@ TEST(ShapeClipping, PanelsAtTheLimitsDrawOnlyInsideTheirRectangle) {
         screen->Panel(rect, fill, light, twoTone ? dark : light);
         for (int32_t y = 0; y < 48; ++y)
           for (int32_t x = 0; x < 64; ++x)
-            if (!rect.Contains(ZGRect{x, x + 1, y, y + 1}))
+            if (!rect.Contains(ZGRect{x, x + 1, y, y + 1})) {
               ASSERT_EQ(PixelAt(*screen, x, y), 0) << a << ", " << b << " at " << x << ", " << y;
+            }
       }
 }
 
