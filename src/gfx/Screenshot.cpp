@@ -1,8 +1,6 @@
 #include "gfx/Screenshot.h"
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "files/AtomicFile.h"
 #include "gfx/ConvertRows.h"

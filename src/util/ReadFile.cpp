@@ -8,9 +8,10 @@ namespace {
 template <typename Buffer>
 bool ReadInto(const std::filesystem::path& path, Buffer& out) {
   out.clear();
-  // A folder opens as a stream on Linux and reads as empty; it is not a file.
+  // Only regular files: a folder opens as a stream on Linux and reads as empty, and a FIFO
+  // or a device could block or never end.
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   char chunk[65536];

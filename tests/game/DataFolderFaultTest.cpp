@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
+
+#include "support/CaseName.h"
+#include "util/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -17,8 +21,9 @@ namespace {
 const fs::path kShippedData = fs::path(CORVENT_BINARY_DIR) / "data";
 
 std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string text;
+  ReadWholeFile(path, text);
+  return text;
 }
 
 void CutToHalf(const fs::path& path) {
@@ -31,6 +36,10 @@ struct DataFault {
   int exitCode;
   const char* told;  // empty: nothing is said
 };
+
+void PrintTo(const DataFault& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const DataFault kDataFaults[] = {
     {"Intact", [](const fs::path&) {}, 0, ""},
@@ -91,8 +100,7 @@ TEST_P(DataFolderFault, IsToldOnStartAndEndsCleanlyWhenNothingIsPlayable) {
   EXPECT_EQ(told.find("nothing playable is left") != std::string::npos, stops) << told;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DataFolderFault, ::testing::ValuesIn(kDataFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DataFolderFault, ::testing::ValuesIn(kDataFaults), CaseName());
 
 TEST(DataFolderFaults, AMissingDataFolderGivenOnTheCommandLineStopsWithExitCode2) {
   const std::string missing =

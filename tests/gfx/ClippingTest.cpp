@@ -119,11 +119,8 @@ TEST_P(BlitClipping, OtherBlitsStayInsideToo) {
   auto screen = MakeScreen(200, 120);
   const ZGImageHandle h = AddImage(*screen, kW, kH, Pattern);
   screen->SetHotSpot(h, {c.hotX, c.hotY});
-  ZGBitmap mask;
-  mask.Allocate(kW, kH, 8);
-  std::fill(mask.pixels.begin(), mask.pixels.end(), uint8_t(255));
-  const ZGColor k = ZGColor::FromRGBA(255, 255, 255);
-  // All of these draw the plain source here (full alpha, white, full mask), colour key on.
+  // All of these draw the plain source here (full alpha, black added, full intensity),
+  // colour key on.
   screen->BlitImageAlpha(h, c.x, c.y, c.sx, c.sy, c.w, c.h, 256, true);
   EXPECT_EQ(Frame(*screen), Expected(c, 200, 120, true, false));
   screen->Repaint();
@@ -273,13 +270,21 @@ struct AccumulationCase {
   int differingFromMultiplied;  // columns where offset x step would pick another column
 };
 
+std::string AccumulationName(const AccumulationCase& c) {
+  return std::to_string(c.sourceWidth) + "To" + std::to_string(c.destinationWidth);
+}
+
+void PrintTo(const AccumulationCase& c, std::ostream* os) {
+  *os << AccumulationName(c);
+}
+
 class BlitScaledAccumulation : public ::testing::TestWithParam<AccumulationCase> {};
 
 TEST_P(BlitScaledAccumulation, ColumnsFollowTheAccumulatedStep) {
   const AccumulationCase& c = GetParam();
   auto screen = MakeScreen(64, 2);
-  const ZGImageHandle h =
-      AddImage(*screen, uint32_t(c.sourceWidth), 1, [](uint32_t x, auto) { return uint16_t(1 + x); });
+  const ZGImageHandle h = AddImage(*screen, uint32_t(c.sourceWidth), 1,
+                                   [](uint32_t x, auto) { return uint16_t(1 + x); });
   ASSERT_EQ(screen->BlitImageScaled(h, 0, 0, c.destinationWidth, 1, 0, 0, -1, -1, false), 1);
   const float step = float(c.sourceWidth) / float(c.destinationWidth);
   const std::vector<int32_t> expected = RuleSourceIndices(c.destinationWidth, 0, step);
@@ -294,10 +299,7 @@ TEST_P(BlitScaledAccumulation, ColumnsFollowTheAccumulatedStep) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, BlitScaledAccumulation,
                          ::testing::Values(AccumulationCase{5, 30, 1}, AccumulationCase{7, 49, 4}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.sourceWidth) + "To" +
-                                  std::to_string(info.param.destinationWidth);
-                         });
+                         [](const auto& info) { return AccumulationName(info.param); });
 
 TEST(BlitScaledTest, ClippedStartsContinueTheSameColumns) {
   // Drawn partly off the left edge, the visible columns are those of the whole drawing.
@@ -471,8 +473,9 @@ TEST(ShapeClipping, PanelsAtTheLimitsDrawOnlyInsideTheirRectangle) {
         screen->Panel(rect, fill, light, twoTone ? dark : light);
         for (int32_t y = 0; y < 48; ++y)
           for (int32_t x = 0; x < 64; ++x)
-            if (!rect.Contains(ZGRect{x, x + 1, y, y + 1}))
+            if (!rect.Contains(ZGRect{x, x + 1, y, y + 1})) {
               ASSERT_EQ(PixelAt(*screen, x, y), 0) << a << ", " << b << " at " << x << ", " << y;
+            }
       }
 }
 

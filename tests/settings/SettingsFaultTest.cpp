@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "settings/CVSettings.h"
 #include "settings/ZGFileSettingsManager.h"
 #include "settings/ZGRegistryTree.h"
+#include "support/CaseName.h"
 #include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +84,10 @@ struct FaultCase {
   const char* told;                          // in what standard error and the log say
   std::function<void(TempFolder&)> check;    // what is on disk after a start and a save
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string UserPath(const TempFolder& folder) {
   return folder / "config/settings.reg";
@@ -172,8 +178,7 @@ TEST_P(SettingsFault, IsToldAndLeftAlone) {
   c.check(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsFault, ::testing::ValuesIn(kFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFault, ::testing::ValuesIn(kFaults), CaseName());
 
 TEST(SettingsFaults, ChangesKeptFromAnUnreadableFileAreMergedOnceItCanBeReadAgain) {
   TempFolder folder;
