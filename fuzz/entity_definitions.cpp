@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end + 1;
   }
   for (const ZGEntityRef& ref : defined) {
-    std::unique_ptr<ZGEntityBase> entity(registry.CreateEntity(ref, kKindUnknown));
+    std::unique_ptr<ZGEntityBase> entity = registry.CreateEntity(ref, kKindUnknown);
     if (!entity) continue;
     for (int frame = 0; frame < 3; ++frame) {
       entity->Think(16.0f);

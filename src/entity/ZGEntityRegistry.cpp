@@ -105,8 +105,9 @@ ZGEntityRef ZGEntityRegistry::FindTypeNamed(const std::string& typeName, uint32_
   return {};
 }
 
-ZGEntityBase* ZGEntityRegistry::CreateEntity(const std::string& className,
-                                             const std::string& typeName, uint32_t kind) {
+std::unique_ptr<ZGEntityBase> ZGEntityRegistry::CreateEntity(const std::string& className,
+                                                             const std::string& typeName,
+                                                             uint32_t kind) {
   ZGEntityBaseType* type = FindType(className, typeName);
   if (!type) {
     if (!className.empty() || !typeName.empty())
@@ -123,7 +124,7 @@ ZGEntityBase* ZGEntityRegistry::CreateEntity(const std::string& className,
   // A type loads what it names as it is loaded itself, so a circle of references meets a
   // type that is still loading here instead of nesting entities without end.
   type->Load(false);
-  return type->CreateEntity();
+  return std::unique_ptr<ZGEntityBase>(type->CreateEntity());
 }
 
 void ZGEntityRegistry::ClearTypes() {

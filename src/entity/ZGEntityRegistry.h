@@ -34,16 +34,16 @@ class ZGEntityRegistry : public ZGInlineDefinitionHandler {
   ZGEntityBaseType* FindType(const std::string& className, const std::string& typeName) const;
   // The first type (in key order) of this type name that answers kind; empty when none.
   ZGEntityRef FindTypeNamed(const std::string& typeName, uint32_t kind) const;
-  // A new entity of the named type if that type answers `kind`; owned by the caller.
-  virtual ZGEntityBase* CreateEntity(const std::string& className, const std::string& typeName,
-                                     uint32_t kind);
-  ZGEntityBase* CreateEntity(const ZGEntityRef& ref, uint32_t kind) {
+  // A new entity of the named type if that type answers `kind`.
+  virtual std::unique_ptr<ZGEntityBase> CreateEntity(const std::string& className,
+                                                     const std::string& typeName, uint32_t kind);
+  std::unique_ptr<ZGEntityBase> CreateEntity(const ZGEntityRef& ref, uint32_t kind) {
     return CreateEntity(ref.className, ref.typeName, kind);
   }
   // The same, owned by a unique_ptr of the wanted entity class (null for another class).
   template <class T>
   std::unique_ptr<T> Create(const ZGEntityRef& ref, uint32_t kind) {
-    std::unique_ptr<ZGEntityBase> made(CreateEntity(ref, kind));
+    std::unique_ptr<ZGEntityBase> made = CreateEntity(ref, kind);
     T* cast = dynamic_cast<T*>(made.get());
     if (!cast) return nullptr;
     made.release();

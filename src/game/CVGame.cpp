@@ -181,10 +181,9 @@ void CVGame::SwitchScene() {
   if (screen) screen->Repaint();
 
   ZGEntityRegistry* registry = Systems().entityRegistry;
-  ZGEntityBase* made =
+  std::unique_ptr<ZGEntityBase> entity =
       registry ? registry->CreateEntity(pendingClassName_, pendingTypeName_, kKindUnknown)
                : nullptr;
-  std::unique_ptr<ZGEntityBase> entity(made);
   // The registry was asked for any kind; only a scene can become current.
   auto* scene = dynamic_cast<ZGEntity2DScene*>(entity.get());
   if (scene) {

@@ -77,9 +77,9 @@ int CVGame::StartGame() {
   Trace("StartGame - Loaded Entity Types");
   SetDefaultProfiles();
 
-  ZGEntityBase* menu = entityRegistry_->CreateEntity("CVMainMenu", "mainmenu", kKindUnknown);
-  std::unique_ptr<ZGEntityBase> owned(menu);
-  if (auto* scene = dynamic_cast<ZGEntity2DScene*>(menu)) {
+  std::unique_ptr<ZGEntityBase> owned =
+      entityRegistry_->CreateEntity("CVMainMenu", "mainmenu", kKindUnknown);
+  if (auto* scene = dynamic_cast<ZGEntity2DScene*>(owned.get())) {
     owned.release();
     SetScene(std::unique_ptr<ZGEntity2DScene>(scene));
   }

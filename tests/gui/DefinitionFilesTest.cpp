@@ -59,8 +59,8 @@ TEST_F(ShippedEntityDefinitions, EveryFileDefinesATypeWhoseEntityCanBeMade) {
     block.FindKey("type") && block.GetString(typeName);
     ZGEntityBaseType* type = registry_->FindType(className, typeName);
     ASSERT_NE(type, nullptr) << name << " defines no type";
-    std::unique_ptr<ZGEntityBase> entity(
-        registry_->CreateEntity(className, typeName, kKindUnknown));
+    std::unique_ptr<ZGEntityBase> entity =
+        registry_->CreateEntity(className, typeName, kKindUnknown);
     ASSERT_NE(entity, nullptr) << name;
     entity->Think(10.0f);
     entity->Draw();

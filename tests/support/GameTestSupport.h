@@ -75,13 +75,14 @@ class SceneRegistry : public ZGEntityRegistry {
     CountingSceneType* type;
     uint16_t fill;
   };
-  ZGEntityBase* CreateEntity(const std::string& className, const std::string& typeName,
-                             uint32_t kind) override {
+  std::unique_ptr<ZGEntityBase> CreateEntity(const std::string& className,
+                                             const std::string& typeName,
+                                             uint32_t kind) override {
     for (const Entry& entry : entries)
       if (entry.className == className && entry.typeName == typeName && entry.type->IsA(kind)) {
-        auto* scene = new RecordingScene(entry.type, entry.fill);
+        auto scene = std::make_unique<RecordingScene>(entry.type, entry.fill);
         scene->log = log;
-        lastMade = scene;
+        lastMade = scene.get();
         return scene;
       }
     return nullptr;
