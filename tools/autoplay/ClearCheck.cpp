@@ -28,24 +28,34 @@ std::vector<std::string> TitlesToCheck(CVAutoplayData& data, const ClearCheckOpt
   return mine;
 }
 
-// Plays board `board` of `set` alone from one seed. Empty when it was cleared, otherwise
-// why not.
-std::string PlayOneBoard(CVAutoplayData& data, int32_t index, const std::vector<CVBoard>& boards,
-                         size_t board, uint32_t seed, const ClearCheckOptions& options) {
+// How one board went from one seed.
+struct BoardRun {
+  bool cleared = false;
+  bool timedOut = false;  // neither cleared nor lost within the game-time limit
+  float seconds = 0;      // game time played
+  int32_t livesLost = 0;
+};
+
+// Plays board `board` of set `index` alone from one seed.
+BoardRun PlayOneBoard(CVAutoplayData& data, int32_t index, const std::vector<CVBoard>& boards,
+                      size_t board, uint32_t seed, const ClearCheckOptions& options) {
   CVBoardSet& set = *data.Sets()[static_cast<size_t>(index)];
   set.boards.assign(1, boards[board]);
   CVAutoplayOptions play;
   play.seed = seed;
   play.difficulty = options.difficulty;
   play.maxGameMinutes = options.boardMinutes;
-  const CVAutoplayResult result = RunAutoplay(data.Sets(), index, play, nullptr);
-  if (!result.started) return "the game does not start";
-  if (result.boardsFinished >= 1) return "";
-  if (result.completed) return "the game was lost on it";
-  std::ostringstream why;
-  why << "not cleared within " << options.boardMinutes
-      << " game minutes (a ball caught in a loop, or bricks out of reach)";
-  return why.str();
+  std::ostringstream lines;
+  const CVAutoplayResult result = RunAutoplay(data.Sets(), index, play, &lines);
+  BoardRun run;
+  run.cleared = result.boardsFinished >= 1;
+  run.timedOut = !run.cleared && !result.completed;
+  run.seconds = result.gameMilliseconds / 1000.0f;
+  // The board's line ends in "lost N" (and a state word when it was not finished).
+  const std::string text = lines.str();
+  const size_t at = text.find(" lost ");
+  if (at != std::string::npos) run.livesLost = std::atoi(text.c_str() + at + 6);
+  return run;
 }
 
 }  // namespace
@@ -58,7 +68,7 @@ int RunClearCheck(const ClearCheckOptions& options, std::ostream& out) {
     return 2;
   }
   data.KeepPicturesLoaded();
-  int32_t boardsChecked = 0, failures = 0;
+  int32_t boardsChecked = 0, failures = 0, lostGames = 0;
   for (const std::string& title : TitlesToCheck(data, options)) {
     const int32_t index = data.PrepareSet(title, error);
     if (index < 0) {
@@ -67,21 +77,46 @@ int RunClearCheck(const ClearCheckOptions& options, std::ostream& out) {
     }
     CVBoardSet& set = *data.Sets()[static_cast<size_t>(index)];
     const std::vector<CVBoard> boards = set.boards;
+    double seconds = 0;
+    int32_t lives = 0;
     for (size_t b = 0; b < boards.size(); ++b) {
       ++boardsChecked;
+      int32_t cleared = 0;
       for (uint32_t seed : options.seeds) {
-        const std::string why = PlayOneBoard(data, index, boards, b, seed, options);
-        if (why.empty()) continue;
+        const BoardRun run = PlayOneBoard(data, index, boards, b, seed, options);
+        seconds += run.seconds;
+        lives += run.livesLost;
+        const std::string where = "\"" + title + "\" board " + std::to_string(b + 1) + " \"" +
+                                  boards[b].name + "\" seed " + std::to_string(seed);
+        if (run.cleared) {
+          ++cleared;
+        } else if (run.timedOut) {
+          ++failures;
+          out << where << ": FAILED, not cleared within " << options.boardMinutes
+              << " game minutes (a ball caught in a loop, or bricks out of reach)\n";
+        } else {
+          ++lostGames;
+          out << where << ": the scripted paddle lost the game\n";
+        }
+      }
+      // Losing is the scripted paddle's weakness; a board no seed clears is the board's.
+      if (cleared == 0) {
         ++failures;
-        out << "\"" << title << "\" board " << b + 1 << " \"" << boards[b].name << "\" seed "
-            << seed << ": " << why << "\n";
+        out << "\"" << title << "\" board " << b + 1 << " \"" << boards[b].name
+            << "\": FAILED, cleared from no seed\n";
       }
     }
     set.boards = boards;
-    out << "\"" << title << "\": " << boards.size() << " boards played\n";
+    const double runs = static_cast<double>(boards.size() * options.seeds.size());
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "\"%s\": %zu boards, %.0f game seconds and %.2f lives lost a board\n",
+                  title.c_str(), boards.size(), runs > 0 ? seconds / runs : 0.0,
+                  runs > 0 ? lives / runs : 0.0);
+    out << line;
   }
-  out << boardsChecked << " boards, " << options.seeds.size() << " seeds each, " << failures
-      << " failed\n";
+  out << boardsChecked << " boards, " << options.seeds.size() << " seeds each: " << failures
+      << " failed, " << lostGames << " games lost by the scripted paddle\n";
   return failures == 0 ? 0 : 1;
 }
 

@@ -5,9 +5,10 @@
 #include <vector>
 
 // Proves the board sets of a data folder clearable: every board is played on its own, as
-// a one-board game at the given difficulty, once from each seed. A board fails when the
-// scripted paddle loses the game on it or when it is not cleared within the game-time
-// limit (a ball caught in a loop no paddle can break, bricks out of reach).
+// a one-board game at the given difficulty, once from each seed. A board fails when a game
+// on it is neither cleared nor lost within the game-time limit (a ball caught in a loop no
+// paddle can break, bricks out of reach), or when no seed clears it. A game the scripted
+// paddle loses from one seed is reported but is no fault of the board.
 struct ClearCheckOptions {
   std::string data;                 // the generated data folder
   std::vector<std::string> titles;  // the sets to check; empty: every set of the folder
