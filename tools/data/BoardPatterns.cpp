@@ -456,11 +456,12 @@ void Arches(const Ctx& x) {
   for (int i = 0; i < arches; ++i) {
     const double cx = span * (i + 0.5) - 0.5;
     const double radius = span / 2.0;
+    // Everything outside the arch's half circle (its crown touching the deck) is wall.
     for (int y = 2; y < x.h; ++y)
       for (int c = 0; c < x.w; ++c) {
-        const double dx = (c - cx) / radius, dy = static_cast<double>(y - 1) / (x.h - 1);
-        const double r = std::sqrt(dx * dx + (1 - dy) * (1 - dy));
-        if (r >= 0.85 && std::abs(c - cx) >= radius * 0.72) x.Put(c, y, x.Col(2 + i));
+        if (std::abs(c - cx) > radius) continue;
+        const double dx = (c - cx) / (radius * 0.8), dy = static_cast<double>(x.h - y) / (x.h - 1.5);
+        if (dx * dx + dy * dy >= 1.0) x.Put(c, y, x.Col(2 + i));
       }
     x.Put(static_cast<int>(std::lround(cx)), 1, x.accent);
   }
@@ -1421,7 +1422,7 @@ PatternSetFiles MakeSet(const SetRecipe& recipe, int setIndex) {
     // Rotate the palette from board to board so neighbours differ in colour too.
     std::rotate(x.pal.begin(), x.pal.begin() + (k % static_cast<int>(x.pal.size())), x.pal.end());
     Patterns()[static_cast<size_t>(pattern)].draw(x);
-    Harden(grid, x.r0, x.r0 + x.h - 1, d);
+    if (pattern != kLetters) Harden(grid, x.r0, x.r0 + x.h - 1, d);  // text stays readable
     OpenSealedBricks(grid);
     if (!HasBrickToClear(grid)) grid.Set(grid.cols / 2, x.r0, x.Col(0));
 
