@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kPageWidth = 1600;
+constexpr int kPageWidth = 1400;  // as wide as the rest of the sheet
 constexpr int kThumbHeight = 60;  // 20 rows of 3 pixels
-constexpr int kSlot = 128;        // a thumbnail and its gap
+constexpr int kSlot = 114;        // a thumbnail and its gap: twelve a row
 constexpr int kMargin = 16;
 
 const FontAsset* Font(const GameContent& c, const std::string& type) {
@@ -34,7 +34,7 @@ struct ThumbParts {
 
 ThumbParts MakeParts(const GameContent& content, bool wide) {
   ThumbParts parts;
-  const int cw = wide ? 3 : 6, ch = 3;
+  const int cw = wide ? 3 : 5, ch = 3;
   const ImageList& bricks =
       content.imageLists.at(wide ? "common/images/Bricks16.img" : "common/images/Bricks30.img");
   for (const ListFrame& f : bricks.frames) parts.bricks.push_back(f.rgba.Scaled(cw, ch));
