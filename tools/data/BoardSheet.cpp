@@ -21,9 +21,9 @@ const FontAsset* Font(const GameContent& c, const std::string& type) {
   return c.fonts.empty() ? nullptr : &c.fonts.front();
 }
 
-// Pixels a cell in a thumbnail: the wide bricks (30 x 15) keep their shape.
+// Pixels a cell in a thumbnail: the wide bricks (30 x 15) stay wide.
 int CellWidth(const BoardSetDesign& set) {
-  return set.columns > 20 ? 3 : 6;
+  return set.columns > 20 ? 3 : 5;
 }
 
 // Brick and background pictures shrunk once for all thumbnails of one geometry.
