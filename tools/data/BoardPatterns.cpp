@@ -460,7 +460,8 @@ void Arches(const Ctx& x) {
     for (int y = 2; y < x.h; ++y)
       for (int c = 0; c < x.w; ++c) {
         if (std::abs(c - cx) > radius) continue;
-        const double dx = (c - cx) / (radius * 0.8), dy = static_cast<double>(x.h - y) / (x.h - 1.5);
+        const double dx = (c - cx) / (radius * 0.8),
+                     dy = static_cast<double>(x.h - y) / (x.h - 1.5);
         if (dx * dx + dy * dy >= 1.0) x.Put(c, y, x.Col(2 + i));
       }
     x.Put(static_cast<int>(std::lround(cx)), 1, x.accent);
@@ -1413,7 +1414,13 @@ PatternSetFiles MakeSet(const SetRecipe& recipe, int setIndex) {
     x.pal = recipe.palette;
     x.d = d;
     x.v = setIndex + k + occurrence * 3;
-    x.accent = d < 0.12 ? 'u' : recipe.emphasis;
+    // Every other board brings a second special brick, so each set mixes its kinds (and
+    // with them the power-ups that act on them).
+    const std::string specials = "XMHZA";
+    char second = specials[static_cast<size_t>(setIndex) % specials.size()];
+    if (second == recipe.emphasis)
+      second = specials[static_cast<size_t>(setIndex + 1) % specials.size()];
+    x.accent = d < 0.12 ? 'u' : (k % 2 ? second : recipe.emphasis);
     x.wall = d < 0.22 ? 's' : d < 0.5 ? 'M' : 'I';
     x.word =
         words[static_cast<size_t>((occurrence + setIndex % 2) % static_cast<int>(words.size()))];
