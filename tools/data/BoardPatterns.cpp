@@ -237,14 +237,27 @@ void Letters(const Ctx& x) {
   const int scale = x.h >= 12 ? 2 : 1;
   const int width = static_cast<int>(text.size()) * 4 - 1;
   const int left = (x.w - width) / 2, top = std::max(0, (x.h - 5 * scale - 2) / 2);
+  // Hard boards cut the text out of a panel of bricks as wide as the field, edged in stone.
+  const bool panel = x.d >= 0.6;
+  if (panel) {
+    const int first = std::max(0, top - 1), last = std::min(x.h - 1, top + 5 * scale + 1);
+    for (int y = first; y <= last; ++y)
+      for (int c = 0; c < x.w; ++c) x.Put(c, y, y == first || y == last ? 'M' : x.Col(0));
+    for (int c : {0, x.w - 1}) {
+      x.Put(c, first, x.accent);
+      x.Put(c, last, x.accent);
+    }
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     auto it = Font3x5().find(text[i]);
     if (it == Font3x5().end()) continue;
     for (int r = 0; r < 5 * scale; ++r)
       for (int c = 0; c < 3; ++c)
         if (it->second[r / scale][c] == '#')
-          x.Put(left + static_cast<int>(i) * 4 + c, top + r, x.Col(static_cast<int>(i)));
+          x.Put(left + static_cast<int>(i) * 4 + c, top + r,
+                panel ? '.' : x.Col(static_cast<int>(i)));
   }
+  if (panel) return;
   const int under = top + 5 * scale + 1;
   for (int c = left - 1; c <= left + width; ++c)
     x.Put(c, under, (c - left) % 4 == 1 ? x.accent : x.Col(static_cast<int>(text.size())));
@@ -891,7 +904,7 @@ const std::vector<SetRecipe>& Recipes() {
        {kCross, kChevrons, kStarburst, kTarget, kDiamonds, kLattice, kZigzag, kBolts, kLetters,
         kFrames, kBands},
        {8, 2, 6},
-       "X|VS",
+       "FIRE|AIM",
        "Lines of fire that cut across each other."},
       {"Tall Order",
        "tall_order",
@@ -997,7 +1010,7 @@ const std::vector<SetRecipe>& Recipes() {
        {kRings, kFortress, kTarget, kGear, kFrames, kCross, kStarburst, kLetters, kMaze, kClusters,
         kLattice},
        {6, 9, 2},
-       "N|S",
+       "NORTH|SOUTH",
        "Magnets and fields of force, clad in cracked steel."},
       {"Ashfall",
        "ashfall",
