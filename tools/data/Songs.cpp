@@ -9,6 +9,7 @@
 
 #include "Noise.h"
 #include "Texts.h"
+#include "XmWriter.h"
 #include "writers/ZGModWriter.h"
 #include "writers/ZGS3mWriter.h"
 
@@ -363,6 +364,43 @@ std::vector<uint8_t> ToMod(const Song& song) {
   return WriteMod(out);
 }
 
+std::vector<uint8_t> ToXm(const Song& song) {
+  XmSong out;
+  out.title = song.title;
+  out.speed = song.speed;
+  out.bpm = song.tempo;
+  out.channels = kChannels;
+  for (const Instrument& in : song.samples) {
+    XmInstrument x;
+    x.name = in.name;
+    x.data = in.data;
+    x.volume = in.volume;
+    x.loopStart = in.loopStart;
+    x.loopLength = in.loopLength;
+    out.instruments.push_back(x);
+  }
+  for (const Pattern& p : song.patterns) {
+    XmPattern xp;
+    xp.channels = kChannels;
+    for (int r = 0; r < 64; ++r)
+      for (int c = 0; c < kChannels; ++c) {
+        const Cell& cell = p.rows[r][c];
+        XmNote& n = xp.rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+        if (cell.note) {
+          // Module octave 2 plays a sample at about its own rate, as octave 4 does here.
+          n.note = static_cast<uint8_t>(cell.note + 36);
+          n.instrument = cell.sample;
+        }
+        if (cell.volume >= 0)
+          n.volume = static_cast<uint8_t>(0x10 + std::min<int>(cell.volume, 64));
+        if (cell.vibrato) n.effect = 4, n.param = 0x23;
+      }
+    out.patterns.push_back(xp);
+    out.order.push_back(static_cast<uint8_t>(out.order.size()));
+  }
+  return WriteXm(out);
+}
+
 std::vector<Style> Styles() {
   const std::vector<int> major = {0, 2, 4, 7, 9, 12, 14, 16};
   const std::vector<int> minor = {0, 3, 5, 7, 10, 12, 15, 17};
@@ -474,6 +512,21 @@ std::vector<Style> Styles() {
        131,
        longForm,
        false},
+      {"Lantern Light",
+       "music/lanternlight.xm",
+       6,
+       100,
+       16,
+       {{0, 4, 7}, {5, 9, 12}, {9, 12, 16}, {7, 11, 14}},
+       {{2, 5, 9}, {7, 11, 14}, {4, 7, 11}, {9, 12, 16}},
+       {{5, 9, 12}, {4, 7, 11}, {2, 5, 9}, {7, 10, 14}},
+       major,
+       kBell,
+       kPluck,
+       kPad,
+       173,
+       slowForm,
+       true},
   };
 }
 
@@ -484,8 +537,8 @@ std::map<std::string, std::vector<uint8_t>> MakeSongs() {
   for (const Style& style : Styles()) {
     const std::string file = style.file;
     const Song song = MakeSong(style);
-    songs[file] =
-        file.size() > 4 && file.substr(file.size() - 4) == ".s3m" ? ToS3m(song) : ToMod(song);
+    const std::string ext = file.substr(file.rfind('.'));
+    songs[file] = ext == ".s3m" ? ToS3m(song) : ext == ".xm" ? ToXm(song) : ToMod(song);
   }
   return songs;
 }
