@@ -82,6 +82,7 @@ int RunClearCheck(const ClearCheckOptions& options, std::ostream& out) {
     for (size_t b = 0; b < boards.size(); ++b) {
       ++boardsChecked;
       int32_t cleared = 0;
+      bool failed = false;
       for (uint32_t seed : options.seeds) {
         const BoardRun run = PlayOneBoard(data, index, boards, b, seed, options);
         seconds += run.seconds;
@@ -91,7 +92,7 @@ int RunClearCheck(const ClearCheckOptions& options, std::ostream& out) {
         if (run.cleared) {
           ++cleared;
         } else if (run.timedOut) {
-          ++failures;
+          failed = true;
           out << where << ": FAILED, not cleared within " << options.boardMinutes
               << " game minutes (a ball caught in a loop, or bricks out of reach)\n";
         } else {
@@ -101,10 +102,11 @@ int RunClearCheck(const ClearCheckOptions& options, std::ostream& out) {
       }
       // Losing is the scripted paddle's weakness; a board no seed clears is the board's.
       if (cleared == 0) {
-        ++failures;
+        failed = true;
         out << "\"" << title << "\" board " << b + 1 << " \"" << boards[b].name
             << "\": FAILED, cleared from no seed\n";
       }
+      if (failed) ++failures;
     }
     set.boards = boards;
     const double runs = static_cast<double>(boards.size() * options.seeds.size());
@@ -116,7 +118,7 @@ int RunClearCheck(const ClearCheckOptions& options, std::ostream& out) {
     out << line;
   }
   out << boardsChecked << " boards, " << options.seeds.size() << " seeds each: " << failures
-      << " failed, " << lostGames << " games lost by the scripted paddle\n";
+      << " boards failed, " << lostGames << " games lost by the scripted paddle\n";
   return failures == 0 ? 0 : 1;
 }
 
