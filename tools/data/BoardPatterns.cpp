@@ -299,7 +299,7 @@ void Maze(const Ctx& x) {
     stack.push_back({nx, ny});
   }
   // Ways in: the top of the centre, the bottom at the sides and the middle.
-  for (int y = 0; y < 1; ++y) x.Put(x.w / 2 - (x.w % 2 ? 0 : 1), y, '.');
+  x.Put(x.w / 2 - (x.w % 2 ? 0 : 1), 0, '.');
   x.Put(1, mh * 2, '.');
   x.Put((mw - 1) * 2 + 1, mh * 2, '.');
   x.Put((mw - 1) * 2 + 1, 0, '.');
