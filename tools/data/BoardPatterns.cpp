@@ -197,7 +197,6 @@ void Spiral(const Ctx& x) {
     if (top + 2 > bottom) break;
     for (int c = right - 1; c >= left; --c) put(c, bottom);
     for (int y = bottom - 1; y >= top + 2; --y) put(left, y);
-    x.Put(left + 1, top + 2, '.');
     left += 2;
     top += 2;
     right -= 2;
@@ -205,10 +204,11 @@ void Spiral(const Ctx& x) {
     if (left <= right) put(left - 1, top);
   }
   x.Put(cx, cy, x.accent);
-  // The entry of the spiral stays open, whichever way it is turned.
+  // Odd variants turn the spiral half a turn (cells swap with their opposites).
   if (x.v % 2) {
-    for (int y = 0; y < x.h / 2; ++y)
+    for (int y = 0; y < (x.h + 1) / 2; ++y)
       for (int c = 0; c < x.w; ++c) {
+        if (2 * y + 1 == x.h && 2 * c >= x.w - 1) break;  // the middle row: swap once
         const char a = x.At(c, y), b = x.At(x.w - 1 - c, x.h - 1 - y);
         x.Put(c, y, b);
         x.Put(x.w - 1 - c, x.h - 1 - y, a);
