@@ -450,7 +450,8 @@ void Target(const Ctx& x) {
 }
 
 void Stairs(const Ctx& x) {
-  const int stepW = 2 + x.v % 2;
+  // Steps wide enough for the valley to reach the middle of the field.
+  const int stepW = std::max(2 + x.v % 2, (x.w / 2 + x.h - 1) / x.h);
   for (int c = 0; c <= x.w / 2; ++c) {
     const int step = c / stepW;
     const int height = std::min(x.h, x.h - step);
