@@ -9,9 +9,9 @@
 
 #include "Noise.h"
 #include "Texts.h"
-#include "XmWriter.h"
 #include "writers/ZGModWriter.h"
 #include "writers/ZGS3mWriter.h"
+#include "writers/ZGXmWriter.h"
 
 namespace {
 
@@ -365,13 +365,13 @@ std::vector<uint8_t> ToMod(const Song& song) {
 }
 
 std::vector<uint8_t> ToXm(const Song& song) {
-  XmSong out;
+  ZGXmSong out;
   out.title = song.title;
   out.speed = song.speed;
   out.bpm = song.tempo;
   out.channels = kChannels;
   for (const Instrument& in : song.samples) {
-    XmInstrument x;
+    ZGXmInstrument x;
     x.name = in.name;
     x.data = in.data;
     x.volume = in.volume;
@@ -380,12 +380,12 @@ std::vector<uint8_t> ToXm(const Song& song) {
     out.instruments.push_back(x);
   }
   for (const Pattern& p : song.patterns) {
-    XmPattern xp;
+    ZGXmPattern xp;
     xp.channels = kChannels;
     for (int r = 0; r < 64; ++r)
       for (int c = 0; c < kChannels; ++c) {
         const Cell& cell = p.rows[r][c];
-        XmNote& n = xp.rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+        ZGXmNote& n = xp.rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
         if (cell.note) {
           // Module octave 2 plays a sample at about its own rate, as octave 4 does here.
           n.note = static_cast<uint8_t>(cell.note + 36);

@@ -4,28 +4,28 @@
 
 #include <cstring>
 
-#include "XmWriter.h"
+#include "writers/ZGXmWriter.h"
 
 namespace {
 
-XmSong SmallSong() {
-  XmSong song;
+ZGXmSong SmallSong() {
+  ZGXmSong song;
   song.title = "Writer Test";
   song.speed = 5;
   song.bpm = 140;
   song.channels = 3;  // rounded up to an even count
-  XmInstrument looped;
+  ZGXmInstrument looped;
   looped.name = "looped";
   for (int i = 0; i < 64; ++i) looped.data.push_back(static_cast<int8_t>((i % 16) * 16 - 120));
   looped.loopStart = 16;
   looped.loopLength = 32;
-  XmInstrument oneShot;
+  ZGXmInstrument oneShot;
   oneShot.name = "one shot";
   oneShot.data = {0, 127, -128, 64, -64, 1, -1, 0};
   oneShot.loopStart = 4;
   oneShot.loopLength = 40;  // runs past the end: written without a loop
   song.instruments = {looped, oneShot};
-  XmPattern first, second;
+  ZGXmPattern first, second;
   first.channels = second.channels = 3;
   first.rows[0][0] = {49, 1, 0x10 + 40, 4, 0x23};
   second.rows[63][2] = {61, 2, 0, 0, 0};
@@ -74,7 +74,7 @@ TEST_F(XmRead, HeaderPatternsAndOrderReadBack) {
 }
 
 TEST_F(XmRead, SamplesComeBackExactlyWithTheirLoops) {
-  const XmSong song = SmallSong();
+  const ZGXmSong song = SmallSong();
   const xmp_module* mod = Load(WriteXm(song));
   ASSERT_NE(mod, nullptr);
   ASSERT_GE(mod->smp, 2);

@@ -1,4 +1,4 @@
-#include "XmWriter.h"
+#include "writers/ZGXmWriter.h"
 
 #include <algorithm>
 
@@ -28,7 +28,7 @@ class Bytes {
 };
 
 // One row of one channel, packed: a flag byte says which of the five fields follow.
-void PackNote(const XmNote& n, Bytes& out) {
+void PackNote(const ZGXmNote& n, Bytes& out) {
   uint8_t flags = 0x80;
   if (n.note) flags |= 0x01;
   if (n.instrument) flags |= 0x02;
@@ -45,7 +45,7 @@ void PackNote(const XmNote& n, Bytes& out) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteXm(const XmSong& song) {
+std::vector<uint8_t> WriteXm(const ZGXmSong& song) {
   Bytes out;
   const int channels = std::clamp(song.channels + (song.channels & 1), 2, 32);
   out.Text("Extended Module: ", 17);
@@ -65,11 +65,11 @@ std::vector<uint8_t> WriteXm(const XmSong& song) {
   out.U16(song.bpm);
   for (size_t i = 0; i < 256; ++i) out.U8(i < orders ? song.order[i] : 0);
 
-  for (const XmPattern& p : song.patterns) {
+  for (const ZGXmPattern& p : song.patterns) {
     Bytes packed;
     for (const auto& row : p.rows)
       for (int c = 0; c < channels; ++c)
-        PackNote(c < p.channels ? row[static_cast<size_t>(c)] : XmNote{}, packed);
+        PackNote(c < p.channels ? row[static_cast<size_t>(c)] : ZGXmNote{}, packed);
     out.U32(9);  // pattern header length
     out.U8(0);   // packing type
     out.U16(static_cast<uint16_t>(p.rows.size()));
@@ -77,7 +77,7 @@ std::vector<uint8_t> WriteXm(const XmSong& song) {
     out.Append(packed.Data());
   }
 
-  for (const XmInstrument& in : song.instruments) {
+  for (const ZGXmInstrument& in : song.instruments) {
     out.U32(263);  // instrument header size
     out.Text(in.name, 22);
     out.U8(0);
