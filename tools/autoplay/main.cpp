@@ -3,6 +3,7 @@
 //   corvent-autoplay [OPTIONS] --data DIR --set TITLE
 //   corvent-autoplay [OPTIONS] [--root DIR] SETFILE
 //   corvent-autoplay --write-fixtures DIR
+//   corvent-autoplay --check-boards --data DIR ...  (see ClearCheck.h)
 // OPTIONS: --seed N --frame-ms F --difficulty D --random --max-minutes M
 //          --screenshot FILE --screenshot-frame N (with --data)
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "CVAutoplay.h"
 #include "CVAutoplayData.h"
 #include "CVAutoplayFixtures.h"
+#include "ClearCheck.h"
 #include "gameplay/CVBoardFiles.h"
 #include "gameplay/CVBoardSet.h"
 
@@ -95,6 +97,7 @@ int PlayFromFile(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--check-boards") return ClearCheckMain(argc, argv);
   Arguments args;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

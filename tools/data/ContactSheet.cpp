@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "BoardSheet.h"
 #include "Generator.h"
 #include "Style.h"
 
@@ -146,5 +147,5 @@ Canvas MakeContactSheet(const GameContent& content) {
     }
     y += rowHeight + 16;
   }
-  return sheet.Crop(0, 0, kWidth, std::min(y + 16, sheet.Height()));
+  return AppendBoardPages(sheet.Crop(0, 0, kWidth, std::min(y + 16, sheet.Height())), content);
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "BoardPatterns.h"
 #include "Generator.h"
 #include "Png.h"
 
@@ -14,11 +15,19 @@ void Usage() {
                "usage: corvent-data [--source DIR] [--out DIR] [--sheet OUT.png]\n"
                "  --source DIR   the data sources (default: data)\n"
                "  --out DIR      the data folder to write\n"
-               "  --sheet FILE   also write a contact sheet of the whole look as a PNG\n");
+               "  --sheet FILE   also write a contact sheet of the whole look as a PNG\n"
+               "       corvent-data --write-boards DIR\n"
+               "  writes the board sets drawn by pattern into DIR (data/boards)\n");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-boards") == 0) {
+    std::string error;
+    if (WritePatternBoardSets(argv[2], error)) return 0;
+    std::fprintf(stderr, "corvent-data: %s\n", error.c_str());
+    return 1;
+  }
   std::string source = "data", out, sheet;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

@@ -1,4 +1,4 @@
-// The background music: short tracker songs composed here note by note, with their
+// The background music: tracker songs of two to four minutes composed here note by note,
 // instruments synthesised, written as four-channel modules.
 #include <algorithm>
 #include <array>
@@ -11,6 +11,7 @@
 #include "Texts.h"
 #include "writers/ZGModWriter.h"
 #include "writers/ZGS3mWriter.h"
+#include "writers/ZGXmWriter.h"
 
 namespace {
 
@@ -127,16 +128,33 @@ std::vector<Instrument> Instruments() {
 }
 
 // Notes: 1..36 = C-1..B-3. `root` is a note number, chords are semitone offsets.
+// The sections a song is built from, one pattern (four bars) each.
+enum Section {
+  kIntro,    // the groove building up: no melody
+  kThemeA,   // the main tune over the main chords
+  kThemeA2,  // the main tune, varied
+  kBreak,    // drums for half a bar, then the band alone
+  kThemeB,   // a second tune over other chords, on another instrument
+  kBridge,   // other chords, long notes, the drums held back
+  kEnding,   // winds down onto the key note, so the song loops back to its intro cleanly
+};
+
 struct Style {
   const char* title;
-  uint8_t speed;                         // ticks a row
-  uint8_t tempo;                         // beats a minute
-  int root;                              // key
-  std::vector<std::vector<int>> chords;  // one chord a bar, offsets from the root
-  std::vector<int> scale;                // melody scale, offsets
+  const char* file;                       // loose path; ".s3m" or ".mod" picks the format
+  uint8_t speed;                          // ticks a row
+  uint8_t tempo;                          // beats a minute
+  int root;                               // key
+  std::vector<std::vector<int>> chords;   // theme A, one chord a bar, offsets from the root
+  std::vector<std::vector<int>> chordsB;  // theme B
+  std::vector<std::vector<int>> bridge;   // the bridge
+  std::vector<int> scale;                 // melody scale, offsets
   Sample melody;
   Sample arp;
+  Sample second;  // theme B's tune
   uint32_t seed;
+  std::vector<Section> plan;
+  bool halfTime;  // kick and snare at half the pace (calmer songs)
 };
 
 Cell N(int note, int sample, int volume = -1, bool vibrato = false) {
@@ -148,55 +166,117 @@ Cell N(int note, int sample, int volume = -1, bool vibrato = false) {
   return n;
 }
 
-// One pattern of four bars (16 rows a bar). `section` 0 plays the groove alone, 1 adds the
-// melody, 2 a varied melody, 3 the break.
-Pattern Compose(const Style& s, int section, int bar0, uint32_t phraseSeed) {
+const std::vector<std::vector<int>>& ChordsOf(const Style& s, Section section) {
+  if (section == kThemeB) return s.chordsB;
+  if (section == kBridge) return s.bridge;
+  return s.chords;
+}
+
+// A walk over the scale that lands on chord tones at the start of each half bar.
+void Tune(Pattern& p, const Style& s, int bar, const std::vector<int>& chord, uint32_t seed,
+          Sample sample, int stride, int octave) {
+  const uint32_t h = HashU32(seed);
+  int degree = static_cast<int>(h % s.scale.size());
+  for (int step = 0; step < 16; step += stride) {
+    const uint32_t r = HashU32(h + static_cast<uint32_t>(step) * 131);
+    if (step % 8 == 0) {
+      degree = 0;
+      const int target = chord[(r >> 4) % chord.size()];
+      while (degree + 1 < static_cast<int>(s.scale.size()) && s.scale[degree] < target) ++degree;
+    } else if (r % 5 == 0) {
+      continue;  // a rest
+    } else {
+      degree += static_cast<int>(r % 3) - 1;
+      degree = std::clamp(degree, 0, static_cast<int>(s.scale.size()) - 1);
+    }
+    p.rows[bar * 16 + step][2] = N(s.root + octave + s.scale[degree], sample, -1, true);
+  }
+}
+
+Pattern Compose(const Style& s, Section section, int bar0, uint32_t phraseSeed) {
   Pattern p;
+  const std::vector<std::vector<int>>& chords = ChordsOf(s, section);
   for (int bar = 0; bar < 4; ++bar) {
-    const std::vector<int>& chord = s.chords[(bar0 + bar) % s.chords.size()];
-    int root = s.root + chord[0];
+    // The ending turns to the dominant and comes home on the last bar.
+    std::vector<int> chord = chords[(bar0 + bar) % chords.size()];
+    if (section == kEnding)
+      chord = bar == 3 ? s.chords[0] : bar == 2 ? std::vector<int>{7, 11, 14} : s.chords[bar];
+    const int root = s.root + chord[0];
+    const bool lastBar = section == kEnding && bar == 3;
     for (int step = 0; step < 16; ++step) {
       auto& row = p.rows[bar * 16 + step];
       // Drums.
-      if (section != 3 || step < 8) {
-        if (step == 0 || step == 8 || (step == 10 && bar == 3))
-          row[0] = N(13, kKick);
-        else if (step == 4 || step == 12)
-          row[0] = N(13, kSnare);
-        else if (step % 2 == 0)
-          row[0] = N(13, kHat);
+      const bool kick = step == 0 || (!s.halfTime && step == 8) || (step == 10 && bar == 3);
+      const bool snare = s.halfTime ? step == 8 : (step == 4 || step == 12);
+      switch (section) {
+        case kIntro:  // kick alone, then hats, then the snare joins
+          if (step == 0 || step == 8)
+            row[0] = N(13, kKick);
+          else if (bar >= 1 && step % 4 == 2)
+            row[0] = N(13, kHat);
+          else if (bar >= 2 && snare)
+            row[0] = N(13, kSnare, 32);
+          break;
+        case kBridge:  // held back: a soft kick on the bar and hats
+          if (step == 0)
+            row[0] = N(13, kKick, 40);
+          else if (step % 4 == 2)
+            row[0] = N(13, kHat, 20);
+          break;
+        default:
+          if ((section == kBreak && step >= 8) || (lastBar && step > 0)) break;
+          if (kick)
+            row[0] = N(13, kKick);
+          else if (snare)
+            row[0] = N(13, kSnare);
+          else if (step % 2 == 0)
+            row[0] = N(13, kHat);
       }
-      // Bass: roots and fifths in eighths, octave jumps on the off-beats.
-      if (step % 2 == 0 && section != 3) {
-        int note = root - 12 + ((step / 2) % 4 == 3 ? 7 : ((step / 2) % 2 ? 12 : 0));
+      // Bass: roots and fifths in eighths, octave jumps; long notes in the bridge.
+      const bool bassPlays = section != kBreak && !(section == kIntro && bar < 2) && !lastBar;
+      if (section == kBridge) {
+        if (step == 0 || step == 8) row[1] = N(root - 12 + (step == 8 ? 7 : 0), kBass);
+      } else if (bassPlays && step % 2 == 0) {
+        const int note = root - 12 + ((step / 2) % 4 == 3 ? 7 : ((step / 2) % 2 ? 12 : 0));
         row[1] = N(note, kBass);
+      } else if (lastBar && step == 0) {
+        row[1] = N(root - 12, kBass);
       }
-      // Arpeggio of the chord in sixteenths, quiet.
-      if (section != 0 || step % 4 == 0) {
-        int note = s.root + chord[step % chord.size()] + ((step / 4) % 2 ? 12 : 0);
-        row[3] = N(note, s.arp, s.arp == kBell ? 24 : 20);
+      // Arpeggio of the chord in sixteenths, quiet; sparse in the intro and the bridge.
+      const bool sparse = section == kIntro || section == kBridge || lastBar;
+      if (!sparse || step % 4 == 0) {
+        const int note = s.root + chord[step % chord.size()] + ((step / 4) % 2 ? 12 : 0);
+        if (!lastBar || step == 0) row[3] = N(note, s.arp, s.arp == kBell ? 24 : 20);
       }
     }
-    // Melody: a walk over the scale that lands on chord tones at the start of each half bar.
-    if (section == 1 || section == 2) {
-      uint32_t h = HashU32(phraseSeed + static_cast<uint32_t>(bar % 2) * 977 +
-                           (section == 2 ? bar * 31 : 0));
-      int degree = static_cast<int>(h % s.scale.size());
-      for (int step = 0; step < 16; step += 2) {
-        uint32_t r = HashU32(h + static_cast<uint32_t>(step) * 131);
-        if (step % 8 == 0) {
-          degree = 0;
-          int target = chord[(r >> 4) % chord.size()];
-          while (degree + 1 < static_cast<int>(s.scale.size()) && s.scale[degree] < target)
-            ++degree;
-        } else if (r % 5 == 0) {
-          continue;  // a rest
+    const uint32_t phrase = phraseSeed + static_cast<uint32_t>(bar % 2) * 977;
+    switch (section) {
+      case kThemeA:
+        Tune(p, s, bar, chord, phrase, s.melody, 2, 12);
+        break;
+      case kThemeA2:
+        Tune(p, s, bar, chord, phrase + static_cast<uint32_t>(bar) * 31, s.melody, 2, 12);
+        break;
+      case kThemeB:
+        Tune(p, s, bar, chord, phrase + 5003, s.second, 4, 12);
+        break;
+      case kBridge:  // long chord tones on the pad
+        p.rows[bar * 16][2] = N(s.root + 12 + chord[1 % chord.size()], kPad, 40);
+        p.rows[bar * 16 + 8][2] = N(s.root + 12 + chord[2 % chord.size()], kPad, 32);
+        break;
+      case kEnding:  // the tune steps down the scale and rests on the key note
+        if (bar < 3) {
+          for (int step = 0; step < 16; step += 4) {
+            const int degree =
+                std::max(0, static_cast<int>(s.scale.size()) - 1 - (bar * 4 + step / 4) / 2);
+            p.rows[bar * 16 + step][2] = N(s.root + 12 + s.scale[degree], s.melody, -1, true);
+          }
         } else {
-          degree += static_cast<int>(r % 3) - 1;
-          degree = std::clamp(degree, 0, static_cast<int>(s.scale.size()) - 1);
+          p.rows[bar * 16][2] = N(s.root + 12, s.melody, -1, true);
         }
-        p.rows[bar * 16 + step][2] = N(s.root + 12 + s.scale[degree], s.melody, -1, true);
-      }
+        break;
+      default:
+        break;
     }
   }
   return p;
@@ -208,8 +288,7 @@ Song MakeSong(const Style& s) {
   song.speed = s.speed;
   song.tempo = s.tempo;
   song.samples = Instruments();
-  // Intro, verse, verse variation, break, verse, variation.
-  for (int section : {0, 1, 2, 3, 1, 2})
+  for (Section section : s.plan)
     song.patterns.push_back(
         Compose(s, section, static_cast<int>(song.patterns.size()) * 4, s.seed));
   return song;
@@ -285,43 +364,181 @@ std::vector<uint8_t> ToMod(const Song& song) {
   return WriteMod(out);
 }
 
-}  // namespace
+std::vector<uint8_t> ToXm(const Song& song) {
+  ZGXmSong out;
+  out.title = song.title;
+  out.speed = song.speed;
+  out.bpm = song.tempo;
+  out.channels = kChannels;
+  for (const Instrument& in : song.samples) {
+    ZGXmInstrument x;
+    x.name = in.name;
+    x.data = in.data;
+    x.volume = in.volume;
+    x.loopStart = in.loopStart;
+    x.loopLength = in.loopLength;
+    out.instruments.push_back(x);
+  }
+  for (const Pattern& p : song.patterns) {
+    ZGXmPattern xp;
+    xp.channels = kChannels;
+    for (int r = 0; r < 64; ++r)
+      for (int c = 0; c < kChannels; ++c) {
+        const Cell& cell = p.rows[r][c];
+        ZGXmNote& n = xp.rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+        if (cell.note) {
+          // Module octave 2 plays a sample at about its own rate, as octave 4 does here.
+          n.note = static_cast<uint8_t>(cell.note + 36);
+          n.instrument = cell.sample;
+        }
+        if (cell.volume >= 0)
+          n.volume = static_cast<uint8_t>(0x10 + std::min<int>(cell.volume, 64));
+        if (cell.vibrato) n.effect = 4, n.param = 0x23;
+      }
+    out.patterns.push_back(xp);
+    out.order.push_back(static_cast<uint8_t>(out.order.size()));
+  }
+  return WriteXm(out);
+}
 
-std::map<std::string, std::vector<uint8_t>> MakeSongs() {
+std::vector<Style> Styles() {
   const std::vector<int> major = {0, 2, 4, 7, 9, 12, 14, 16};
   const std::vector<int> minor = {0, 3, 5, 7, 10, 12, 15, 17};
-  const Style styles[] = {
+  const std::vector<int> dorian = {0, 2, 3, 7, 9, 10, 12, 14};
+  const std::vector<int> mixolydian = {0, 2, 4, 7, 9, 10, 12, 16};
+  // Song forms: an intro, the main tune and its variation, a second tune, a bridge, the
+  // tunes again and an ending that leads back to the intro.
+  const std::vector<Section> form = {kIntro,   kIntro,  kThemeA, kThemeA2, kThemeA, kThemeA2,
+                                     kThemeB,  kThemeB, kBreak,  kBridge,  kBridge, kThemeA,
+                                     kThemeA2, kThemeB, kThemeB, kThemeA2, kThemeA, kEnding};
+  const std::vector<Section> longForm = {kIntro,  kIntro,   kThemeA, kThemeA2, kThemeA, kThemeA2,
+                                         kThemeB, kThemeB,  kThemeA, kThemeA2, kBreak,  kBridge,
+                                         kBridge, kBridge,  kThemeB, kThemeB,  kThemeA, kThemeA2,
+                                         kThemeA, kThemeA2, kThemeB, kThemeB,  kThemeA, kEnding};
+  const std::vector<Section> slowForm = {kIntro,   kThemeA, kThemeA2, kThemeB, kThemeB, kBridge,
+                                         kBridge,  kThemeA, kThemeA2, kBreak,  kThemeB, kThemeB,
+                                         kThemeA2, kThemeA, kThemeB,  kEnding};
+  std::vector<Section> fastForm = longForm;
+  fastForm.insert(fastForm.begin() + 10, {kThemeA, kThemeA2, kThemeB, kThemeB});
+  fastForm.insert(fastForm.end() - 2, {kThemeA, kThemeA2, kThemeA, kThemeA2});
+  return {
       {"Corvent Skyline",
+       "music/skyline.mod",
        6,
        128,
        13,
        {{0, 4, 7}, {9, 12, 16}, {5, 9, 12}, {7, 11, 14}},
+       {{5, 9, 12}, {4, 7, 11}, {2, 5, 9}, {7, 11, 14}},
+       {{9, 12, 16}, {4, 7, 11}, {5, 9, 12}, {2, 5, 9}},
        major,
        kLead,
        kBell,
-       11},
+       kBell,
+       11,
+       form,
+       false},
       {"Night Circuit",
+       "music/nightcircuit.s3m",
        5,
        132,
        15,
        {{0, 3, 7}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}},
+       {{5, 8, 12}, {3, 7, 10}, {8, 12, 15}, {7, 10, 14}},
+       {{8, 12, 15}, {10, 14, 17}, {5, 8, 12}, {7, 11, 14}},
        minor,
        kLead,
        kPluck,
-       29},
+       kPluck,
+       29,
+       longForm,
+       false},
       {"Brick by Brick",
+       "music/brickbybrick.mod",
        6,
        118,
        18,
        {{0, 4, 7}, {5, 9, 12}, {2, 5, 9}, {7, 11, 14}},
+       {{9, 12, 16}, {5, 9, 12}, {0, 4, 7}, {7, 11, 14}},
+       {{2, 5, 9}, {4, 7, 11}, {5, 9, 12}, {7, 10, 14}},
        major,
        kPad,
        kPluck,
-       47},
+       kLead,
+       47,
+       form,
+       false},
+      {"Harbour at Dusk",
+       "music/harbouratdusk.s3m",
+       7,
+       110,
+       14,
+       {{0, 3, 7}, {5, 8, 12}, {3, 7, 10}, {7, 10, 14}},
+       {{8, 12, 15}, {5, 8, 12}, {10, 14, 17}, {7, 10, 14}},
+       {{3, 7, 10}, {8, 12, 15}, {5, 8, 12}, {7, 11, 14}},
+       dorian,
+       kPad,
+       kBell,
+       kLead,
+       83,
+       slowForm,
+       true},
+      {"Full Tilt",
+       "music/fulltilt.mod",
+       4,
+       140,
+       17,
+       {{0, 3, 7}, {10, 14, 17}, {8, 12, 15}, {7, 11, 14}},
+       {{5, 8, 12}, {7, 10, 14}, {3, 7, 10}, {7, 11, 14}},
+       {{8, 12, 15}, {5, 8, 12}, {10, 14, 17}, {7, 11, 14}},
+       minor,
+       kLead,
+       kPluck,
+       kBell,
+       101,
+       fastForm,
+       false},
+      {"Cogwheel Parade",
+       "music/cogwheelparade.s3m",
+       5,
+       125,
+       12,
+       {{0, 4, 7}, {10, 14, 17}, {5, 9, 12}, {0, 4, 7}},
+       {{5, 9, 12}, {7, 10, 14}, {0, 4, 7}, {10, 14, 17}},
+       {{9, 12, 16}, {5, 9, 12}, {2, 5, 9}, {7, 10, 14}},
+       mixolydian,
+       kLead,
+       kBell,
+       kPluck,
+       131,
+       longForm,
+       false},
+      {"Lantern Light",
+       "music/lanternlight.xm",
+       6,
+       100,
+       16,
+       {{0, 4, 7}, {5, 9, 12}, {9, 12, 16}, {7, 11, 14}},
+       {{2, 5, 9}, {7, 11, 14}, {4, 7, 11}, {9, 12, 16}},
+       {{5, 9, 12}, {4, 7, 11}, {2, 5, 9}, {7, 10, 14}},
+       major,
+       kBell,
+       kPluck,
+       kPad,
+       173,
+       slowForm,
+       true},
   };
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<uint8_t>> MakeSongs() {
   std::map<std::string, std::vector<uint8_t>> songs;
-  songs["music/skyline.mod"] = ToMod(MakeSong(styles[0]));
-  songs["music/nightcircuit.s3m"] = ToS3m(MakeSong(styles[1]));
-  songs["music/brickbybrick.mod"] = ToMod(MakeSong(styles[2]));
+  for (const Style& style : Styles()) {
+    const std::string file = style.file;
+    const Song song = MakeSong(style);
+    const std::string ext = file.substr(file.rfind('.'));
+    songs[file] = ext == ".s3m" ? ToS3m(song) : ext == ".xm" ? ToXm(song) : ToMod(song);
+  }
   return songs;
 }
