@@ -10,7 +10,8 @@ using namespace lobbymsg;
 namespace {
 
 constexpr size_t kMaxSubject = 80;
-constexpr size_t kMaxBody = 600;
+// An item of the longest name, subject and body still fits one connection message.
+constexpr size_t kMaxBody = 500;
 constexpr int kNewsFlushBytes = 768;
 // Type, room GUID and player ID come before the item count.
 constexpr int kCountBit = 32 + 128 + 32;
@@ -80,7 +81,10 @@ void ZGLobbyCallback::ServerNewsRequest(int connection, LobbyReader& in) {
   std::unique_ptr<LobbyMessage> m = start();
   uint32_t count = 0;
   for (const auto& item : items) {
-    if (count == 255 || static_cast<int>(m->Stream().BitsUsed()) + ItemBits(item) > kGroup * 8) {
+    // A message is cut at its buffer's size or at what one connection message carries.
+    const int limitBits =
+        std::min(kGroup, ZGConnectionManager::MaxPayload(ZGConnectionManager::kReliable)) * 8;
+    if (count == 255 || static_cast<int>(m->Stream().BitsUsed()) + ItemBits(item) > limitBits) {
       finish(*m, count);
       m = start();
       count = 0;

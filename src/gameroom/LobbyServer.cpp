@@ -20,7 +20,7 @@ void ZGLobbyCallback::StartServing() {
   cm->SetHandshakeMask(env_.roomKey);
   cm->SetCallback(this);
   serverStarted_ = true;  // one attempt: a bind failure leaves the room without a socket
-  if (!cm->Open(serverPort_, lobby::kMaxConnections, 20)) {
+  if (!cm->Open(serverPort_, lobby::kMaxConnections, env_.serverBindRetries)) {
     LogF("*** Unable to open the room port %d or the 20 above it.", serverPort_);
     Status("Unable to open the game room port.");
     return;
@@ -382,7 +382,9 @@ void ZGLobbyCallback::SendPlayerUpdates(int connection, bool full) {
     for (size_t i = start; i < end; ++i) {
       m.Int(entries[i]->id).Int(full ? 0 : entries[i]->updateCount).Bits(entries[i]->status, 16);
     }
-    SendUnreliable(connection, m);
+    // Lists go ordered: a list lost on the way would leave a client's copy wrong until the
+    // player changes again, and an older list must not overtake a newer one.
+    SendOrdered(connection, m);
     if (everyone && localPlayer_ && localPlayer_->connection == lobby::kLocalConnection) {
       Send(lobby::kLocalConnection, 0, m);
     }

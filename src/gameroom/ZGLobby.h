@@ -76,6 +76,12 @@ class ZGLobby {
 
   // Reads "<guid>.ban"; only lines of exactly 15 characters, upper-cased.
   int LoadBanFile(bool skipDuplicates = true);
+  // The same from the bytes of a ban file.
+  int ReadBanText(const std::string& bytes, bool skipDuplicates = true);
+  // Loads the room from the bytes of a room file (what LoadRoomFile does after reading).
+  int LoadRoomBytes(const std::string& bytes);
+  // Reads a personal news file's bytes into the player's mailbox.
+  bool ReadPlayerNews(const std::string& bytes, ZGLobbyPlayer& player) const;
   std::string StatisticsText() const;
 
   void SetLogging(bool on);

@@ -124,6 +124,10 @@ bool ZGLobbyCallback::Send(int connection, int channel, const LobbyMessage& mess
     toDrop_.insert(connection);
     return false;
   }
+  if (message.Length() > ZGConnectionManager::MaxPayload(channel)) {
+    LogF("*** Message 0x%08X longer than one connection message was not sent.", message.Type());
+    return false;
+  }
   return cm->QueueMessage(connection, channel, message.Data(), message.Length());
 }
 
@@ -661,6 +665,14 @@ void ZGLobbyCallback::CloseRoom() {
   serverStarted_ = false;
 }
 
+void ZGLobbyCallback::AbandonRoom() {
+  localPlayer_ = nullptr;
+  currentGame_ = nullptr;
+  joiningGame_ = nullptr;
+  lobby_.reset();
+  serverStarted_ = false;
+}
+
 void ZGLobbyCallback::SetLocalPlayer(ZGLobbyPlayer* player) {
   localPlayer_ = player;
   if (player) player->rights |= lobby::kRightLocalPlayer;
@@ -705,6 +717,14 @@ void ZGLobbyCallback::OnTimedStateExpired(ZGTimedState& state) {
   if (&state != &connState_) return;
   if (state.State() == kConnecting) {
     if (IsConnected(serverSlot_)) return;
+    // An attempt still in its handshake is left to finish (on a lossy link it can take longer
+    // than one round); moving to another port now would strand it. A failed attempt frees
+    // the slot and the next round moves on.
+    if (env_.connections && serverSlot_ != lobby::kNoConnection &&
+        env_.connections->GetState(serverSlot_) != ZGConnection::kFree) {
+      state.Restart(7500);
+      return;
+    }
     if (state.Expiries() == 1) {
       Status("Connecting to game room ...");
     } else {

@@ -36,6 +36,8 @@ struct ZGLobbyEnvironment {
   uint32_t broadcastIp = 0xFFFFFFFFu;
   uint32_t roomKey = 0x5EC0A11Du;  // the handshake mask too
   uint32_t loginDeadlineMs = 60000;
+  // Ports above the room port tried when it is taken (a headless host wants none).
+  int serverBindRetries = 20;
   int queueCapBytes = 256 * 1024;
   // Receives every log line ("<<<", ">>>", "***" and the printed lines); may be empty.
   std::function<void(const std::string&)> logSink;
@@ -150,6 +152,8 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback {
   void SearchLocalNetwork(uint16_t port);
   // Saves and closes the open room (the room file is written, the master server told).
   void CloseRoom();
+  // Drops the open room without saving it (its files stay as they are on disk).
+  void AbandonRoom();
   // The answer to a yes/no box (the name offer, a chat room invitation or join request).
   void AnswerQuestion(ZGLobbyUi::Question question, bool yes);
 

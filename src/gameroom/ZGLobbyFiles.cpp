@@ -102,6 +102,11 @@ int ZGLobby::LoadRoomFile() {
   corruptCopy_.clear();
   std::string bytes;
   if (!ReadWholeFile(FilePath(".cvl"), bytes)) return kMissing;
+  return LoadRoomBytes(bytes);
+}
+
+int ZGLobby::LoadRoomBytes(const std::string& bytes) {
+  corruptCopy_.clear();
   const bool server = options_.server;
   RoomFileReader in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   bool corrupt = false;
@@ -241,6 +246,7 @@ int ZGLobby::LoadRoomFile() {
 }
 
 void ZGLobby::KeepCorruptAside(const std::string& bytes) {
+  if (options_.folder.empty()) return;
   std::string path = FilePath(".corrupt");
   for (int n = 1; FileExists(path) && n < 1000; ++n) {
     path = FilePath(".corrupt-" + std::to_string(n));
@@ -258,6 +264,10 @@ void ZGLobby::ReportCorruption() {
 int ZGLobby::LoadBanFile(bool skipDuplicates) {
   std::string bytes;
   if (!ReadWholeFile(FilePath(".ban"), bytes)) return 0;
+  return ReadBanText(bytes, skipDuplicates);
+}
+
+int ZGLobby::ReadBanText(const std::string& bytes, bool skipDuplicates) {
   int added = 0;
   size_t start = 0;
   while (start < bytes.size()) {
@@ -292,6 +302,10 @@ bool ZGLobby::SavePlayerNews(const ZGLobbyPlayer& player) {
 bool ZGLobby::LoadPlayerNews(ZGLobbyPlayer& player) {
   std::string bytes;
   if (!ReadWholeFile(FilePath("-" + std::to_string(player.id) + ".cvn"), bytes)) return false;
+  return ReadPlayerNews(bytes, player);
+}
+
+bool ZGLobby::ReadPlayerNews(const std::string& bytes, ZGLobbyPlayer& player) const {
   RoomFileReader in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   uint32_t magic = 0, version = 0, gameVersion = 0, itemCount = 0;
   int32_t owner = 0;

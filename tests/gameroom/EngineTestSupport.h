@@ -158,6 +158,8 @@ class RoomNetwork {
     env.loginFile = folder_ / (name + "/logins");
     env.passwordCost = ZGPasswordCost::Minimal();
     env.installationCode = peer->code;
+    // Searches of the local network go to the server's host only, never a broadcast address.
+    env.broadcastIp = kServerIp;
     Peer* raw = peer.get();
     env.logSink = [raw](const std::string& line) { raw->log.push_back(line); };
     peer->engine = std::make_unique<ZGLobbyCallback>(std::move(env));
