@@ -174,7 +174,7 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
   if (recipientName.empty() || lobbynames::SameName(recipientName, "All")) {
     if (!sender->HasRight(lobby::kRightAdministrator)) return result(kNewsAdminsOnly, "");
     item.kind = ZGLobbyNewsItem::kRoomNews;
-    item.id = lobby_->nextNewsId++;
+    item.id = lobby_->TakeNewsId();
     lobby_->news.push_back(item);
     lobby_->SaveRoomFile();
     return result(kNewsPosted, "");
@@ -185,7 +185,7 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
     return result(kNewsMailboxFull, recipient->name);
   }
   item.kind = ZGLobbyNewsItem::kPersonal;
-  item.id = lobby_->nextNewsId++;
+  item.id = lobby_->TakeNewsId();
   recipient->news.push_back(item);
   lobby_->SavePlayerNews(*recipient);
   lobby_->SaveRoomFile();

@@ -315,7 +315,7 @@ void ZGLobbyCallback::LoginExisting(int connection, ZGLobbyPlayer& player,
   }
   loginFailuresByAddress_.Succeeded(addressKey);
   loginFailuresByName_.Succeeded(nameKey);
-  ++player.updateCount;
+  player.BumpUpdateCount();
   player.lastLogin = ZGLobbyTime::Now();
   player.status |= lobby::kStatusOnline;
   player.connection = connection;
@@ -429,10 +429,10 @@ void ZGLobbyCallback::ServerPlayerDetails(int connection, LobbyReader& in) {
   if (!p || !Bound(connection, id, "player details")) return;
   if (notes != p->notes && p->HasRight(lobby::kRightEditDetails)) {
     p->notes = notes;
-    ++p->updateCount;
+    p->BumpUpdateCount();
   }
   bool changed = false;
-  if (p->ReadExtras(in.Stream(), changed) && changed) ++p->updateCount;
+  if (p->ReadExtras(in.Stream(), changed) && changed) p->BumpUpdateCount();
   Status("Received player information for " + p->name);
   ++lobby_->playerChanges;
 }
@@ -506,7 +506,7 @@ void ZGLobbyCallback::ServerPlayerEdit(int connection, LobbyReader& in) {
   if (lobby_->HashForStorage(password, hashed)) p->password = hashed;
   if (notes != p->notes) {
     p->notes = notes;
-    ++p->updateCount;
+    p->BumpUpdateCount();
   }
   lobby_->SaveRoomFile();
   Status("Received player edit for " + p->name);
@@ -549,7 +549,7 @@ void ZGLobbyCallback::RemovePlayer(int32_t playerId, bool byPlayer) {
   p->status |= byPlayer ? lobby::kStatusDeletedByPlayer : lobby::kStatusRemoved;
   if (p->game && p->game->host == p) lobby_->RemoveGame(p->game->id);
   p->status &= static_cast<uint16_t>(~lobby::kStatusHosting);
-  ++p->updateCount;
+  p->BumpUpdateCount();
   if (p->IsOnline()) HandleLogout(lobby::kLocalConnection, p->id, p->name, false);
   lobby_->SaveRoomFile();
 }
@@ -609,7 +609,7 @@ void ZGLobbyCallback::ServerAdministrator(int connection, LobbyReader& in) {
     answer(kResultSuccess);
     return;
   }
-  ++target->updateCount;
+  target->BumpUpdateCount();
   SendPlayerDetails(connection, targetId);
   answer(kResultSuccess);
 }
@@ -634,7 +634,7 @@ void ZGLobbyCallback::EndGame(ZGLobbyGame& game, int32_t reason) {
   for (ZGLobbyPlayer* p : {game.host, game.opponent}) {
     if (!p) continue;
     p->status &= static_cast<uint16_t>(~(lobby::kStatusPlaying | lobby::kStatusHosting));
-    ++p->updateCount;
+    p->BumpUpdateCount();
   }
   lobby_->RemoveGame(game.id);
 }

@@ -1,9 +1,21 @@
 #include "gameroom/ZGLobby.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 #include "gameroom/LobbyNames.h"
+
+namespace {
+
+// The ID after `id`; IDs read from files may be anything, so this never overflows: past the
+// largest value it starts again at 1.
+int32_t After(int32_t id) {
+  return id >= INT32_MAX || id < 0 ? 1 : id + 1;
+}
+
+}  // namespace
 
 ZGLobby::ZGLobby(const ZGGuid& roomGuid, std::string roomName, Options options)
     : guid(roomGuid), name(std::move(roomName)), options_(std::move(options)) {
@@ -57,8 +69,10 @@ ZGLobbyChatRoom* ZGLobby::FindChatRoom(int32_t id) const {
 }
 
 ZGLobbyPlayer* ZGLobby::AddPlayer(std::unique_ptr<ZGLobbyPlayer> player) {
-  while (FindPlayer(nextPlayerId)) ++nextPlayerId;
-  player->id = nextPlayerId++;
+  if (nextPlayerId <= 0) nextPlayerId = 1;
+  while (FindPlayer(nextPlayerId)) nextPlayerId = After(nextPlayerId);
+  player->id = nextPlayerId;
+  nextPlayerId = After(nextPlayerId);
   return AddPlayerKeepId(std::move(player));
 }
 
@@ -67,14 +81,16 @@ ZGLobbyPlayer* ZGLobby::AddPlayerKeepId(std::unique_ptr<ZGLobbyPlayer> player) {
   ZGLobbyPlayer* raw = player.get();
   players.push_back(std::move(player));
   byId_[raw->id] = raw;
-  if (raw->id >= nextPlayerId) nextPlayerId = raw->id + 1;
+  if (raw->id >= nextPlayerId) nextPlayerId = After(raw->id);
   ++playerChanges;
   return raw;
 }
 
 ZGLobbyGame* ZGLobby::AddGame(std::unique_ptr<ZGLobbyGame> game) {
-  while (FindGame(nextGameId)) ++nextGameId;
-  game->id = nextGameId++;
+  if (nextGameId <= 0) nextGameId = 1;
+  while (FindGame(nextGameId)) nextGameId = After(nextGameId);
+  game->id = nextGameId;
+  nextGameId = After(nextGameId);
   return AddGameKeepId(std::move(game));
 }
 
@@ -98,8 +114,10 @@ void ZGLobby::RemoveGame(int32_t gameId) {
 
 ZGLobbyChatRoom* ZGLobby::AddChatRoom(std::unique_ptr<ZGLobbyChatRoom> room) {
   if (!room) return nullptr;
-  while (FindChatRoom(nextChatRoomId)) ++nextChatRoomId;
-  room->id = nextChatRoomId++;
+  if (nextChatRoomId <= 0) nextChatRoomId = 1;
+  while (FindChatRoom(nextChatRoomId)) nextChatRoomId = After(nextChatRoomId);
+  room->id = nextChatRoomId;
+  nextChatRoomId = After(nextChatRoomId);
   chatRooms.push_back(std::move(room));
   ++chatRoomChanges;
   return chatRooms.back().get();
@@ -151,7 +169,7 @@ void ZGLobby::RankPlayers() {
     if (position > 0 && p->rating == previousRating) rank = previousRank;
     if (p->rank != rank) {
       p->rank = rank;
-      ++p->updateCount;
+      p->BumpUpdateCount();
     }
     previousRating = p->rating;
     previousRank = rank;
@@ -159,6 +177,19 @@ void ZGLobby::RankPlayers() {
   }
   ++playerChanges;
   SaveRoomFile();
+}
+
+int32_t ZGLobby::TakeNewsId() {
+  int32_t highest = 0;
+  for (const auto& item : news) highest = std::max(highest, item.id);
+  for (const auto& p : players) {
+    for (const auto& item : p->news) highest = std::max(highest, item.id);
+  }
+  if (nextNewsId <= highest) nextNewsId = After(highest);
+  if (nextNewsId <= 0) nextNewsId = 1;
+  const int32_t id = nextNewsId;
+  nextNewsId = After(nextNewsId);
+  return id;
 }
 
 std::string ZGLobby::StatisticsText() const {

@@ -60,6 +60,8 @@ class ZGLobby {
   // Keeps the player's ID (client copies); refuses a duplicate.
   ZGLobbyPlayer* AddPlayerKeepId(std::unique_ptr<ZGLobbyPlayer> player);
   ZGLobbyChatRoom* AddChatRoom(std::unique_ptr<ZGLobbyChatRoom> room);
+  // The ID of a new news item: above every item held.
+  int32_t TakeNewsId();
   std::unique_ptr<ZGLobbyPlayer> MakePlayer() const { return prototype_->MakeNew(); }
 
   bool NameIsFree(const std::string& name) const { return !FindPlayerByName(name); }

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -231,9 +232,8 @@ int ZGLobby::LoadRoomBytes(const std::string& bytes) {
     players.push_back(std::move(l.player));
     byId_[p->id] = p;
   }
-  nextPlayerId = highest + 1;
+  nextPlayerId = highest < INT32_MAX ? highest + 1 : 1;
   nextNewsId = std::max(nextNewsId, 1);
-  for (const auto& item : news) nextNewsId = std::max(nextNewsId, item.id + 1);
   ++playerChanges;
 
   if (corrupt) {

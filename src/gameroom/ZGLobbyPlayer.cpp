@@ -1,5 +1,8 @@
 #include "gameroom/ZGLobbyPlayer.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "gameroom/RoomFileBytes.h"
 #include "net/ZGBitStream.h"
 
@@ -66,7 +69,7 @@ uint8_t ZGLobbyPlayer::CheckByte(bool server) const {
   };
   uint32_t sum = Low(id) + static_cast<uint8_t>(name.size()) + static_cast<uint8_t>(notes.size()) +
                  codeChar(0) + codeChar(5) + codeChar(10) + Low(quits) + Low(losses) + Low(wins) +
-                 static_cast<uint8_t>(password.size());
+                 static_cast<uint8_t>(server ? password.size() : 0);
   if (server) sum += NewsCheckByte();
   return static_cast<uint8_t>(sum);
 }
@@ -80,7 +83,8 @@ void ZGLobbyPlayer::WriteRecord(RoomFileWriter& out, bool server) const {
   out.I32(wins);
   out.I32(losses);
   out.I32(quits);
-  out.Text(password);
+  // A client's copy keeps no password on disk; remembered logins are stored elsewhere.
+  out.Text(server ? password : std::string());
   out.I32(rank);
   out.U8(HasRight(lobby::kRightMuted) ? 1 : 0);
   out.I32(updateCount);
@@ -132,7 +136,9 @@ bool ZGLobbyPlayer::ReadRecord(RoomFileReader& in, uint32_t version, uint32_t ga
 
 int32_t CVLobbyPlayer::ComputeRating() const {
   if (wins == 0 && losses == 0 && quits == 0) return -1000000;
-  return 2 * wins - losses - quits;
+  // Counts read from files or messages may be anything: the sum is kept in range.
+  const int64_t rating = 2 * int64_t{wins} - losses - quits;
+  return static_cast<int32_t>(std::clamp<int64_t>(rating, INT32_MIN + 1, INT32_MAX));
 }
 
 bool CVLobbyPlayer::WriteExtras(ZGBitStream& out) const {

@@ -45,6 +45,11 @@ class ZGLobbyPlayer {
   uint8_t CheckByte(bool server) const;
   uint8_t NewsCheckByte() const;
 
+  // Raises the update count; it wraps rather than overflows (counts come from files).
+  void BumpUpdateCount() {
+    updateCount = static_cast<int32_t>(static_cast<uint32_t>(updateCount) + 1u);
+  }
+
   bool IsOnline() const { return (status & lobby::kStatusOnline) != 0; }
   bool IsDeleted() const { return lobby::IsDeleted(status); }
   bool HasRight(uint32_t right) const { return (rights & right) != 0; }

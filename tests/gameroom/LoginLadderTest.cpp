@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "gameroom/EngineTestSupport.h"
 #include "gameroom/RoomTestSupport.h"
@@ -255,6 +256,55 @@ TEST_F(LoginLadderTest, UnansweredLoginIsSentFiveTimesThenTheUserIsTold) {
   net_.Run(45000, 50);
   EXPECT_EQ(logins, 5);
   net_.SetExtraPump(nullptr);
+}
+
+TEST_F(LoginLadderTest, RememberedLoginsKeepPasswordsOutOfTheSettingsFile) {
+  Peer& a = ConnectedClient();
+  ASSERT_TRUE(net_.Login(a, "Keeper", "s3cret-pw", true, /*remember=*/true));
+  const std::string settings = net_.Folder().Read("client1/settings.reg");
+  EXPECT_NE(settings.find("Keeper"), std::string::npos);
+  EXPECT_EQ(settings.find("s3cret-pw"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat((net_.Folder() / "client1/logins").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const auto logins = a->ListLocalLogins(RoomGuid());
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].playerName, "Keeper");
+  EXPECT_EQ(logins[0].password, "s3cret-pw");
+  // The room copy on the client never holds the password.
+  a->CloseRoom();
+  EXPECT_EQ(net_.Folder()
+                .Read("client1/GameRooms/" + std::string(roomtest::kRoomGuidText) + ".cvl")
+                .find("s3cret-pw"),
+            std::string::npos);
+}
+
+TEST_F(LoginLadderTest, WrongPasswordForgetsTheRememberedLogin) {
+  Peer& a = ConnectedClient();
+  ASSERT_TRUE(net_.Login(a, "Forget", "pw", true, true));
+  a->Logout(true);
+  net_.Run(200);
+  Room().FindPlayerByName("Forget")->password.clear();  // the room no longer knows it
+  Attempt(a, "Forget", "pw", false);
+  EXPECT_TRUE(a->ListLocalLogins(RoomGuid()).empty());
+}
+
+TEST_F(LoginLadderTest, SeveralRememberedLoginsOpenTheChangePlayerBox) {
+  Peer& a = ConnectedClient();
+  for (const char* name : {"One", "Two", "Three"}) {
+    ASSERT_TRUE(net_.Login(a, name, "pw", true, true));
+    a->Logout(true);
+    net_.Run(200);
+  }
+  a->Room()->lastLoginId = 0;
+  a->CloseRoom();
+  a.ui.Clear();
+  a->OpenRoom(RoomGuid(), "Test Room", "10.0.0.1", roomtest::kRoomPort);
+  net_.Run(5000);
+  ASSERT_FALSE(a.ui.dialogs.empty());
+  EXPECT_EQ(a.ui.dialogs.back().first, "changeplayerbox");
+  EXPECT_EQ(a.ui.dialogs.back().second.size(), 3u);
+  EXPECT_TRUE(a.ui.SawStatus("Multiple local players found ..."));
 }
 
 }  // namespace
