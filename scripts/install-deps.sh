@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config make
-  libsdl2-dev libxmp-dev libfreetype-dev libpng-dev fonts-dejavu-core
+  libsdl2-dev libxmp-dev libfreetype-dev libpng-dev fonts-dejavu-core libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth

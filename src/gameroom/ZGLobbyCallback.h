@@ -1,35 +1,321 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "gameroom/LobbyProtocol.h"
+#include "gameroom/PasswordHash.h"
+#include "gameroom/RateLimiter.h"
+#include "gameroom/ZGLobby.h"
+#include "gameroom/ZGLobbyUi.h"
+#include "gameroom/ZGLoginStore.h"
+#include "gameroom/ZGTimedState.h"
 #include "net/PacketProcessorCallback.h"
 
+class ZGClock;
 class ZGConnectionManager;
+class ZGSettingsManager;
+class LobbyReader;
 
-// The game-room protocol engine as the rest of the program sees it: the connection
-// manager's packet callback, pulsed once every frame and given its two ports at start-up.
-// The room protocol itself builds on this.
+// What the room engine works with. Everything not given gets a harmless default (a silent
+// UI, no master-server report, no remembered logins, no room files).
+struct ZGLobbyEnvironment {
+  ZGConnectionManager* connections = nullptr;
+  const ZGClock* clock = nullptr;  // the process-wide clock when null
+  ZGLobbyUi* ui = nullptr;
+  ZGSettingsManager* settings = nullptr;
+  ZGMasterServerReport* master = nullptr;
+  std::string roomFolder;  // the "GameRooms" folder
+  std::string loginFile;   // remembered passwords (0600); empty: none are kept
+  std::string statsFile;   // "LobbyStats.txt"
+  ZGPasswordCost passwordCost = ZGPasswordCost::Interactive();
+  std::string installationCode;  // this copy's code (15 characters)
+  uint32_t broadcastIp = 0xFFFFFFFFu;
+  uint32_t roomKey = 0x5EC0A11Du;  // the handshake mask too
+  uint32_t loginDeadlineMs = 60000;
+  // Ports above the room port tried when it is taken (a headless host wants none).
+  int serverBindRetries = 20;
+  int queueCapBytes = 256 * 1024;
+  // Receives every log line ("<<<", ">>>", "***" and the printed lines); may be empty.
+  std::function<void(const std::string&)> logSink;
+};
+
+// The game room engine: builds and handles every room message in server mode (the
+// authoritative room) or client mode (a copy of it), over the connection manager.
 class ZGLobbyCallback : public ZG2::PacketProcessorCallback {
  public:
-  explicit ZGLobbyCallback(ZGConnectionManager* connections = nullptr)
-      : connections_(connections) {}
+  enum Mode { kClient = 0, kServer = 1 };
+  // Connection states.
+  enum { kConnecting = 1, kReady = 2, kAwaitingLogin = 3, kLoggedIn = 4 };
+  // Activity states.
+  enum {
+    kInLobby = 5,
+    kAnsweringJoin = 6,
+    kAwaitingJoin = 7,
+    kAwaitingStart = 8,
+    kPlaying = 10,
+    kAwaitingEnd = 11,
+    kAwaitingVerdict = 12
+  };
+  // Chat room states.
+  enum {
+    kNoChatRoom = 100,
+    kOpeningChatRoom = 101,
+    kInvitePending = 102,
+    kJoiningChatRoom = 103,
+    kInChatRoom = 104
+  };
 
+  explicit ZGLobbyCallback(ZGConnectionManager* connections = nullptr);
+  explicit ZGLobbyCallback(ZGLobbyEnvironment environment);
+  ~ZGLobbyCallback() override;
+
+  void OnConnected(int slot) override;
+  void OnDisconnected(int slot, int reason) override;
+  void ProcessPacket(int slot, const uint8_t* bytes, int length) override;
+  void ProcessOutOfBand(const ZGNetAddress& from, const uint8_t* bytes, int length) override;
+  void ConnectionTimeoutWarning(int slot) override;
+
+  virtual void OnTimedStateExpired(ZGTimedState& state);
+  virtual void SendRoomUpdateNumber(int connection);
+  virtual void RequestRoomDetails();
+  virtual void SendRoomDetails(int connection);
   // Advances timed states and pumps the connection manager; elapsed is the frame time in ms.
   virtual void Pulse(float elapsedMs);
-  // The client port and the room port from the settings.
-  virtual void SetPorts(uint16_t clientPort, uint16_t lobbyPort);
+  virtual void OpenRoom(const ZGGuid& room, const std::string& name,
+                        const std::string& serverAddress, uint16_t port);
+  virtual void SetLocalPlayer(ZGLobbyPlayer* player);
+  virtual void UpdateMasterServer(bool active);
+  virtual bool ValidatePlayerName(const std::string& name, std::string& message);
+  virtual void PingPlayer(ZGLobbyPlayer& player, bool preferLocalNetwork);
+  virtual void FindLocalPlayer(int32_t playerId, uint16_t port);
+  virtual void ProbeForSafePort();
+  virtual void SendLogin(const ZGGuid& room, const std::string& name, const std::string& password,
+                         const std::string& installationCode, uint32_t version, bool newPlayer,
+                         bool remember);
+  virtual void SaveLogin(const ZGLobby& room, const ZGLobbyPlayer& player);
+  virtual std::vector<ZGRememberedLogin> ListLocalLogins(const ZGGuid& room);
+  virtual void ForgetLogin(const ZGLobby& room, int32_t playerId);
+  virtual void Logout(bool stayConnected);
+  virtual void HandleLogout(int connection, int32_t playerId, const std::string& name,
+                            bool stayConnected);
+  virtual void HandleLogin(int connection, const ZGGuid& room, uint32_t version,
+                           const std::string& name, const std::string& password,
+                           const std::string& installationCode, bool newPlayer);
+  virtual void HandleLoginAnswer(uint32_t code, int32_t playerId, const std::string& text);
+  virtual std::unique_ptr<ZGLobbyPlayer> CreatePlayerRecord();
+  virtual void RemovePlayer(int32_t playerId, bool byPlayer);
+  virtual void RequestPlayerUpdate(int32_t playerId, int32_t updateCount);
+  virtual void SendPlayerUpdate(int connection, int32_t playerId);
+  virtual void SendPlayerUpdates(int connection, bool full);
+  virtual void HandlePlayerUpdate(int32_t playerId, int32_t updateCount, uint16_t status);
+  virtual void SendPlayerEdit(ZGLobbyPlayer& player, const std::string& password,
+                              const std::string& notes);
+  virtual void SendPlayerDelete(int32_t playerId);
+  virtual void HandleFindPlayerResult(int32_t, uint16_t, int32_t) {}
+  virtual void SendLocalPlayerDetails();
+  virtual void SendPlayerDetails(int connection, int32_t playerId);
 
-  void OnConnected(int) override {}
-  void OnDisconnected(int, int) override {}
-  void ProcessPacket(int, const uint8_t*, int) override {}
-  void ProcessOutOfBand(const ZGNetAddress&, const uint8_t*, int) override {}
-  void ConnectionTimeoutWarning(int) override {}
+  // Chat.
+  virtual void SendChatMessage(int32_t recipientId, const std::string& text, uint8_t response);
+  virtual void ForwardChatMessage(int connection, int32_t recipientId, int32_t senderId,
+                                  const std::string& senderName, uint8_t response,
+                                  const std::string& text);
+  virtual void ShowChatMessage(uint8_t response, int32_t senderId, const std::string& senderName,
+                               const std::string& text);
+  virtual void OpenChatRoom(const std::vector<int32_t>& invitees, const std::string& name);
+  virtual void CreateChatRoom(int32_t ownerId, const std::vector<int32_t>& invitees,
+                              const std::string& name);
+  virtual void InviteToChatRoom(int32_t playerId);
+  virtual void AnswerChatRoomInvite(int32_t inviterId, int32_t chatRoomId, uint32_t answer);
+  virtual void AskToJoinChatRoom(int32_t chatRoomId);
+  virtual void AnswerChatRoomJoinRequest(int32_t askingId, int32_t chatRoomId, uint32_t answer);
+  virtual void SendChatRoomMessage(const std::string& text);
+  virtual void LeaveChatRoom();
+  virtual void BootFromChatRoom(int32_t playerId);
+  virtual void RequestChatRoomList();
+  virtual void RequestChatRoomInfo(int32_t chatRoomId);
 
-  ZGConnectionManager* GetConnections() const { return connections_; }
-  uint16_t GetClientPort() const { return clientPort_; }
-  uint16_t GetLobbyPort() const { return lobbyPort_; }
+  virtual std::unique_ptr<ZGLobbyGame> CreateGameRecord();
+  virtual std::unique_ptr<ZGLobby> CreateRoomModel(const ZGGuid& room, const std::string& name);
+
+  // News.
+  virtual void RequestNews();
+  virtual void PostNews(const std::string& recipientName, const std::string& subject,
+                        const std::string& body);
+  virtual void AddNewsItem(const ZGLobbyNewsItem& item);
+
+  // Broadcasts ROOM_QUERY to `port` (the search of the room finder).
+  void SearchLocalNetwork(uint16_t port);
+  // Saves and closes the open room (the room file is written, the master server told).
+  void CloseRoom();
+  // Drops the open room without saving it (its files stay as they are on disk).
+  void AbandonRoom();
+  // The answer to a yes/no box (the name offer, a chat room invitation or join request).
+  void AnswerQuestion(ZGLobbyUi::Question question, bool yes);
+
+  void SetMode(Mode mode) { mode_ = mode; }
+  Mode GetMode() const { return mode_; }
+  void SetPorts(uint16_t clientPort, uint16_t lobbyPort);
+  void SetClientPortOffset(int offset) { clientPortOffset_ = offset; }
+  int GetClientPortOffset() const { return clientPortOffset_; }
+  void SetStatistics(bool on) { statisticsOn_ = on; }
+  void SetChatLog(bool on) { chatLog_ = on; }
+
+  ZGConnectionManager* GetConnections() const { return env_.connections; }
+  uint16_t GetClientPort() const { return clientPortBase_; }
+  uint16_t GetLobbyPort() const { return serverPort_; }
+  ZGLobby* Room() const { return lobby_.get(); }
+  ZGLobbyPlayer* LocalPlayer() const { return localPlayer_; }
+  const ZGTimedState& ConnectionState() const { return connState_; }
+  ZGTimedState& ActivityState() { return activity_; }
+  const ZGTimedState& ChatRoomState() const { return chatState_; }
+  int ServerSlot() const { return serverSlot_; }
+  bool IsServing() const;
+  int SafePortState() const { return safePortState_; }
+  uint32_t MessagesSent() const { return messagesSent_; }
+
+ protected:
+  // Sending. Each refuses a message that overflowed its buffer. kLocalConnection delivers
+  // straight to this copy's own client side.
+  bool SendOrdered(int connection, const LobbyMessage& message);
+  bool SendReliable(int connection, const LobbyMessage& message);
+  bool SendUnreliable(int connection, const LobbyMessage& message);
+  bool SendOutOfBand(const ZGNetAddress& to, const LobbyMessage& message);
+  // A client's message to its server (in server mode: handled here as the local player's).
+  bool SendToServer(const LobbyMessage& message, int channel);
+  bool Send(int connection, int channel, const LobbyMessage& message);
+
+  void DispatchServer(int connection, LobbyReader& in);
+  void DispatchClient(LobbyReader& in);
+
+  void Log(const std::string& line);
+  void LogF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Status(const std::string& text) { ui_->Status(text); }
+  uint32_t NowMs() const;
+
+  // The player logged in on `connection` (the local player for kLocalConnection).
+  ZGLobbyPlayer* PlayerOn(int connection) const;
+  // True when `claimedId` is the player bound to `connection`; logs the attempt otherwise.
+  bool Bound(int connection, int32_t claimedId, const char* what);
+  bool IsConnected(int connection) const;
 
  private:
-  ZGConnectionManager* connections_;
-  uint16_t clientPort_ = 0;
-  uint16_t lobbyPort_ = 0;
+  // Server side.
+  void ServeLoginAnswer(int connection, uint32_t code, int32_t id, const std::string& text,
+                        bool hasId, bool hasText);
+  void LoginExisting(int connection, ZGLobbyPlayer& player, const std::string& password,
+                     const std::string& name, const std::string& code, uint32_t version,
+                     const std::string& limitKey);
+  void ServerPlayerDetails(int connection, LobbyReader& in);
+  void ServerPlayerUpdateRequest(int connection, LobbyReader& in);
+  void ServerPlayerEdit(int connection, LobbyReader& in);
+  void ServerPlayerDelete(int connection, LobbyReader& in);
+  void ServerAdministrator(int connection, LobbyReader& in);
+  void ServerFindPlayer(int connection, LobbyReader& in);
+  void ServerDisconnected(int connection, int reason);
+  void LeaveAnyChatRoom(ZGLobbyPlayer& player);
+  void EndGame(ZGLobbyGame& game, int32_t reason);
+  void WriteStatistics();
+  void StartServing();
+  void ServerPulse(float elapsedMs);
+  void DropQueuedConnections();
+
+  // Client side.
+  void ClientPulse(float elapsedMs);
+  void ClientConnected();
+  void ClientDisconnected(int reason);
+  void ClientAutoLogin();
+  void ClientRoomUpdateNumber(LobbyReader& in);
+  void ClientRoomDetails(LobbyReader& in);
+  void ClientPlayerDetails(LobbyReader& in);
+  void ClientPlayerUpdates(LobbyReader& in);
+  void ClientAdminResult(uint32_t type, LobbyReader& in);
+  void OpenClientSocket();
+  void ClearLocalSession();
+
+  // Chat and news, both sides.
+  void ServerChatMessage(int connection, LobbyReader& in);
+  void ClientChatMessage(LobbyReader& in);
+  void ServerOpenChatRoom(int connection, LobbyReader& in);
+  void ServerChatRoomInvite(int connection, LobbyReader& in);
+  void ClientChatRoomInvite(LobbyReader& in);
+  void ServerChatRoomAnswer(int connection, LobbyReader& in, bool joinAnswer);
+  void ClientChatRoomInviteAnswer(LobbyReader& in);
+  void ClientChatRoomJoinAnswer(LobbyReader& in);
+  void ClientChatRoomMember(LobbyReader& in);
+  void ServerLeaveChatRoom(int connection, LobbyReader& in);
+  void ServerChatRoomMessage(int connection, LobbyReader& in);
+  void ClientChatRoomMessage(LobbyReader& in);
+  void ServerChatRoomJoinRequest(int connection, LobbyReader& in);
+  void ClientChatRoomJoinRequest(LobbyReader& in);
+  void ServerChatRoomBoot(int connection, LobbyReader& in);
+  void ClientChatRoomBoot(LobbyReader& in);
+  void ServerChatRoomInfoRequest(int connection, LobbyReader& in);
+  void ServerChatRoomListRequest(int connection);
+  void ClientChatRoomInfo(LobbyReader& in);
+  void AddChatRoomMember(ZGLobbyChatRoom& room, ZGLobbyPlayer& player);
+  void RemoveChatRoomMember(ZGLobbyChatRoom& room, int32_t playerId);
+  void SendChatAnswer(int connection, int32_t recipientId, uint8_t code);
+  bool ActivityAllowsChat() const;
+  void ServerNewsRequest(int connection, LobbyReader& in);
+  void ServerPostNews(int connection, LobbyReader& in);
+  void ClientNews(LobbyReader& in);
+  void ClientNewsResult(LobbyReader& in);
+
+  // Local network.
+  void HandlePing(int connection, const ZGNetAddress* from, LobbyReader& in);
+  void HandlePong(int connection, const ZGNetAddress* from, LobbyReader& in);
+  void SafePortStep(float elapsedMs);
+  void SendProbes(int offset);
+
+  ZGLobbyEnvironment env_;
+  std::unique_ptr<ZGLobbyUi> ownUi_;
+  std::unique_ptr<ZGMasterServerReport> ownMaster_;
+  ZGLobbyUi* ui_ = nullptr;
+  ZGMasterServerReport* master_ = nullptr;
+  ZGLoginStore logins_;
+
+  Mode mode_ = kClient;
+  uint16_t serverPort_ = lobby::kDefaultServerPort;
+  uint16_t clientPortBase_ = lobby::kDefaultClientPortBase;
+  int clientPortOffset_ = 0;
+  int serverSlot_ = lobby::kNoConnection;
+  ZGTimedState connState_;
+  ZGTimedState activity_;
+  ZGTimedState chatState_;
+
+  ZGGuid instance_;
+  int safePortState_ = 0;
+  bool portAvailable_[100] = {};
+  float probeWait_ = 0;
+
+  float updateCountdown_ = 15000;
+  float statsCountdown_ = 10000;
+  bool statisticsOn_ = false;
+  float masterCountdown_ = 0;
+  bool masterPending_ = false;
+  bool chatLog_ = false;
+  uint32_t gamesStarted_ = 0;
+  uint32_t gamesFinished_ = 0;
+  uint32_t messagesSent_ = 0;
+
+  std::unique_ptr<ZGLobby> lobby_;
+  ZGLobbyPlayer* localPlayer_ = nullptr;
+  ZGLobbyGame* currentGame_ = nullptr;
+  ZGLobbyGame* joiningGame_ = nullptr;
+  bool autoLogin_ = false;
+  bool serverStarted_ = false;
+  bool clientSocketTried_ = false;
+
+  // Safety limits.
+  ZGFailureBackoff loginFailuresByAddress_{3, 1000, 60000};
+  ZGFailureBackoff loginFailuresByName_{3, 1000, 60000};
+  ZGRateLimiter outOfBand_{5.0, 10.0};
+  std::map<int, uint32_t> awaitingLogin_;
+  std::set<int> toDrop_;
+  std::string lastLoginPassword_;
 };

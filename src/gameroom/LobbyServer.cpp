@@ -1,0 +1,695 @@
+// The room engine in server mode: hosting, the login ladder, player updates and details,
+// account maintenance, administrator requests, disconnections and statistics.
+#include <cstdio>
+
+#include "gameroom/LobbyNames.h"
+#include "gameroom/ZGLobbyCallback.h"
+#include "net/ZGConnectionManager.h"
+
+using namespace lobbymsg;
+
+namespace {
+constexpr int kUpdatesPerMessage = 50;
+}
+
+void ZGLobbyCallback::StartServing() {
+  ZGConnectionManager* cm = env_.connections;
+  if (!cm || !lobby_ || serverStarted_) return;
+  cm->StartNetworking();
+  cm->SetTimeouts(30000, 2000, 15000, 20000);
+  cm->SetHandshakeMask(env_.roomKey);
+  cm->SetCallback(this);
+  serverStarted_ = true;  // one attempt: a bind failure leaves the room without a socket
+  if (!cm->Open(serverPort_, lobby::kMaxConnections, env_.serverBindRetries)) {
+    LogF("*** Unable to open the room port %d or the 20 above it.", serverPort_);
+    Status("Unable to open the game room port.");
+    return;
+  }
+  cm->SetAcceptRequests(true);
+  lobby_->serving = true;
+  Status("Waiting for clients ...");
+}
+
+void ZGLobbyCallback::ServerPulse(float elapsedMs) {
+  if (!lobby_) return;
+  if (!serverStarted_) StartServing();
+  updateCountdown_ -= elapsedMs;
+  if (updateCountdown_ <= 0) {
+    updateCountdown_ = 15000;
+    SendPlayerUpdates(ZGConnectionManager::kAllSlots, false);
+  }
+  if (statisticsOn_) {
+    statsCountdown_ -= elapsedMs;
+    if (statsCountdown_ <= 0) {
+      statsCountdown_ = 10000;
+      WriteStatistics();
+    }
+  }
+  masterCountdown_ -= elapsedMs;
+  if (masterCountdown_ <= 0 || (masterPending_ && !master_->InFlight())) {
+    UpdateMasterServer(true);
+    masterPending_ = false;
+    masterCountdown_ = 60000;
+  }
+  SafePortStep(elapsedMs);
+  activity_.Advance(elapsedMs);
+
+  // Connections that never log in do not hold a slot for long.
+  const uint32_t now = NowMs();
+  for (auto it = awaitingLogin_.begin(); it != awaitingLogin_.end();) {
+    if (!IsConnected(it->first) || PlayerOn(it->first)) {
+      it = awaitingLogin_.erase(it);
+    } else if (now - it->second > env_.loginDeadlineMs) {
+      LogF("*** No login in time, dropping client. (ClientID: %d)", it->first);
+      toDrop_.insert(it->first);
+      it = awaitingLogin_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  loginFailuresByAddress_.Prune(now);
+  loginFailuresByName_.Prune(now);
+  DropQueuedConnections();
+  if (env_.connections && env_.connections->IsOpen()) env_.connections->Pump(this);
+  DropQueuedConnections();
+}
+
+void ZGLobbyCallback::DropQueuedConnections() {
+  while (!toDrop_.empty()) {
+    const int slot = *toDrop_.begin();
+    toDrop_.erase(toDrop_.begin());
+    if (env_.connections && env_.connections->GetState(slot) != 0) {
+      env_.connections->Disconnect(slot, ZGConnectionManager::kWireReasonExplicit);
+    }
+  }
+}
+
+void ZGLobbyCallback::OnConnected(int slot) {
+  if (mode_ != kServer) {
+    if (slot == serverSlot_) ClientConnected();
+    return;
+  }
+  awaitingLogin_[slot] = NowMs();
+  SendRoomUpdateNumber(slot);
+  Status("Client connected ...");
+}
+
+void ZGLobbyCallback::OnDisconnected(int slot, int reason) {
+  if (mode_ == kServer) {
+    ServerDisconnected(slot, reason);
+  } else if (slot == serverSlot_ || slot == lobby::kNoConnection) {
+    ClientDisconnected(reason);
+  }
+}
+
+void ZGLobbyCallback::SendRoomUpdateNumber(int connection) {
+  if (!lobby_) return;
+  LobbyMessage m(kRoomUpdateNumber, kShort);
+  m.Id(lobby_->updateNumber);
+  SendOrdered(connection, m);
+  LogF(">>> Sending lobby info. (Lobby Update: %d, ClientID: %d)", lobby_->updateNumber,
+       connection);
+}
+
+void ZGLobbyCallback::SendRoomDetails(int connection) {
+  if (!lobby_ || mode_ != kServer) return;
+  LobbyMessage m(kRoomDetails, kList);
+  m.Id(lobby_->updateNumber).Text(lobby_->name).Text(lobby_->location).Text(lobby_->notes);
+  SendOrdered(connection, m);
+  Status("Sending lobby information ...");
+  LogF(">>> Sending lobby details. (LobbyUpdate: %d, Name: %s, ClientID: %d)", lobby_->updateNumber,
+       lobby_->name.c_str(), connection);
+}
+
+// ---- login -----------------------------------------------------------------------------
+
+void ZGLobbyCallback::ServeLoginAnswer(int connection, uint32_t code, int32_t id,
+                                       const std::string& text, bool hasId, bool hasText) {
+  LobbyMessage m(kLoginAnswer, kAnswer);
+  m.Id(code);
+  if (hasId) m.Int(id);
+  if (hasText) m.Text(text);
+  SendOrdered(connection, m);
+}
+
+void ZGLobbyCallback::HandleLogin(int connection, const ZGGuid& room, uint32_t version,
+                                  const std::string& rawName, const std::string& password,
+                                  const std::string& rawCode, bool newPlayer) {
+  if (!lobby_ || mode_ != kServer) return;
+  const std::string name = lobbynames::Trim(rawName);
+  std::string code = rawCode;
+  const char* nameC = name.c_str();
+  const char* codeC = rawCode.c_str();
+  const uint32_t now = NowMs();
+  const std::string addressKey = connection == lobby::kLocalConnection
+                                     ? std::string("local")
+                                     : env_.connections->GetPeerAddressText(connection);
+  const std::string nameKey = lobbynames::Fold(name);
+
+  if (version > 10 && room != lobby_->guid) {
+    ServeLoginAnswer(connection, kLoginWrongRoom, 0, lobby_->name, false, true);
+    Status("Client Login Failed - Wrong game room");
+    LogF(">>> Login failed. Wrong game room. (Name: %s, RegCode: %s, Ver: %d/%d, ClientID: %d)",
+         nameC, codeC, version, lobby::kProtocolVersion, connection);
+    return;
+  }
+  if (version != lobby::kProtocolVersion) {
+    ServeLoginAnswer(connection, kLoginWrongVersion, lobby::kProtocolVersion, {}, true, false);
+    Status("Client Login Failed - Wrong version");
+    LogF(">>> Login failed. Wrong Version. (Name: %s, RegCode: %s, Ver: %d/%d, ClientID: %d)",
+         nameC, codeC, version, lobby::kProtocolVersion, connection);
+    return;
+  }
+  // Repeated failures from one address or for one name wait a growing time.
+  if (!loginFailuresByAddress_.Allowed(addressKey, now) ||
+      !loginFailuresByName_.Allowed(nameKey, now)) {
+    ServeLoginAnswer(connection, kLoginError, 0, "Too many failed logins. Try again later.", false,
+                     true);
+    LogF(">>> Login refused. Too many failures. (Name: %s, ClientID: %d)", nameC, connection);
+    return;
+  }
+  auto failed = [&] {
+    loginFailuresByAddress_.Failed(addressKey, now);
+    loginFailuresByName_.Failed(nameKey, now);
+  };
+  const bool codeValid = lobbynames::NormalizeInstallationCode(rawCode, code);
+
+  if (newPlayer) {
+    if (lobby_->IsCodeBanned(code)) {
+      ServeLoginAnswer(connection, kLoginBanned, 0, {}, true, false);
+      Status("Client Login Failed - Banned Regcode");
+      LogF(">>> Login failed. Banned Redcode. (Name: %s, RegCode: %s, Ver: %d, ClientID: %d)",
+           nameC, codeC, version, connection);
+      return;
+    }
+    ZGLobbyPlayer* existing = lobby_->FindPlayerByName(name);
+    if (existing && VerifyPassword(existing->password, password)) {
+      LoginExisting(connection, *existing, password, name, code, version, addressKey);
+      return;
+    }
+    if (codeValid && lobby_->CountPlayersWithCode(code) >= lobby::kMaxPlayersPerCode) {
+      ServeLoginAnswer(connection, kLoginTooManyLocal, 0, {}, true, false);
+      Status("Client Login Failed - Too many local players");
+      LogF(
+          ">>> Login failed. Too many local players. (Name: %s, RegCode: %s, Ver: %d, "
+          "ClientID: %d)",
+          nameC, codeC, version, connection);
+      return;
+    }
+    std::string refusal;
+    if (!codeValid || !ValidatePlayerName(name, refusal)) {
+      ServeLoginAnswer(connection, kLoginError, 0,
+                       codeValid ? refusal : "Invalid installation code.", false, true);
+      LogF(">>> Login failed. Invalid name or code. (Name: %s, RegCode: %s, ClientID: %d)", nameC,
+           codeC, connection);
+      return;
+    }
+    if (!existing) {
+      std::unique_ptr<ZGLobbyPlayer> fresh;
+      ZGLobbyPlayer* player = nullptr;
+      if (connection == lobby::kLocalConnection && localPlayer_ &&
+          !lobby_->FindPlayer(localPlayer_->id)) {
+        // The host's own record made before logging in takes the next ID.
+        player = localPlayer_;
+      }
+      fresh = lobby_->MakePlayer();
+      fresh->name = name;
+      fresh->installationCode = code;
+      if (!lobby_->HashForStorage(password, fresh->password)) {
+        ServeLoginAnswer(connection, kLoginError, 0, "Server error.", false, true);
+        return;
+      }
+      fresh->connection = connection;
+      if (connection != lobby::kLocalConnection) {
+        fresh->ip = env_.connections->GetPeerAddress(connection).ip;
+        fresh->port = env_.connections->GetPeerPort(connection);
+      }
+      fresh->status = lobby::kStatusOnline;
+      fresh->lastLogin = ZGLobbyTime::Now();
+      if (player) {
+        fresh->rights = player->rights;
+        fresh->notes = player->notes;
+      }
+      player = lobby_->AddPlayer(std::move(fresh));
+      if (connection == lobby::kLocalConnection) localPlayer_ = player;
+      lobby_->SaveRoomFile();
+      lobby_->RankPlayers();
+      loginFailuresByAddress_.Succeeded(addressKey);
+      ServeLoginAnswer(connection, kLoginNew, player->id, player->name, true, true);
+      Status(player->name + " logs in for the first time!");
+      LogF(">>> Login new. (PlayerID: %d, Name: %s, RegCode: %s, Ver: %d, ClientID: %d)",
+           player->id, nameC, code.c_str(), version, connection);
+      return;
+    }
+    const std::string offer = lobbynames::SuggestFreeName(
+        name, [this](const std::string& n) { return lobby_->NameIsFree(n); });
+    ServeLoginAnswer(connection, kLoginNameTaken, 0, offer, true, true);
+    Status("Client Login Failed - Name is not unique");
+    LogF(">>> Login failed. Name not unique (Name: %s, RegCode: %s, Ver: %d, ClientID: %d)", nameC,
+         codeC, version, connection);
+    return;
+  }
+
+  ZGLobbyPlayer* player = lobby_->FindPlayerByName(name);
+  if (!player) {
+    failed();
+    ServeLoginAnswer(connection, kLoginUnknownPlayer, 0, {}, true, false);
+    Status("Client Login Failed - Player not found");
+    LogF(">>> Login failed. Unknown player. (Name: %s, RegCode: %s, Ver: %d, ClientID: %d)", nameC,
+         codeC, version, connection);
+    return;
+  }
+  LoginExisting(connection, *player, password, name, code, version, addressKey);
+}
+
+void ZGLobbyCallback::LoginExisting(int connection, ZGLobbyPlayer& player,
+                                    const std::string& password, const std::string& name,
+                                    const std::string& code, uint32_t version,
+                                    const std::string& addressKey) {
+  const uint32_t now = NowMs();
+  const std::string nameKey = lobbynames::Fold(name);
+  if (player.IsDeleted()) {
+    ServeLoginAnswer(connection, kLoginDeleted, 0, {}, false, false);
+    Status("Can't login, player deleted.");
+    LogF(
+        ">>> Login failed. Player deleted. (PlayerID: %d, Name: %s, RegCode: %s, Ver: %d, "
+        "ClientID: %d/%d)",
+        player.id, name.c_str(), code.c_str(), version, connection, player.connection);
+    return;
+  }
+  if (lobby_->IsCodeBanned(player.installationCode)) {
+    ServeLoginAnswer(connection, kLoginBanned, 0, {}, true, false);
+    Status("Client Login Failed - Banned Regcode");
+    LogF(">>> Login failed. Banned Redcode. (Name: %s, RegCode: %s, Ver: %d, ClientID: %d)",
+         name.c_str(), code.c_str(), version, connection);
+    return;
+  }
+  if (!VerifyPassword(player.password, password)) {
+    loginFailuresByAddress_.Failed(addressKey, now);
+    loginFailuresByName_.Failed(nameKey, now);
+    ServeLoginAnswer(connection, kLoginWrongPassword, player.id, {}, true, false);
+    Status("Client Login Failed - Incorrect login data");
+    LogF(
+        ">>> Login failed. Incorrect info. (PlayerID: %d, Name: %s/%s, RegCode: %s/%s, Ver: "
+        "%d, ClientID: %d)",
+        player.id, name.c_str(), player.name.c_str(), code.c_str(), player.installationCode.c_str(),
+        version, connection);
+    return;
+  }
+  const bool free = player.connection == -1 || player.connection == lobby::kNoConnection ||
+                    player.connection == connection;
+  if (!free) {
+    ServeLoginAnswer(connection, kLoginAlreadyOn, 0, {}, false, false);
+    Status("Someone already logged on as player ...");
+    LogF(
+        ">>> Login failed. Already on. (PlayerID: %d, Name: %s, RegCode: %s, Ver: %d, "
+        "ClientID: %d/%d)",
+        player.id, name.c_str(), code.c_str(), version, connection, player.connection);
+    return;
+  }
+  // A connection holds one player: whoever was logged in on it before is logged out.
+  if (ZGLobbyPlayer* previous = PlayerOn(connection); previous && previous != &player) {
+    LeaveAnyChatRoom(*previous);
+    previous->connection = lobby::kNoConnection;
+    previous->status &= static_cast<uint16_t>(~lobby::kStatusTransient);
+  }
+  loginFailuresByAddress_.Succeeded(addressKey);
+  loginFailuresByName_.Succeeded(nameKey);
+  player.BumpUpdateCount();
+  player.lastLogin = ZGLobbyTime::Now();
+  player.status |= lobby::kStatusOnline;
+  player.connection = connection;
+  if (connection == lobby::kLocalConnection) {
+    localPlayer_ = &player;
+  } else {
+    player.ip = env_.connections->GetPeerAddress(connection).ip;
+    player.port = env_.connections->GetPeerPort(connection);
+  }
+  ++lobby_->playerChanges;
+  ServeLoginAnswer(connection, kLoginExisting, player.id, player.name, true, true);
+  Status(player.name + " logs in!");
+  LogF(">>> Login Success. (PlayerID: %d, Name: %s, RegCode: %s, Ver: %d, ClientID: %d)", player.id,
+       player.name.c_str(), code.c_str(), version, connection);
+}
+
+// ---- updates and details ---------------------------------------------------------------
+
+void ZGLobbyCallback::SendPlayerDetails(int connection, int32_t playerId) {
+  if (!lobby_) return;
+  ZGLobbyPlayer* p = lobby_->FindPlayer(playerId);
+  if (!p) return;
+  LobbyMessage m(kPlayerDetails, kAnswer);
+  m.Int(p->id).Bits(p->status, 16).Int(p->updateCount).Text(p->name).Text(p->notes);
+  m.Int(p->wins).Int(p->losses).Int(p->quits).Int(p->rank);
+  if (!p->WriteExtras(m.Stream())) m.MarkOverflow();
+  if (mode_ == kServer) {
+    SendOrdered(connection, m);
+    Status("Sending player details ...");
+    LogF(
+        ">>> Sending player details. (PlayerID: %d, Status: %d, UpdateCount: %d, Name: %s, "
+        "Wins: %d, Losses: %d, Client: %d)",
+        p->id, p->status, p->updateCount, p->name.c_str(), p->wins, p->losses, connection);
+  } else {
+    SendToServer(m, ZGConnectionManager::kOrdered);
+  }
+}
+
+void ZGLobbyCallback::SendPlayerUpdate(int connection, int32_t playerId) {
+  if (!lobby_) return;
+  ZGLobbyPlayer* p = lobby_->FindPlayer(playerId);
+  if (!p) return;
+  LobbyMessage m(kPlayerUpdates, kShort);
+  m.Id(1).Int(p->id).Int(p->updateCount).Bits(p->status, 16);
+  SendOrdered(connection, m);
+  LogF(">>> Sending single player update. (PlayerID: %d, Update: %d, Status: %d, Client: %d)",
+       p->id, p->updateCount, p->status, connection);
+}
+
+void ZGLobbyCallback::SendPlayerUpdates(int connection, bool full) {
+  if (!lobby_ || mode_ != kServer) return;
+  const bool everyone = connection == ZGConnectionManager::kAllSlots;
+  std::vector<ZGLobbyPlayer*> entries;
+  for (const auto& p : lobby_->players) {
+    const bool include = full ? !p->IsDeleted()
+                              : (p->status != p->lastBroadcastStatus ||
+                                 (p->IsOnline() && p->updateCount != p->lastBroadcastUpdate));
+    if (include) entries.push_back(p.get());
+  }
+  for (size_t start = 0; start < entries.size(); start += kUpdatesPerMessage) {
+    const size_t end = std::min(entries.size(), start + kUpdatesPerMessage);
+    LobbyMessage m(kPlayerUpdates, kList);
+    m.Id(static_cast<uint32_t>(end - start));
+    for (size_t i = start; i < end; ++i) {
+      m.Int(entries[i]->id).Int(full ? 0 : entries[i]->updateCount).Bits(entries[i]->status, 16);
+    }
+    // Lists go ordered: a list lost on the way would leave a client's copy wrong until the
+    // player changes again, and an older list must not overtake a newer one.
+    SendOrdered(connection, m);
+    if (everyone && localPlayer_ && localPlayer_->connection == lobby::kLocalConnection) {
+      Send(lobby::kLocalConnection, 0, m);
+    }
+  }
+  if (everyone) {
+    for (ZGLobbyPlayer* p : entries) {
+      p->lastBroadcastStatus = p->status;
+      p->lastBroadcastUpdate = p->updateCount;
+    }
+  }
+}
+
+void ZGLobbyCallback::ServerPlayerUpdateRequest(int connection, LobbyReader& in) {
+  const int32_t id = in.Int();
+  const int32_t update = in.Int();
+  ZGLobbyPlayer* p = lobby_->FindPlayer(id);
+  if (!p) {
+    LogF(
+        "<<< Received single update request. Unknown player. (PlayerID: %d, Update: %d, "
+        "Source: %d)",
+        id, update, connection);
+    return;
+  }
+  if (update == p->updateCount) {
+    SendPlayerUpdate(connection, id);
+  } else {
+    SendPlayerDetails(connection, id);
+  }
+}
+
+void ZGLobbyCallback::ServerPlayerDetails(int connection, LobbyReader& in) {
+  const int32_t id = in.Int();
+  in.Bits(16);
+  in.Int();
+  in.Text(lobby::kMaxFileText);
+  const std::string notes = in.Text(lobby::kMaxFileText);
+  in.Int();
+  in.Int();
+  in.Int();
+  in.Int();
+  ZGLobbyPlayer* p = lobby_->FindPlayer(id);
+  if (!p || !Bound(connection, id, "player details")) return;
+  if (notes != p->notes && p->HasRight(lobby::kRightEditDetails)) {
+    p->notes = notes;
+    p->BumpUpdateCount();
+  }
+  bool changed = false;
+  if (p->ReadExtras(in.Stream(), changed) && changed) p->BumpUpdateCount();
+  Status("Received player information for " + p->name);
+  ++lobby_->playerChanges;
+}
+
+// ---- logout, edit, delete --------------------------------------------------------------
+
+void ZGLobbyCallback::HandleLogout(int connection, int32_t playerId, const std::string& name,
+                                   bool stay) {
+  if (!lobby_) return;
+  ZGLobbyPlayer* p = lobby_->FindPlayer(playerId);
+  if (!p) {
+    LogF(
+        "<<< Received logout request. Player unknown. (PlayerID: %d, Name: %s, Stay "
+        "Connected: %d, Source: %d)",
+        playerId, name.c_str(), stay, connection);
+    return;
+  }
+  if (!p->IsOnline() || !lobbynames::SameName(p->name, name)) {
+    Status("Invalid player logout information ...");
+    LogF(
+        "<<< Received logout request. Incorrect Info. (PlayerID: %d, Status: %d, Name: %s/%s, "
+        "Stay Connected: %d, Source: %d)",
+        playerId, p->status, name.c_str(), p->name.c_str(), stay, connection);
+    return;
+  }
+  if (p->connection != connection && connection != lobby::kLocalConnection) {
+    Status("Logout did not come from player ...");
+    LogF(
+        "<<< Received logout request. Not from player.. (PlayerID: %d, Status: %d, Name: %s, "
+        "Stay Connected: %d, Source: %d/%d)",
+        playerId, p->status, name.c_str(), stay, connection, p->connection);
+    return;
+  }
+  LogF(
+      "<<< Received logout request. Success. (PlayerID: %d, Status: %d, Name: %s, Stay "
+      "Connected: %d, Source: %d)",
+      playerId, p->status, name.c_str(), stay, connection);
+  if (p->game && !(p->status & lobby::kStatusPlaying) && p->game->host == p) {
+    lobby_->RemoveGame(p->game->id);
+  }
+  LeaveAnyChatRoom(*p);
+  const int oldConnection = p->connection;
+  p->connection = lobby::kNoConnection;
+  p->status &= static_cast<uint16_t>(~lobby::kStatusTransient);
+  ++lobby_->playerChanges;
+  if (oldConnection == lobby::kLocalConnection) {
+    if (localPlayer_ == p) localPlayer_ = nullptr;
+    return;
+  }
+  if (stay) {
+    awaitingLogin_[oldConnection] = NowMs();
+  } else if (oldConnection != lobby::kNoConnection) {
+    toDrop_.insert(oldConnection);
+  }
+}
+
+void ZGLobbyCallback::ServerPlayerEdit(int connection, LobbyReader& in) {
+  const int32_t id = in.Int();
+  const std::string password = in.Text(lobby::kMaxFileText);
+  const std::string notes = in.Text(lobby::kMaxFileText);
+  ZGLobbyPlayer* p = lobby_->FindPlayer(id);
+  if (!p) {
+    Status("Received player edit for unknown player");
+    return;
+  }
+  if (!Bound(connection, id, "player edit")) {
+    Status("Received unauthorized player edit for " + p->name);
+    return;
+  }
+  std::string hashed;
+  if (lobby_->HashForStorage(password, hashed)) p->password = hashed;
+  if (notes != p->notes) {
+    p->notes = notes;
+    p->BumpUpdateCount();
+  }
+  lobby_->SaveRoomFile();
+  Status("Received player edit for " + p->name);
+}
+
+void ZGLobbyCallback::ServerPlayerDelete(int connection, LobbyReader& in) {
+  const int32_t id = in.Int();
+  ZGLobbyPlayer* p = lobby_->FindPlayer(id);
+  if (!p) {
+    Status("Received player delete for unknown player");
+    return;
+  }
+  if (!Bound(connection, id, "player delete")) {
+    Status("Received unauthorized player delete for " + p->name);
+    return;
+  }
+  const std::string name = p->name;
+  RemovePlayer(id, true);
+  Status("Received player delete for " + name);
+}
+
+void ZGLobbyCallback::RemovePlayer(int32_t playerId, bool byPlayer) {
+  if (!lobby_) return;
+  ZGLobbyPlayer* p = lobby_->FindPlayer(playerId);
+  if (!p) {
+    Status("Player could not be found to remove.");
+    LogF("*** Removing player. Player not found. (PlayerID: %d)", playerId);
+    return;
+  }
+  if (p->IsDeleted()) {
+    Status("Player already removed.");
+    LogF("*** Removing player. Player already deleted. (PlayerID: %d)", playerId);
+    return;
+  }
+  if (p->status & lobby::kStatusPlaying) {
+    Status("Player cannot be removed while playing.");
+    LogF("*** Removing player. Player is playing. (PlayerID: %d)", playerId);
+    return;
+  }
+  p->status |= byPlayer ? lobby::kStatusDeletedByPlayer : lobby::kStatusRemoved;
+  if (p->game && p->game->host == p) lobby_->RemoveGame(p->game->id);
+  p->status &= static_cast<uint16_t>(~lobby::kStatusHosting);
+  p->BumpUpdateCount();
+  if (p->IsOnline()) HandleLogout(lobby::kLocalConnection, p->id, p->name, false);
+  lobby_->SaveRoomFile();
+}
+
+// ---- administrators --------------------------------------------------------------------
+
+void ZGLobbyCallback::ServerAdministrator(int connection, LobbyReader& in) {
+  const uint32_t type = in.Type();
+  const int32_t adminId = in.Int();
+  const int32_t targetId = in.Int();
+  const uint32_t resultType = type == kBanRequest      ? kBanResult
+                              : type == kPermitRequest ? kPermitResult
+                                                       : kKickResult;
+  auto answer = [&](uint8_t result) {
+    LobbyMessage m(resultType, kShort);
+    m.Int(targetId).Bits(result, 8);
+    SendOrdered(connection, m);
+  };
+  ZGLobbyPlayer* admin = lobby_->FindPlayer(adminId);
+  if (!admin || !admin->HasRight(lobby::kRightAdministrator) ||
+      !Bound(connection, adminId, "administrator request")) {
+    answer(kResultNotAuthorized);
+    return;
+  }
+  ZGLobbyPlayer* target = lobby_->FindPlayer(targetId);
+  if (type == kBanRequest) {
+    const bool ban = in.Flag();
+    if (!target || target->installationCode.empty()) {
+      answer(kResultNotFound);
+      return;
+    }
+    if (ban) {
+      lobby_->BanCode(target->installationCode);
+      if (target->connection != lobby::kLocalConnection && IsConnected(target->connection)) {
+        toDrop_.insert(target->connection);
+      }
+      target->rights |= lobby::kRightBanned;
+    } else {
+      lobby_->UnbanCode(target->installationCode);
+      target->rights &= ~lobby::kRightBanned;
+    }
+  } else if (type == kPermitRequest) {
+    const bool edit = in.Flag();
+    const bool post = in.Flag();
+    if (!target) {
+      answer(kResultNotFound);
+      return;
+    }
+    target->rights = (target->rights & ~(lobby::kRightEditDetails | lobby::kRightPostNews)) |
+                     (edit ? lobby::kRightEditDetails : 0) | (post ? lobby::kRightPostNews : 0);
+  } else {
+    if (!target || !(target->status & lobby::kStatusPlaying) || !target->game) {
+      answer(kResultNotFound);
+      return;
+    }
+    EndGame(*target->game, ZGLobbyGame::kEndKicked);
+    answer(kResultSuccess);
+    return;
+  }
+  target->BumpUpdateCount();
+  SendPlayerDetails(connection, targetId);
+  answer(kResultSuccess);
+}
+
+void ZGLobbyCallback::ServerFindPlayer(int connection, LobbyReader& in) {
+  const std::string name = in.Text(lobby::kMaxFileText);
+  ZGLobbyPlayer* p = lobby_->FindPlayerByName(name);
+  LobbyMessage m(kFindPlayerResult, kShort);
+  if (p) {
+    m.Int(p->id).Bits(p->status, 16).Int(p->updateCount);
+  } else {
+    m.Int(-1).Bits(0, 16).Int(0);
+  }
+  SendOrdered(connection, m);
+}
+
+// ---- games, disconnections, statistics -------------------------------------------------
+
+void ZGLobbyCallback::EndGame(ZGLobbyGame& game, int32_t reason) {
+  game.endReason = reason;
+  ++gamesFinished_;
+  for (ZGLobbyPlayer* p : {game.host, game.opponent}) {
+    if (!p) continue;
+    p->status &= static_cast<uint16_t>(~(lobby::kStatusPlaying | lobby::kStatusHosting));
+    p->BumpUpdateCount();
+  }
+  lobby_->RemoveGame(game.id);
+}
+
+void ZGLobbyCallback::ServerDisconnected(int connection, int reason) {
+  awaitingLogin_.erase(connection);
+  ZGLobbyPlayer* p = lobby_ ? lobby_->FindPlayerOnConnection(connection) : nullptr;
+  if (!p) {
+    Status("Disconnecting unknown player ...");
+    LogF("*** Disconnecting unknown client (ClientID: %d, Error: %d)", connection, reason);
+    return;
+  }
+  if ((p->status & lobby::kStatusPlaying) && p->game) {
+    EndGame(*p->game, ZGLobbyGame::kEndDisconnected);
+  } else if (p->game && p->game->host == p) {
+    lobby_->RemoveGame(p->game->id);
+  }
+  LeaveAnyChatRoom(*p);
+  p->localIp = 0;
+  p->localPort = 0;
+  p->status &= static_cast<uint16_t>(~lobby::kStatusOnline);
+  if (!p->game) p->status &= static_cast<uint16_t>(~lobby::kStatusTransient);
+  p->connection = lobby::kNoConnection;
+  p->ping = -1;
+  ++lobby_->playerChanges;
+  ++lobby_->gameChanges;
+  Status("Disconnecting player " + p->name);
+  LogF("*** Disconnecting player (ClientID: %d, PlayerID: %d, Error: %d)", connection, p->id,
+       reason);
+}
+
+void ZGLobbyCallback::WriteStatistics() {
+  if (env_.statsFile.empty() || !env_.connections || !lobby_) return;
+  FILE* f = std::fopen(env_.statsFile.c_str(), "ab");
+  if (!f) return;
+  ZGConnectionManager* cm = env_.connections;
+  const ZGLobbyTime t = ZGLobbyTime::Now();
+  std::fprintf(f, "\r\n\r\n%02d/%02d/%4d %02d:%02d:%02d ----- Lobby Stats -----\r\n", t.day,
+               t.month, t.year, t.hour, t.minute, t.second);
+  // A server has no connection of its own; the figures of slot 0 stand for the room's.
+  std::fprintf(f, "Total Bytes In: %d,  Total Bytes Out: %d,  Rate: %u\r\n",
+               static_cast<int>(cm->GetTotalBytesIn()), static_cast<int>(cm->GetTotalBytesOut()),
+               cm->GetRate(0));
+  std::fprintf(f, "Unreliable Bytes In: %d,  Reliable Bytes In: %d,  Ordered Bytes In: %d\r\n",
+               static_cast<int>(cm->GetBytesDelivered(0, 0)),
+               static_cast<int>(cm->GetBytesDelivered(0, 1)),
+               static_cast<int>(cm->GetBytesDelivered(0, 2)));
+  for (const auto& p : lobby_->players) {
+    if (!IsConnected(p->connection) || p->connection == lobby::kLocalConnection) continue;
+    std::fprintf(f, "Client ID: %d,  Player ID: %d,  Name: %s,  Queue Size (Bytes) %d\r\n",
+                 p->connection, p->id, p->name.c_str(), cm->GetOutgoingBytes(p->connection));
+  }
+  std::fprintf(f, "Games Started: %d, Games Finished: %d, Messages Sent: %d", gamesStarted_,
+               gamesFinished_, messagesSent_);
+  std::fclose(f);
+  cm->ResetStatistics();
+  cm->ResetChannelStatistics(0);
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "util/Guid.h"
+
+// A room found by the local-network search.
+struct ZGLobbyRoomEntry {
+  ZGGuid guid;
+  std::string name;
+  std::string location;
+  std::string notes;
+  uint32_t totalPlayers = 0;
+  uint32_t onlinePlayers = 0;
+  uint32_t ip = 0;
+  uint16_t port = 0;
+};
+
+// Where the room engine shows what it has to say: the lobby screen implements it; tests
+// record it; the headless room host writes it to its log.
+class ZGLobbyUi {
+ public:
+  // What a yes/no box asks, so the answer can be routed back.
+  enum Question { kOfferName = 1, kChatRoomInvite = 2, kChatRoomJoin = 3 };
+
+  virtual ~ZGLobbyUi() = default;
+  // A line of the lobby screen's status list.
+  virtual void Status(const std::string& text) = 0;
+  // A message box with an OK button.
+  virtual void MessageBox(const std::string& text) = 0;
+  virtual void YesNoBox(Question question, const std::string& text) = 0;
+  // A named dialog ("createplayerbox", "changeplayerbox", "chatmessagebox", "chatroombox")
+  // with the lines it lists or shows.
+  virtual void OpenDialog(const std::string& dialog, const std::vector<std::string>& lines) = 0;
+  // A line for the open chat room box.
+  virtual void ChatRoomLine(int32_t chatRoomId, const std::string& text) = 0;
+  // A room answered the local-network search.
+  virtual void RoomFound(const ZGLobbyRoomEntry&) {}
+  // Whether a scene is shown (auto-login by the last login only happens then).
+  virtual bool HasScene() const { return true; }
+};
+
+// Shows nothing: the default for an engine that nobody watches.
+class ZGSilentLobbyUi : public ZGLobbyUi {
+ public:
+  void Status(const std::string&) override {}
+  void MessageBox(const std::string&) override {}
+  void YesNoBox(Question, const std::string&) override {}
+  void OpenDialog(const std::string&, const std::vector<std::string>&) override {}
+  void ChatRoomLine(int32_t, const std::string&) override {}
+  bool HasScene() const override { return false; }
+};
+
+// Reports a room to the master server; until the HTTP client exists this is a no-op.
+class ZGMasterServerReport {
+ public:
+  virtual ~ZGMasterServerReport() = default;
+  // Starts a report; `active` false says the room is closing.
+  virtual void Report(const ZGGuid& room, const std::string& name, uint16_t port, bool active) = 0;
+  // True while a report is still in flight.
+  virtual bool InFlight() const { return false; }
+};
+
+class ZGNoMasterServerReport : public ZGMasterServerReport {
+ public:
+  void Report(const ZGGuid&, const std::string&, uint16_t, bool) override {}
+};

@@ -1,0 +1,136 @@
+#include "gameroom/ZGLoginStore.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "files/AtomicFile.h"
+#include "settings/ZGSettingsManager.h"
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out.push_back(kDigits[c >> 4]);
+    out.push_back(kDigits[c & 15]);
+  }
+  return out;
+}
+
+bool Unhex(const std::string& hex, std::string& out) {
+  if (hex.size() % 2) return false;
+  out.clear();
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    char* end = nullptr;
+    const std::string pair = hex.substr(i, 2);
+    const long v = std::strtol(pair.c_str(), &end, 16);
+    if (*end) return false;
+    out.push_back(static_cast<char>(v));
+  }
+  return true;
+}
+
+std::string KeyOf(const ZGGuid& room) {
+  return "Logins\\" + GuidToString(room);
+}
+
+}  // namespace
+
+ZGLoginStore::ZGLoginStore(ZGSettingsManager* settings, std::string passwordFile)
+    : settings_(settings), passwordFile_(std::move(passwordFile)) {}
+
+std::vector<ZGLoginStore::Secret> ZGLoginStore::ReadSecrets() const {
+  std::vector<Secret> secrets;
+  if (passwordFile_.empty()) return secrets;
+  std::ifstream in(passwordFile_);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    Secret s;
+    std::string hex;
+    if (!(fields >> s.room >> s.playerId)) continue;
+    fields >> hex;
+    if (!Unhex(hex, s.password)) continue;
+    secrets.push_back(std::move(s));
+  }
+  return secrets;
+}
+
+bool ZGLoginStore::WriteSecrets(const std::vector<Secret>& secrets) const {
+  if (passwordFile_.empty()) return false;
+  std::string text;
+  for (const Secret& s : secrets) {
+    text += s.room + " " + std::to_string(s.playerId) + " " + Hex(s.password) + "\n";
+  }
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(passwordFile_).parent_path(), ignored);
+  return WriteFileAtomically(passwordFile_, text, 0600);
+}
+
+bool ZGLoginStore::Save(const ZGRememberedLogin& login) {
+  const std::string room = GuidToString(login.room);
+  if (settings_) {
+    settings_->BeginUpdate();
+    if (settings_->OpenSub(KeyOf(login.room) + "\\" + std::to_string(login.playerId))) {
+      settings_->SetString("Lobby Name", login.roomName);
+      settings_->SetInt("Player ID", login.playerId);
+      settings_->SetString("Player Name", login.playerName);
+      settings_->CloseKey();
+    }
+    settings_->EndUpdate();
+  }
+  std::vector<Secret> secrets = ReadSecrets();
+  std::erase_if(secrets,
+                [&](const Secret& s) { return s.room == room && s.playerId == login.playerId; });
+  secrets.push_back({room, login.playerId, login.password});
+  return WriteSecrets(secrets);
+}
+
+std::vector<ZGRememberedLogin> ZGLoginStore::List(const ZGGuid& room) const {
+  std::vector<ZGRememberedLogin> logins;
+  if (!settings_) return logins;
+  std::vector<std::string> ids;
+  if (settings_->OpenSub(KeyOf(room))) {
+    settings_->EnumSubKeys(ids);
+    settings_->CloseKey();
+  }
+  const std::vector<Secret> secrets = ReadSecrets();
+  const std::string roomText = GuidToString(room);
+  for (const std::string& id : ids) {
+    ZGRememberedLogin login;
+    login.room = room;
+    if (!settings_->OpenSub(KeyOf(room) + "\\" + id)) continue;
+    settings_->GetString("Lobby Name", login.roomName);
+    settings_->GetInt("Player ID", login.playerId);
+    settings_->GetString("Player Name", login.playerName);
+    std::string legacy;
+    const bool hasLegacy = settings_->GetString("Password", legacy) != 0;
+    settings_->CloseKey();
+    bool found = false;
+    for (const Secret& s : secrets) {
+      if (s.room == roomText && s.playerId == login.playerId) {
+        login.password = s.password;
+        found = true;
+      }
+    }
+    if (!found && hasLegacy) login.password = legacy;
+    logins.push_back(std::move(login));
+  }
+  return logins;
+}
+
+void ZGLoginStore::Forget(const ZGGuid& room, int32_t playerId) {
+  if (settings_ && settings_->OpenSub(KeyOf(room))) {
+    settings_->DeleteSubKey(std::to_string(playerId));
+    settings_->CloseKey();
+  }
+  std::vector<Secret> secrets = ReadSecrets();
+  const std::string roomText = GuidToString(room);
+  const size_t before = secrets.size();
+  std::erase_if(secrets,
+                [&](const Secret& s) { return s.room == roomText && s.playerId == playerId; });
+  if (secrets.size() != before) WriteSecrets(secrets);
+}

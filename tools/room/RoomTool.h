@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Options of `corvent-room`.
+struct RoomToolOptions {
+  std::string name = "Corvent Room";
+  std::string guid;  // the game's default room when empty
+  int port = 25121;
+  std::string dataFolder;  // the per-user data folder when empty
+  bool isPublic = false;
+  std::string master;             // master server "host[:port]"
+  std::string logLevel = "info";  // quiet, info or debug
+  int saveEveryMs = 60000;
+  bool salvage = false;
+  bool statistics = false;
+};
+
+// Runs the room until SIGINT or SIGTERM; the process exit code.
+int RunRoomHost(const RoomToolOptions& options);
+// `corvent-room admin ...`: changes a stopped room's files; the process exit code.
+int RunRoomAdmin(const RoomToolOptions& options, const std::vector<std::string>& words);
+
+// "<data>/GameRooms/" for the options.
+std::string RoomFolderFor(const RoomToolOptions& options);
+// Holds the room's lock file while the host runs: false when another process holds it.
+class RoomLock {
+ public:
+  explicit RoomLock(const std::string& path);
+  ~RoomLock();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
