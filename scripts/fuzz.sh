@@ -7,8 +7,12 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 seconds=${1:-20}
 build_dir=build-fuzz
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCORVENT_FUZZ=ON -DCORVENT_TESTS=OFF -DCORVENT_BENCH=OFF >/dev/null
+  "${launcher[@]}" -DCORVENT_FUZZ=ON -DCORVENT_TESTS=OFF -DCORVENT_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 shopt -s nullglob
