@@ -70,8 +70,6 @@ class ZGEntity2DGUIPFire : public ZGEntity2DGUIElement {
   // The heat simulation of one Draw without the output (burn image, trails, flames,
   // propagation); Draw runs it before it paints.
   void Burn();
-  // Restarts the fire's own generator (tests pin the flicker with it).
-  void SeedRandom(uint32_t seed) { random_.Seed(seed); }
 
  private:
   ZGEntity2DGUIPFireType* FireType() const;

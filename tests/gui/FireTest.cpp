@@ -3,9 +3,24 @@
 
 #include "GuiTestSupport.h"
 #include "gui/ZGEntity2DGUIPFire.h"
+#include "os/Clock.h"
 #include "util/Random.h"
 
 namespace {
+
+// A fire seeds its generator from the run's clock when it is made; a fixed clock makes its
+// particles start in the same places on every run.
+class FixedClock {
+ public:
+  explicit FixedClock(uint64_t milliseconds) {
+    clock_.Set(milliseconds * 1000);
+    SetCurrentClock(&clock_);
+  }
+  ~FixedClock() { SetCurrentClock(nullptr); }
+
+ private:
+  ZGManualClock clock_;
+};
 
 class FireTest : public GuiFixture {
  protected:
@@ -48,10 +63,10 @@ TEST_F(FireTest, OutOfRangeKeysAreClamped) {
 }
 
 TEST_F(FireTest, FallingParticlesBounceOnTheFloor) {
+  const FixedClock clock(5);
   auto fire = Fire(
       "Width 100\nHeight 80\nNumParticles 8\nGravTime 0\nGravity 0.5\n"
       "RandEffectChance 1000000000\n");
-  fire->SeedRandom(5);
   for (auto& p : fire->Particles()) p.vx = p.vy = 0.0f;
   bool bounced = false;
   for (int i = 0; i < 200; ++i) {
@@ -66,8 +81,8 @@ TEST_F(FireTest, FallingParticlesBounceOnTheFloor) {
 }
 
 TEST_F(FireTest, HotPixelCoolsWithinAFewRowsAndFlamesRespectTheHalf) {
+  const FixedClock clock(1);
   auto fire = Fire("Width 64\nHeight 64\nNumParticles 0\nBurnFade 6\nGravTime 0\n");
-  fire->SeedRandom(1);
   fire->SetHeat(30, 40, 40);
   fire->Burn();
   int hot = 0;
