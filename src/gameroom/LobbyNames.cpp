@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "gameroom/LobbyTypes.h"
+#include "util/NoCase.h"
 
 namespace lobbynames {
 
@@ -13,7 +14,7 @@ std::string Fold(const std::string& name) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  return Fold(a) == Fold(b);
+  return EqualNoCase(a, b);
 }
 
 std::string Trim(const std::string& text) {

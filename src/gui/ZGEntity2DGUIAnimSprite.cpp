@@ -8,6 +8,7 @@
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGAlphaMask.h"
 #include "gui/ZGEntity2DGUISprite.h"
+#include "util/NoCase.h"
 
 ZGEntity2DGUIAnimSpriteType::ZGEntity2DGUIAnimSpriteType(ZGDefinitionBlock* block,
                                                          ZGEntityRegistry& registry)
@@ -38,10 +39,7 @@ int ZGEntity2DGUIAnimSpriteType::Load(bool reload) {
   ZGResourceCache* cache = Services().Cache();
   if (!list_ && cache && !image.empty()) list_ = cache->OpenImageList(image, ImageFlags());
   if (masks_.empty() && !alphaImage.empty()) {
-    std::string ext = alphaImage.size() >= 4 ? alphaImage.substr(alphaImage.size() - 4) : "";
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".img") {
+    if (EndsWithNoCase(alphaImage, ".img")) {
       LoadAlphaMaskList(Services().Files(), alphaImage, masks_);
     } else {
       ZGBitmap mask;
