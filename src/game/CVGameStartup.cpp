@@ -16,6 +16,7 @@
 #include "gui/ZGEntity2DScene.h"
 #include "gui/ZGGuiPrototypes.h"
 #include "net/ZGConnectionManager.h"
+#include "screens/ScreenPrototypes.h"
 #include "settings/CVSettings.h"
 #include "settings/ZGSettingsManager.h"
 #include "sound/ZGSoundManager.h"
@@ -26,6 +27,7 @@ std::unique_ptr<ZGEntityRegistry> CVGame::CreateEntityRegistry() {
   services.showFrameRate = showFrameRate_;
   auto registry = std::make_unique<ZGEntityRegistry>(services);
   RegisterGuiPrototypes(*registry);
+  RegisterScreenPrototypes(*registry);
   registry->LoadDefinitions();
   return registry;
 }

@@ -1,0 +1,7 @@
+#include "entity/ZGEntityBase.h"
+#include "entity/ZGEntityRegistry.h"
+#include "screens/ScreenPrototypes.h"
+
+void RegisterRoomFinderScreens(ZGEntityRegistry& registry) {
+  (void)registry;  // this group's classes register here
+}

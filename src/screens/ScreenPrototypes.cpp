@@ -1,0 +1,10 @@
+#include "screens/ScreenPrototypes.h"
+
+void RegisterScreenPrototypes(ZGEntityRegistry& registry) {
+  RegisterMenuScreens(registry);
+  RegisterStandardGameScreens(registry);
+  RegisterScoreScreens(registry);
+  RegisterLobbyScreens(registry);
+  RegisterNetGameScreens(registry);
+  RegisterRoomFinderScreens(registry);
+}
