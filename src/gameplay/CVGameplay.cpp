@@ -150,6 +150,7 @@ void CVGameplay::LoadBoardAt(int32_t position) {
       std::clamp(BoardIndexAt(position), 0, static_cast<int32_t>(set_->BoardCount()) - 1);
   working_ = set_->boards[static_cast<size_t>(index)];
   second_ = working_;
+  loadedBoardIndex_ = index;
   OnBoardStart();
   HideHiddenBricks();
 }

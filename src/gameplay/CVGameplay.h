@@ -236,6 +236,10 @@ class CVGameplay {
   int32_t PerfectBricksBonus() const { return bonusPerfectBricks_; }
   bool ResourcesLoaded() const { return resourcesLoaded_; }
   int32_t TopWall() const { return topWall_; }
+  // The index in the set of the board last loaded (-1 before the first).
+  int32_t LoadedBoardIndex() const { return loadedBoardIndex_; }
+  uint32_t OpponentScore() const { return opponentScore_; }
+  uint32_t OpponentDisplayedScore() const { return opponentDisplayedScore_; }
   // Ball i's points per brick as computed in the last object pass.
   int32_t HitterPoints() const { return hitterPoints_; }
   void SetHitterPoints(int32_t p) { hitterPoints_ = p; }
@@ -304,7 +308,8 @@ class CVGameplay {
   void HideHiddenBricks();
   void LoadBoardAt(int32_t position);
   int32_t BoardIndexAt(int32_t position) const;
-  void BuildBoardOrder();
+  // Draws the order of the boards (the network game draws it from a seed both players share).
+  virtual void BuildBoardOrder();
   void LoadCurrentPlayer();
   void AdvanceAfterBoard();
   int32_t NextPlayer() const;
@@ -347,7 +352,8 @@ class CVGameplay {
   void ReleaseOnClick();
   void NormalizeWhenStuck();
   void CountDownGuards();
-  void CountUpDisplayedScore();
+  // The network game rolls both shown scores its own way.
+  virtual void CountUpDisplayedScore();
   void ExpireMessage();
 
   CVGameSession& session_;
@@ -395,6 +401,7 @@ class CVGameplay {
   int32_t bonusBallsLeft_ = 0, bonusAllClear_ = 0, bonusPerfectBall_ = 0;
   int32_t bonusSetPerfectBall_ = 0, bonusPerfectBricks_ = 0, bonusPaddles_ = 0;
   int32_t topWall_ = 0;
+  int32_t loadedBoardIndex_ = -1;
   int32_t hitterPoints_ = 0;
   std::deque<std::pair<int32_t, int32_t>> queue_, secondQueue_;
   float lastExplosion_ = -1000000.0f;

@@ -279,6 +279,15 @@ void ZGLobbyCallback::AnswerQuestion(ZGLobbyUi::Question question, bool yes) {
     AnswerChatRoomInvite(chatState_.ints[3], chatState_.ints[1], yes ? 1 : 2);
   } else if (question == ZGLobbyUi::kChatRoomJoin) {
     AnswerChatRoomJoinRequest(chatState_.ints[4], chatState_.ints[1], yes ? 1 : 2);
+  } else if (question == ZGLobbyUi::kJoinRequest) {
+    SendJoinAnswer(yes ? lobbymsg::kJoinAccepted : lobbymsg::kJoinDeclined);
+  } else if (question == ZGLobbyUi::kResendJoin) {
+    if (activity_.State() != kAwaitingJoin) return;
+    if (yes) {
+      SendJoinRequest(activity_.ints[6], activity_.ints[5], activity_.ints[7]);
+    } else {
+      activity_.Set(kInLobby);
+    }
   }
 }
 

@@ -52,7 +52,8 @@ void ZGLobbyCallback::ServerPulse(float elapsedMs) {
     masterCountdown_ = 60000;
   }
   SafePortStep(elapsedMs);
-  activity_.Advance(elapsedMs);
+  if (activity_.Advance(elapsedMs)) OnTimedStateExpired(activity_);
+  GamePulse(elapsedMs);
 
   // Connections that never log in do not hold a slot for long.
   const uint32_t now = NowMs();
@@ -605,7 +606,7 @@ void ZGLobbyCallback::ServerAdministrator(int connection, LobbyReader& in) {
       answer(kResultNotFound);
       return;
     }
-    EndGame(*target->game, ZGLobbyGame::kEndKicked);
+    FinishGame(target->id, target->game->id, ZGLobbyGame::kEndKicked);
     answer(kResultSuccess);
     return;
   }
@@ -628,17 +629,6 @@ void ZGLobbyCallback::ServerFindPlayer(int connection, LobbyReader& in) {
 
 // ---- games, disconnections, statistics -------------------------------------------------
 
-void ZGLobbyCallback::EndGame(ZGLobbyGame& game, int32_t reason) {
-  game.endReason = reason;
-  ++gamesFinished_;
-  for (ZGLobbyPlayer* p : {game.host, game.opponent}) {
-    if (!p) continue;
-    p->status &= static_cast<uint16_t>(~(lobby::kStatusPlaying | lobby::kStatusHosting));
-    p->BumpUpdateCount();
-  }
-  lobby_->RemoveGame(game.id);
-}
-
 void ZGLobbyCallback::ServerDisconnected(int connection, int reason) {
   awaitingLogin_.erase(connection);
   ZGLobbyPlayer* p = lobby_ ? lobby_->FindPlayerOnConnection(connection) : nullptr;
@@ -648,7 +638,7 @@ void ZGLobbyCallback::ServerDisconnected(int connection, int reason) {
     return;
   }
   if ((p->status & lobby::kStatusPlaying) && p->game) {
-    EndGame(*p->game, ZGLobbyGame::kEndDisconnected);
+    FinishGame(p->id, p->game->id, ZGLobbyGame::kEndDisconnected);
   } else if (p->game && p->game->host == p) {
     lobby_->RemoveGame(p->game->id);
   }

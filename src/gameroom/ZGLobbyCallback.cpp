@@ -161,6 +161,10 @@ bool ZGLobbyCallback::SendToServer(const LobbyMessage& message, int channel) {
 void ZGLobbyCallback::ProcessPacket(int slot, const uint8_t* bytes, int length) {
   LobbyReader in(bytes, length);
   if (!in.Complete()) return;
+  if (lobbymsg::IsInGame(in.Type())) {
+    ProcessInGame(slot, bytes, length);
+    return;
+  }
   if (mode_ == kServer) {
     DispatchServer(slot, in);
   } else if (slot == serverSlot_) {
@@ -265,6 +269,7 @@ void ZGLobbyCallback::DispatchServer(int connection, LobbyReader& in) {
       ServerPostNews(connection, in);
       break;
     default:
+      DispatchGameServer(connection, in);
       break;
   }
 }
@@ -353,6 +358,7 @@ void ZGLobbyCallback::DispatchClient(LobbyReader& in) {
       ClientNewsResult(in);
       break;
     default:
+      DispatchGameClient(in);
       break;
   }
 }
@@ -714,6 +720,7 @@ std::unique_ptr<ZGLobby> ZGLobbyCallback::CreateRoomModel(const ZGGuid& room,
 }
 
 void ZGLobbyCallback::OnTimedStateExpired(ZGTimedState& state) {
+  if (&state == &activity_) OnGameStateExpired(state);
   if (&state != &connState_) return;
   if (state.State() == kConnecting) {
     if (IsConnected(serverSlot_)) return;

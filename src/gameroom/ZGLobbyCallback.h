@@ -1,17 +1,22 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "gameplay/CVBoardSetList.h"
+#include "gameplay/CVNetGameLink.h"
+#include "gameroom/LobbyGameProtocol.h"
 #include "gameroom/LobbyProtocol.h"
 #include "gameroom/PasswordHash.h"
 #include "gameroom/RateLimiter.h"
 #include "gameroom/ZGLobby.h"
 #include "gameroom/ZGLobbyUi.h"
 #include "gameroom/ZGLoginStore.h"
+#include "gameroom/ZGNetGameView.h"
 #include "gameroom/ZGTimedState.h"
 #include "net/PacketProcessorCallback.h"
 
@@ -19,6 +24,8 @@ class ZGClock;
 class ZGConnectionManager;
 class ZGSettingsManager;
 class LobbyReader;
+class CVGameplayNet;
+struct CVGameSession;
 
 // What the room engine works with. Everything not given gets a harmless default (a silent
 // UI, no master-server report, no remembered logins, no room files).
@@ -45,7 +52,7 @@ struct ZGLobbyEnvironment {
 
 // The game room engine: builds and handles every room message in server mode (the
 // authoritative room) or client mode (a copy of it), over the connection manager.
-class ZGLobbyCallback : public ZG2::PacketProcessorCallback {
+class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLink {
  public:
   enum Mode { kClient = 0, kServer = 1 };
   // Connection states.
@@ -58,7 +65,11 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback {
     kAwaitingStart = 8,
     kPlaying = 10,
     kAwaitingEnd = 11,
-    kAwaitingVerdict = 12
+    kAwaitingVerdict = 12,
+    // Board changes of a running game: our board is done and the opponent must acknowledge;
+    // the opponent's board is done and our player is being told.
+    kBoardChangeSent = 101,
+    kBoardChangeShown = 102
   };
   // Chat room states.
   enum {
@@ -157,6 +168,53 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback {
   // The answer to a yes/no box (the name offer, a chat room invitation or join request).
   void AnswerQuestion(ZGLobbyUi::Question question, bool yes);
 
+  // ---- Hosted games (the lobby and create-game screens and the network game scene) ----
+  // Hosts a game with these options (a game already hosted and not started is cancelled).
+  ZGLobbyGame* HostGame(int32_t difficulty, bool randomBoards, int32_t timeLimit,
+                        int32_t boardSetNumber);
+  virtual void SendGameInfo(ZGLobbyGame& game);
+  virtual void RequestCancelGame();
+  virtual void RequestGameList();
+  virtual void RequestGameInfo(int32_t gameId);
+  virtual void SendJoinRequest(int32_t ownId, int32_t hostId, int32_t gameId);
+  virtual void HandleJoinRequest(int32_t opponentId, int32_t hostId, int32_t gameId);
+  // The host's answer to the join request being asked (activity state 6 only).
+  virtual void SendJoinAnswer(uint32_t answer);
+  virtual void HandleJoinAnswer(uint32_t answer, int32_t opponentId, int32_t hostId,
+                                int32_t gameId);
+  virtual void InitGame(int32_t opponentId, int32_t hostId, int32_t gameId);
+  virtual void FinishGame(int32_t playerId, int32_t gameId, int32_t reason);
+  virtual void HandleFinishGame(int32_t playerId, int32_t gameId, int32_t reason);
+  // The box telling that the opponent forfeited or dropped out closed: the game ends here.
+  void ContinueAfterOpponentLeft();
+  // Leaves the game without final scores (a cancelled start or a lost server).
+  void LeaveGame();
+
+  // CVNetGameLink: the running game's reports.
+  void SendScoreUpdate(uint32_t score) override;
+  void SendBoardState(int32_t boardNumber, const CVBoard& board) override;
+  void SendBoardFinished(uint32_t newPosition) override;
+  void SendBoardAck(uint32_t position) override;
+
+  // Where a started game's options go (the play session and the board sets to pick from).
+  void SetPlaySession(CVGameSession* session, CVBoardSetList* boardSets) {
+    playSession_ = session;
+    boardSets_ = boardSets;
+  }
+  // Switches scenes (class name, type name); the game's QueueScene.
+  void SetSceneSwitcher(std::function<void(const std::string&, const std::string&)> switcher) {
+    switchScene_ = std::move(switcher);
+  }
+  // The network game scene registers its screen and play engine while it exists.
+  void SetNetGame(ZGNetGameView* view, CVGameplayNet* gameplay);
+  ZGLobbyGame* CurrentGame() const { return currentGame_; }
+  int32_t OpponentId() const { return opponentId_; }
+  const std::string& LocalPlayerName() const { return localName_; }
+  const std::string& OpponentName() const { return opponentName_; }
+  float& StartCountdown() { return startCountdown_; }
+  uint32_t BoardOrderSeed() const { return boardOrderSeed_; }
+  ZGLobbyGame* PendingHostedGame() const { return ownGame_.get(); }
+
   void SetMode(Mode mode) { mode_ = mode; }
   Mode GetMode() const { return mode_; }
   void SetPorts(uint16_t clientPort, uint16_t lobbyPort);
@@ -218,7 +276,6 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback {
   void ServerFindPlayer(int connection, LobbyReader& in);
   void ServerDisconnected(int connection, int reason);
   void LeaveAnyChatRoom(ZGLobbyPlayer& player);
-  void EndGame(ZGLobbyGame& game, int32_t reason);
   void WriteStatistics();
   void StartServing();
   void ServerPulse(float elapsedMs);
@@ -272,6 +329,36 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback {
   void SafePortStep(float elapsedMs);
   void SendProbes(int offset);
 
+  // Hosted games, both sides.
+  void DispatchGameServer(int connection, LobbyReader& in);
+  void DispatchGameClient(LobbyReader& in);
+  void ProcessInGame(int connection, const uint8_t* bytes, int length);
+  void HandleInGame(LobbyReader& in);
+  void ServerGameInfo(int connection, LobbyReader& in);
+  void ClientGameInfo(LobbyReader& in);
+  void ServerCancelGame(int connection, LobbyReader& in);
+  void ServerJoinRequest(int connection, LobbyReader& in);
+  void ForwardJoinAnswer(int connection, uint32_t answer, int32_t opponentId, int32_t hostId,
+                         int32_t gameId);
+  void ReplyToJoin(uint32_t answer, int32_t opponentId, int32_t hostId, int32_t gameId);
+  void ServerGameInit(int connection, LobbyReader& in);
+  void HandleStartGame(LobbyReader& in);
+  void ServerEndGame(int connection, LobbyReader& in);
+  void ServerFinishGame(ZGLobbyGame& game, ZGLobbyPlayer* player, int32_t reason);
+  void ServerEndStats(int connection, LobbyReader& in);
+  void JudgeGame(ZGLobbyGame& game);
+  void HandleVerdict(LobbyReader& in);
+  void GamePulse(float elapsedMs);
+  void OnGameStateExpired(ZGTimedState& state);
+  void EndLocalGame(int32_t gameId, bool sendStats);
+  void SendGameInfoTo(int connection, const ZGLobbyGame& game);
+  // Sends an in-game message toward `receiverId` (through the server, or straight to the
+  // receiver's connection when this copy hosts the room).
+  void SendInGame(int32_t receiverId, int channel, const LobbyMessage& message);
+  void ShowGameBox(int32_t id, const std::string& text, bool yesNo, int32_t timeOutMs);
+  void QueueScene(const std::string& className, const std::string& typeName);
+  bool IsGamePlayer(const ZGLobbyGame& game, const ZGLobbyPlayer* player) const;
+
   ZGLobbyEnvironment env_;
   std::unique_ptr<ZGLobbyUi> ownUi_;
   std::unique_ptr<ZGMasterServerReport> ownMaster_;
@@ -318,4 +405,17 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback {
   std::map<int, uint32_t> awaitingLogin_;
   std::set<int> toDrop_;
   std::string lastLoginPassword_;
+
+  // Hosted games.
+  std::unique_ptr<ZGLobbyGame> ownGame_;  // hosted, waiting for the server's game ID
+  CVGameSession* playSession_ = nullptr;
+  CVBoardSetList* boardSets_ = nullptr;
+  std::function<void(const std::string&, const std::string&)> switchScene_;
+  ZGNetGameView* netView_ = nullptr;
+  CVGameplayNet* netGameplay_ = nullptr;
+  int32_t opponentId_ = 0;
+  std::string localName_;
+  std::string opponentName_;
+  float startCountdown_ = 0;
+  uint32_t boardOrderSeed_ = 1;
 };

@@ -42,6 +42,12 @@ class CVLobbyGame : public ZGLobbyGame {
   int32_t boardSet = 0;
   int32_t hostScore = 0;
   int32_t opponentScore = 0;
+  bool hostScoreArrived = false;
+  bool opponentScoreArrived = false;
+  // Server only: the player who quit, forfeited or dropped out (loses whatever the scores
+  // say; 0 for none), and the time left to wait for the final scores (< 0: not waiting).
+  int32_t quitterId = 0;
+  float statsWaitMs = -1.0f;
 };
 
 // A chat room: its owner, name, flags and members (in joining order).

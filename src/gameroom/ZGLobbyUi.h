@@ -22,7 +22,14 @@ struct ZGLobbyRoomEntry {
 class ZGLobbyUi {
  public:
   // What a yes/no box asks, so the answer can be routed back.
-  enum Question { kOfferName = 1, kChatRoomInvite = 2, kChatRoomJoin = 3 };
+  enum Question {
+    kOfferName = 1,
+    kChatRoomInvite = 2,
+    kChatRoomJoin = 3,
+    // Hosted games: a player asks to join ours; our own join request went unanswered.
+    kJoinRequest = 4,
+    kResendJoin = 5,
+  };
 
   virtual ~ZGLobbyUi() = default;
   // A line of the lobby screen's status list.

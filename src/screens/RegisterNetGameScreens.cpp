@@ -1,7 +1,13 @@
 #include "entity/ZGEntityBase.h"
 #include "entity/ZGEntityRegistry.h"
+#include "entity/ZGEntityTypePrototype.h"
+#include "screens/CVEntityNetGameHelp.h"
+#include "screens/CVEntityNetGameScene.h"
 #include "screens/ScreenPrototypes.h"
 
 void RegisterNetGameScreens(ZGEntityRegistry& registry) {
-  (void)registry;  // this group's classes register here
+  registry.RegisterPrototype(std::make_unique<ZGTypePrototype<CVEntityNetGameSceneType>>(),
+                             "CVNetGame");
+  registry.RegisterPrototype(std::make_unique<ZGTypePrototype<CVEntityNetGameHelpType>>(),
+                             "CVNetGameHelp");
 }
