@@ -14,6 +14,7 @@
 #include "gui/ZGEntity2DScene.h"
 #include "gui/ZGGalleryScene.h"
 #include "gui/ZGGuiPrototypes.h"
+#include "screens/ScreenPrototypes.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class ShippedEntityDefinitions : public ::testing::Test {
     services.fileSystem = &files_;
     registry_ = std::make_unique<ZGEntityRegistry>(services);
     RegisterGuiPrototypes(*registry_);
+    RegisterScreenPrototypes(*registry_);
     registry_->LoadDefinitions();
   }
   void TearDown() override { registry_.reset(); }

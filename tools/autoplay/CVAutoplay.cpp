@@ -1,5 +1,7 @@
 #include "CVAutoplay.h"
 
+#include "CVAutoplayPaddle.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -8,52 +10,12 @@
 
 namespace {
 
-bool Helps(int32_t powerUp) {
-  switch (powerUp) {
-    case kDeath:
-    case kShrinkPaddle:
-    case kMegaShrink:
-    case kShrinkBall:
-    case kSpeedUp:
-      return false;
-    default:
-      return true;
-  }
-}
-
 class Autoplayer {
  public:
   Autoplayer(CVGameplay& game, std::ostream* out) : game_(game), out_(out) {}
 
   // Where the paddle goes and whether to click, from the state the last frame left.
-  void Steer(int64_t frame) {
-    const CVPlayObject* ball = nullptr;
-    const CVPlayObject* capsule = nullptr;
-    bool held = false;
-    for (const CVPlayObject& o : game_.Objects()) {
-      if (o.dead) continue;
-      if (o.kind == kObjBall) {
-        if (o.IsHeld())
-          held = true;
-        else if (o.vy > 0 && (!ball || o.y > ball->y))
-          ball = &o;
-      } else if (o.kind == kObjCapsule && o.vy > 0 && Helps(o.param) &&
-                 (!capsule || o.y > capsule->y)) {
-        capsule = &o;
-      }
-    }
-    float target = game_.PaddleX();
-    const float hw = game_.PaddleHalfWidth();
-    if (ball) {
-      const float offset = static_cast<float>((frame / 150) % 5 - 2) * hw * 0.5f;
-      target = ball->x + offset;
-      if (capsule && ball->y < 300 && capsule->y > ball->y) target = capsule->x;
-    } else if (capsule) {
-      target = capsule->x;
-    }
-    game_.SetMouse(static_cast<int32_t>(target), 240);
-    if ((held || game_.IsBoardFinished()) && frame % 20 == 0) game_.Click();
-  }
+  void Steer(int64_t frame) { SteerAutoplayPaddle(game_, frame); }
 
   void BeginBoard() {
     position_ = game_.Position();

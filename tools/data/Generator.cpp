@@ -7,6 +7,7 @@
 #include "Backgrounds.h"
 #include "FontRaster.h"
 #include "GuiPictures.h"
+#include "NetGamePictures.h"
 #include "Sprites.h"
 #include "Texts.h"
 #include "util/ReadFile.h"
@@ -83,6 +84,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
     if (ReadWholeFile(file, text)) content.texts["common/gui/" + file.filename().string()] = ToCrLf(text);
   }
   content.guiPictures = MakeGuiPictures(content.fonts);
+  AddNetGamePictures(content.fonts, content.guiPictures);
   content.songs = MakeSongs();
   return content;
 }

@@ -94,6 +94,10 @@ Canvas Cursor() {
 
 }  // namespace
 
+Canvas GuiButton(const FontAsset* font, const std::string& label, int look) {
+  return Button(font, label, look);
+}
+
 const std::vector<std::string>& GuiButtonLabels() {
   static const std::vector<std::string> labels = {"OK",    "Cancel",  "Yes",      "No", "Message",
                                                   "Timed", "Pressed", "Disabled", "On", "Off"};

@@ -14,3 +14,7 @@ std::map<std::string, Canvas> MakeGuiPictures(const std::vector<FontAsset>& font
 // The labels that get a button; a button "X" has the looks common/gui/X_Main.bmp,
 // X_Down.bmp, X_Hover.bmp and X_Off.bmp.
 const std::vector<std::string>& GuiButtonLabels();
+
+// One labelled button picture in a look (0 normal, 1 pressed, 2 hover ring, 3 disabled), for
+// the screens that draw buttons of their own.
+Canvas GuiButton(const FontAsset* font, const std::string& label, int look);
