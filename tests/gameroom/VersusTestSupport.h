@@ -56,6 +56,7 @@ struct Side {
   RecordingView view;
   int64_t frame = 0;
   bool autoAcknowledge = true;
+  bool frozen = false;  // the game stands still (a copy that stopped playing)
   std::vector<int32_t> boardsPlayed;  // the set index of every board this side started
 
   ZGLobbyCallback& Engine() { return *peer->engine; }
@@ -80,7 +81,13 @@ class Versus {
   Side& A() { return a_; }
   Side& B() { return b_; }
 
-  bool LogIn() { return net_.Login(*a_.peer, "Alice", "pw-alice") && net_.Login(*b_.peer, "Bob", "pw-bob"); }
+  // Both log in and learn of each other (the room's next round of updates).
+  bool LogIn() {
+    if (!net_.Login(*a_.peer, "Alice", "pw-alice") || !net_.Login(*b_.peer, "Bob", "pw-bob"))
+      return false;
+    net_.Run(16000, 20);
+    return true;
+  }
 
   // Alice hosts, Bob asks to join, Alice accepts: both are then waiting for the start.
   bool Agree(int32_t timeLimit = 0, bool random = false) {
@@ -132,7 +139,7 @@ class Versus {
       }
     }
     s.view.open.clear();
-    if (!game) return;
+    if (!game || s.frozen) return;
     if (game->state == 2) {
       float& countdown = e.StartCountdown();
       if (countdown > 0) countdown -= ms;
@@ -159,6 +166,30 @@ class Versus {
   }
 
   int32_t GameId() const { return gameId_; }
+
+  // Room members who are not part of the game: the next players get higher IDs.
+  void AddBystanders(int count) {
+    for (int i = 0; i < count; ++i) {
+      auto p = net_.Server()->Room()->MakePlayer();
+      p->name = "Bystander" + std::to_string(i);
+      net_.Server()->Room()->AddPlayer(std::move(p));
+    }
+  }
+  // Sends raw message bytes from a client to the room server.
+  static void SendRaw(roomtest::Peer& from, const LobbyMessage& m) {
+    from.connections->QueueMessage(from.engine->ServerSlot(), ZGConnectionManager::kOrdered,
+                                   m.Data(), m.Length());
+  }
+  // Plays until both sides are back in the lobby (or the time is up).
+  bool PlayToTheEnd(double limitMs = 600000) {
+    for (double t = 0; t < limitMs; t += 200) {
+      if (a_.Engine().ActivityState().State() == ZGLobbyCallback::kInLobby &&
+          b_.Engine().ActivityState().State() == ZGLobbyCallback::kInLobby)
+        return true;
+      Run(200);
+    }
+    return false;
+  }
 
  private:
   roomtest::RoomNetwork net_;
