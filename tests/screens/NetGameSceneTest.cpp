@@ -90,6 +90,7 @@ TEST_F(NetGameScreen, ShowsInitializingThenCountsDownAndStartsAfterFiveSeconds) 
   EXPECT_EQ(shown, (std::vector<std::string>{" 4", " 3", " 2", " 1", "Go!"}));
   scene_->Think(500);
   EXPECT_EQ(scene_->GameState(), 3);
+  scene_->Think(20);  // the life start
   scene_->Think(20);
   EXPECT_EQ(Line(CVEntityNetGameScene::kPlayerName), "Alice");
   EXPECT_EQ(Line(CVEntityNetGameScene::kOpponentName), "Bob");
