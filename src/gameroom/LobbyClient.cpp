@@ -341,6 +341,8 @@ void ZGLobbyCallback::ClientDisconnected(int reason) {
     LogF("*** Connection to server lost (Error: %d)", reason);
   }
   serverSlot_ = lobby::kNoConnection;
+  // A game cannot go on without the room that relays it: back to the lobby.
+  if (currentGame_ && activity_.State() != kInLobby) LeaveGame();
   if (localPlayer_) ClearLocalSession();
   if (localPlayer_) autoLogin_ = true;
   if (connState_.State() != kConnecting) {
