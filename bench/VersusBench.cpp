@@ -109,8 +109,7 @@ class VersusRoom {
     const auto start = std::chrono::steady_clock::now();
     PlayerFrame(a_);
     const double micros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     PlayerFrame(b_);
     return micros;
   }

@@ -67,10 +67,10 @@ struct SystemSet {
     connectionManager->SetCallback(lobbyCallback.get());
     // Hosted games set up the play session and switch to the game's scenes.
     lobbyCallback->SetPlaySession(&game->State().session, &game->State().boardSets);
-    lobbyCallback->SetSceneSwitcher([this](const std::string& className,
-                                           const std::string& typeName) {
-      game->QueueScene(className, typeName, 0);
-    });
+    lobbyCallback->SetSceneSwitcher(
+        [this](const std::string& className, const std::string& typeName) {
+          game->QueueScene(className, typeName, 0);
+        });
     // Data files are found relative to the working folder first, then in the archives
     // that start-up mounts.
     fileSystem->AddManager(std::make_unique<ZGDiskFileManager>(), "");

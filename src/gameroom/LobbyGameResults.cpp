@@ -508,8 +508,12 @@ void ZGLobbyCallback::JudgeGame(ZGLobbyGame& base) {
   const bool quitByHost = host && game->quitterId == host->id;
   const bool quitByOpponent = opponent && game->quitterId == opponent->id;
   if (quitByHost != quitByOpponent) verdict = quitByHost ? kVerdictOpponent : kVerdictHost;
-  ZGLobbyPlayer* winner = verdict == kVerdictHost ? host : verdict == kVerdictOpponent ? opponent : nullptr;
-  ZGLobbyPlayer* loser = verdict == kVerdictHost ? opponent : verdict == kVerdictOpponent ? host : nullptr;
+  ZGLobbyPlayer* winner = verdict == kVerdictHost       ? host
+                          : verdict == kVerdictOpponent ? opponent
+                                                        : nullptr;
+  ZGLobbyPlayer* loser = verdict == kVerdictHost       ? opponent
+                         : verdict == kVerdictOpponent ? host
+                                                       : nullptr;
   if (winner) ++winner->wins;
   if (loser && loser->id != game->quitterId) ++loser->losses;
   for (ZGLobbyPlayer* p : {host, opponent}) {
@@ -578,8 +582,8 @@ void ZGLobbyCallback::OnGameStateExpired(ZGTimedState& state) {
       ZGLobbyGame* game = lobby_ ? lobby_->FindGame(state.ints[7]) : nullptr;
       if (game) game->state = lobbygame::kStartTimedOut;
       if (netView_) {
-        ShowGameBox(ZGNetGameView::kBoxStartTimedOut, "Timed out initializing game.\r\nCancelling game ...",
-                    false, 0);
+        ShowGameBox(ZGNetGameView::kBoxStartTimedOut,
+                    "Timed out initializing game.\r\nCancelling game ...", false, 0);
       } else if (localPlayer_) {
         ui_->MessageBox("Timed out initializing game.\r\nCancelling game ...");
         FinishGame(localPlayer_->id, state.ints[7], kEndCancelled);

@@ -77,8 +77,8 @@ void ZGLobbyCallback::SendGameInfo(ZGLobbyGame& game) {
   m.Int(game.host ? game.host->id : -1).Int(game.id);
   if (!game.WriteOptions(m.Stream())) m.MarkOverflow();
   Status("Sending game info ...");
-  LogF(">>> Sending game info. (HostID: %d, GameID: %d, Client: %d)", game.host ? game.host->id : -1,
-       game.id, serverSlot_);
+  LogF(">>> Sending game info. (HostID: %d, GameID: %d, Client: %d)",
+       game.host ? game.host->id : -1, game.id, serverSlot_);
   SendToServer(m, ZGConnectionManager::kOrdered);
 }
 
@@ -336,9 +336,8 @@ void ZGLobbyCallback::HandleJoinRequest(int32_t opponentId, int32_t hostId, int3
                   state);
     Status(text);
   }
-  LogF(
-      ">>> Sending join response. Host busy. (OpponentID: %d, HostID: %d, GameID: %d, State: %d)",
-      opponentId, hostId, gameId, state);
+  LogF(">>> Sending join response. Host busy. (OpponentID: %d, HostID: %d, GameID: %d, State: %d)",
+       opponentId, hostId, gameId, state);
   ReplyToJoin(kJoinBusy, opponentId, hostId, gameId);
 }
 
@@ -349,11 +348,11 @@ void ZGLobbyCallback::SendJoinAnswer(uint32_t answer) {
   const int32_t gameId = activity_.ints[7];
   activity_.Set(kInLobby);
   if (answer == kJoinAccepted) {
-    LogF(">>> Sending join response. Success. (OpponentID: %d, HostID: %d, GameID: %d)",
-         opponentId, hostId, gameId);
+    LogF(">>> Sending join response. Success. (OpponentID: %d, HostID: %d, GameID: %d)", opponentId,
+         hostId, gameId);
   } else if (answer == kJoinNoAnswer) {
-    LogF(">>> Sending join response. Timeout. (OpponentID: %d, HostID: %d, GameID: %d)",
-         opponentId, hostId, gameId);
+    LogF(">>> Sending join response. Timeout. (OpponentID: %d, HostID: %d, GameID: %d)", opponentId,
+         hostId, gameId);
   } else {
     LogF(">>> Sending join response. Refused. (OpponentID: %d, HostID: %d, GameID: %d, Answer %d)",
          opponentId, hostId, gameId, answer);

@@ -24,10 +24,11 @@ constexpr int32_t kF1 = 268;
 }  // namespace
 
 const char* const CVEntityNetGameSceneType::kTextNames[kTextCount] = {
-    "Score",           "OpponentScore",    "DispText1",     "DispText2",       "BoardName",
-    "PlayerName",      "OpponentName",     "BoardBonus",    "BoardBallLeft",   "BoardPerfectBall",
-    "BoardPerfectBrick", "BoardTotal",     "BoardContinue", "SetBonus",        "SetPerfectBall",
-    "SetPerfectBrick", "SetTotal",         "SetContinue"};
+    "Score",         "OpponentScore",    "DispText1",         "DispText2",
+    "BoardName",     "PlayerName",       "OpponentName",      "BoardBonus",
+    "BoardBallLeft", "BoardPerfectBall", "BoardPerfectBrick", "BoardTotal",
+    "BoardContinue", "SetBonus",         "SetPerfectBall",    "SetPerfectBrick",
+    "SetTotal",      "SetContinue"};
 
 CVEntityNetGameSceneType::CVEntityNetGameSceneType(ZGDefinitionBlock* block,
                                                    ZGEntityRegistry& registry)
@@ -213,7 +214,8 @@ bool CVEntityNetGameScene::OnDialogClosed(ZGEntityDialogBox& box) {
       }
       break;
     case kBoxStartTimedOut: {
-      ZGLobbyGame* started = engine_->Room() ? engine_->Room()->FindGame(activity.ints[7]) : nullptr;
+      ZGLobbyGame* started =
+          engine_->Room() ? engine_->Room()->FindGame(activity.ints[7]) : nullptr;
       if (started) started->state = kEnding;
       if (local) engine_->FinishGame(local->id, activity.ints[7], lobbymsg::kEndCancelled);
       break;

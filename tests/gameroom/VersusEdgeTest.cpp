@@ -58,8 +58,7 @@ TEST_F(VersusEdge, AHostWaitingForItsOwnJoinAnswerRepliesBusy) {
   carol->HostGame(1, false, 0, versustest::kSetNumber);
   v_.Run(3000);
   // Alice asks to join Carol's game and waits; Bob asks to join Alice's.
-  v_.A().Engine().SendJoinRequest(v_.A().Id(), carol->LocalPlayer()->id,
-                                  carol->CurrentGame()->id);
+  v_.A().Engine().SendJoinRequest(v_.A().Id(), carol->LocalPlayer()->id, carol->CurrentGame()->id);
   v_.B().Engine().SendJoinRequest(v_.B().Id(), v_.A().Id(), v_.A().Engine().CurrentGame()->id);
   v_.Run(3000);
   EXPECT_EQ(v_.A().Engine().ActivityState().State(), ZGLobbyCallback::kAwaitingJoin);
@@ -100,13 +99,14 @@ TEST(VersusBoardChange, AnOpponentThatNeverAcknowledgesLosesByQuitting) {
   Versus v(7, 2, 2);
   ASSERT_TRUE(v.LogIn());
   ASSERT_TRUE(v.Agree());
-  v.B().frozen = true;          // Bob's copy stopped playing and answers nothing
+  v.B().frozen = true;  // Bob's copy stopped playing and answers nothing
   v.B().autoAcknowledge = false;
   v.A().gameplay->SetScore(0);
   ASSERT_TRUE(v.PlayToTheEnd());
   EXPECT_EQ(v.A().view.Count(ZGNetGameView::kBoxNoAcknowledgement), 1);
-  EXPECT_EQ(v.A().view.boxes[0].second,
-            "Connection timed out waiting for\r\nlevel change acknowledgement.\r\nCancelling game.");
+  EXPECT_EQ(
+      v.A().view.boxes[0].second,
+      "Connection timed out waiting for\r\nlevel change acknowledgement.\r\nCancelling game.");
   ZGLobbyPlayer* alice = v.Net().Server()->Room()->FindPlayerByName("Alice");
   ZGLobbyPlayer* bob = v.Net().Server()->Room()->FindPlayerByName("Bob");
   EXPECT_EQ(alice->wins, 1);
@@ -218,7 +218,9 @@ TEST_F(VersusEdge, ABrickReportForABoardOfAnotherSizeIsDiscarded) {
   const CVBoard before = v_.A().gameplay->SecondBoard();
   LobbyMessage report(lobbymsg::kBoardState, 256);
   report.Int(v_.A().Id()).Int(v_.B().Id()).Int(game);
-  report.Bits(static_cast<uint32_t>(v_.A().gameplay->LoadedBoardIndex()), 8).Bits(10, 8).Bits(20, 8);
+  report.Bits(static_cast<uint32_t>(v_.A().gameplay->LoadedBoardIndex()), 8)
+      .Bits(10, 8)
+      .Bits(20, 8);
   for (int i = 0; i < 100; ++i) report.Flag(false);
   Versus::SendRaw(*v_.B().peer, report);
   v_.Run(3000);

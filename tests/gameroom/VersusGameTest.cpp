@@ -30,8 +30,9 @@ TEST(VersusGame, TwoAutoplayersPlayTheSameBoardsAndTheServerJudgesTheScores) {
   ASSERT_TRUE(v.Agree(0, true));
   // The countdown of five seconds, then play until both are back in the lobby.
   uint32_t mirroredCleared = 0;
-  for (int i = 0; i < 3000 && (v.A().Engine().ActivityState().State() != ZGLobbyCallback::kInLobby ||
-                               v.B().Engine().ActivityState().State() != ZGLobbyCallback::kInLobby);
+  for (int i = 0;
+       i < 3000 && (v.A().Engine().ActivityState().State() != ZGLobbyCallback::kInLobby ||
+                    v.B().Engine().ActivityState().State() != ZGLobbyCallback::kInLobby);
        ++i) {
     v.Run(200);
     // Bricks the opponent cleared vanish from the mirrored picture of its board.
@@ -52,12 +53,14 @@ TEST(VersusGame, TwoAutoplayersPlayTheSameBoardsAndTheServerJudgesTheScores) {
   // Each side got the verdict; it names the higher score's owner.
   const uint32_t alice = v.A().gameplay->Score();
   const uint32_t bob = v.B().gameplay->Score();
-  const std::string winner = alice > bob ? "Alice Wins!!" : bob > alice ? "Bob Wins!!" : "It's a tie!";
+  const std::string winner = alice > bob   ? "Alice Wins!!"
+                             : bob > alice ? "Bob Wins!!"
+                                           : "It's a tie!";
   for (auto* s : {&v.A(), &v.B()}) {
     ASSERT_FALSE(s->peer->ui.boxes.empty());
     const std::string& box = s->peer->ui.boxes.back();
-    EXPECT_EQ(box.rfind("Results\r\n\r\nAlice : " + std::to_string(alice) + "\r\nBob : " +
-                            std::to_string(bob),
+    EXPECT_EQ(box.rfind("Results\r\n\r\nAlice : " + std::to_string(alice) +
+                            "\r\nBob : " + std::to_string(bob),
                         0),
               0u)
         << box;

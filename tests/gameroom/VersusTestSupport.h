@@ -56,7 +56,7 @@ struct Side {
   RecordingView view;
   int64_t frame = 0;
   bool autoAcknowledge = true;
-  bool frozen = false;  // the game stands still (a copy that stopped playing)
+  bool frozen = false;                // the game stands still (a copy that stopped playing)
   std::vector<int32_t> boardsPlayed;  // the set index of every board this side started
 
   ZGLobbyCallback& Engine() { return *peer->engine; }
@@ -106,9 +106,8 @@ class Versus {
     Run(wait_);
     if (a_.Engine().ActivityState().State() != ZGLobbyCallback::kPlaying ||
         b_.Engine().ActivityState().State() != ZGLobbyCallback::kPlaying)
-      return Fail("the game did not start: " +
-                  std::to_string(a_.Engine().ActivityState().State()) + "/" +
-                  std::to_string(b_.Engine().ActivityState().State()));
+      return Fail("the game did not start: " + std::to_string(a_.Engine().ActivityState().State()) +
+                  "/" + std::to_string(b_.Engine().ActivityState().State()));
     return true;
   }
 
@@ -117,8 +116,8 @@ class Versus {
     for (Side* s : {&a_, &b_, static_cast<Side*>(nullptr)}) {
       const auto& log = s ? s->peer->log : net_.Server().log;
       for (const std::string& line : log)
-        if (line.find("***") != std::string::npos || line.find("game") != std::string::npos || line.find("join") != std::string::npos ||
-            line.find("Game") != std::string::npos)
+        if (line.find("***") != std::string::npos || line.find("game") != std::string::npos ||
+            line.find("join") != std::string::npos || line.find("Game") != std::string::npos)
           ADD_FAILURE() << (s ? (s == &a_ ? "A: " : "B: ") : "S: ") << line;
     }
     return false;

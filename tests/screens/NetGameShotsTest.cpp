@@ -3,7 +3,6 @@
 // The pictures go to $CORVENT_SHOT_DIR when it is set (to look at them), else to a
 // temporary folder.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>

@@ -1,11 +1,10 @@
 #include "CVAutoplay.h"
 
-#include "CVAutoplayPaddle.h"
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
+#include "CVAutoplayPaddle.h"
 #include "util/Random.h"
 
 namespace {
