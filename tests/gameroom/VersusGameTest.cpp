@@ -84,4 +84,24 @@ TEST(VersusGame, TwoAutoplayersPlayTheSameBoardsAndTheServerJudgesTheScores) {
   EXPECT_TRUE(v.Net().Server()->Room()->games.empty());
 }
 
+TEST(VersusGame, TheRoomsOwnPlayerPlaysAClientThroughTheSameEngine) {
+  Versus v(9, 2, 4, true);
+  ASSERT_TRUE(v.LogIn());
+  ASSERT_TRUE(v.Agree());
+  ASSERT_TRUE(v.PlayToTheEnd());
+  EXPECT_EQ(v.A().boardsPlayed, v.B().boardsPlayed);
+  const uint32_t alice = v.A().gameplay->Score();
+  const uint32_t bob = v.B().gameplay->Score();
+  ASSERT_NE(alice, bob);
+  const std::string result = "Results\r\n\r\nAlice : " + std::to_string(alice) +
+                             "\r\nBob : " + std::to_string(bob) + "\r\n\r\n" +
+                             (alice > bob ? "Alice" : "Bob") + " Wins!!";
+  EXPECT_TRUE(v.A().peer->ui.SawBox(result));
+  EXPECT_TRUE(v.B().peer->ui.SawBox(result));
+  ZGLobby* room = v.Net().Server()->Room();
+  EXPECT_EQ(room->FindPlayerByName(alice > bob ? "Alice" : "Bob")->wins, 1);
+  EXPECT_EQ(room->FindPlayerByName(alice > bob ? "Bob" : "Alice")->losses, 1);
+  EXPECT_TRUE(room->games.empty());
+}
+
 }  // namespace

@@ -65,10 +65,12 @@ struct Side {
 
 class Versus {
  public:
-  explicit Versus(uint32_t seed = 3, int boards = 2, int bricks = 8) : net_(seed) {
+  // With `hostIsRoom` Alice is the room's own player (the copy that hosts the room).
+  explicit Versus(uint32_t seed = 3, int boards = 2, int bricks = 8, bool hostIsRoom = false)
+      : net_(seed), hostIsRoom_(hostIsRoom) {
     net_.StartServer();
     for (Side* s : {&a_, &b_}) {
-      s->peer = &net_.AddClient();
+      s->peer = s == &a_ && hostIsRoom ? &net_.Server() : &net_.AddClient();
       s->sets.push_back(VersusSet(boards, bricks));
       s->random.Seed(seed + (s == &b_ ? 100 : 0));
       s->gameplay = std::make_unique<CVGameplayNet>(s->session, s->sets, s->random);
@@ -83,8 +85,14 @@ class Versus {
 
   // Both log in and learn of each other (the room's next round of updates).
   bool LogIn() {
-    if (!net_.Login(*a_.peer, "Alice", "pw-alice") || !net_.Login(*b_.peer, "Bob", "pw-bob"))
+    if (hostIsRoom_) {
+      a_.Engine().SendLogin(roomtest::RoomGuid(), "Alice", "pw-alice", a_.peer->code,
+                            lobby::kProtocolVersion, true, false);
+      if (a_.Engine().ConnectionState().State() != ZGLobbyCallback::kLoggedIn) return false;
+    } else if (!net_.Login(*a_.peer, "Alice", "pw-alice")) {
       return false;
+    }
+    if (!net_.Login(*b_.peer, "Bob", "pw-bob")) return false;
     net_.Run(16000, 20);
     return true;
   }
@@ -194,6 +202,7 @@ class Versus {
   roomtest::RoomNetwork net_;
   Side a_, b_;
   int32_t gameId_ = -1;
+  bool hostIsRoom_ = false;
   // Long enough for a lost message to be sent again.
   double wait_ = 5000;
 };
