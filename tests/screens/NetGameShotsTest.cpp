@@ -19,6 +19,7 @@
 #include "gfx/Screenshot.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "gfx/ZGResourceCache.h"
+#include "gui/ZGEntityDialogBox.h"
 #include "gui/ZGGuiPrototypes.h"
 #include "screens/CVEntityNetGameScene.h"
 #include "screens/ScreenPrototypes.h"
@@ -170,6 +171,18 @@ TEST_F(NetGameShots, CountdownPlayWithTheMirroredOpponentAndTheResult) {
                       false, 0);
   scene_->Think(20);
   Shot("versus-result.png");
+}
+
+TEST_F(NetGameShots, TheHelpDialogPagesThroughTheHelpFiles) {
+  auto box = registry_->Create<ZGEntityDialogBox>({"ZGDialogScene", "netgamehelpbox"},
+                                                  kKindDialogBox);
+  ASSERT_NE(box, nullptr);
+  box->SetPosition({142, 92});
+  scene_->AddDialog(1, std::move(box), {}, nullptr, true);
+  scene_->Think(10);
+  scene_->Think(10);
+  Shot("versus-help.png");
+  EXPECT_GT(Busy(150, 160, 480, 300), 500);  // the first page's text in the list
 }
 
 }  // namespace
