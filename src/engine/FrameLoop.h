@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/ZGGameEvent.h"
+#include "util/ZGGeometry.h"
 
 class ZGGame;
 class ZGTimer;
@@ -15,6 +16,9 @@ class ZGEventSource {
   virtual void WaitForEvents(double timeoutMs) = 0;
   // Called after every frame.
   virtual void AfterFrame() {}
+  // Holds the pointer in the window (motion then comes relatively, scaled to frame-buffer
+  // pixels as in a 640 x 480 window, starting from `at`), or lets it go again.
+  virtual void HoldPointer(bool /*held*/, ZGPoint /*at*/) {}
 };
 
 class ZGSoundManager;

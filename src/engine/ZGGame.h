@@ -9,6 +9,7 @@
 #include "util/ZGGeometry.h"
 
 class ZGEntity2DScene;
+class ZGEventSource;
 struct ZGSoundEntry;
 
 // The engine's application object: the quit and inactive state, the current scene, the
@@ -48,6 +49,20 @@ class ZGGame : public ZGFrameInput {
   // Makes `scene` current, destroying the one before.
   void SetScene(std::unique_ptr<ZGEntity2DScene> scene);
 
+  // Appends an input event as if the window had sent it: during DoFrame it joins the queue
+  // being drained (and is handled in the same frame), otherwise the next frame's queue.
+  void PostEvent(const ZGGameEvent& event);
+
+  // Pointer hold: while a scene steers with the mouse (a game in play) the window keeps the
+  // pointer and reports its motion relatively, so the paddle never stops at the window's
+  // edge. Scenes ask for it and give it up (on pause and at the end of play); the game also
+  // lets go while it is in the background and whenever the scene changes.
+  void SetPointerHeld(bool held);
+  bool IsPointerHoldWanted() const { return pointerHoldWanted_; }
+  bool IsPointerHeld() const { return pointerHeld_; }
+  // Where input comes from; the frame loop's owner sets it for the run (null: none).
+  void SetEventSource(ZGEventSource* source);
+
   // The input state the frame loop keeps for everyone.
   bool IsLeftButtonHeld() const override { return leftButtonHeld_; }
   ZGPoint GetMousePosition() const override { return mouse_; }
@@ -64,6 +79,15 @@ class ZGGame : public ZGFrameInput {
   std::map<int32_t, MusicTrack> musicTracks_;
   int32_t currentTrack_ = -1;
   std::unique_ptr<ZGEntity2DScene> scene_;
+  // The queue DoFrame drains (null outside it) and what was posted between frames.
+  ZGGameEventQueue* drainingQueue_ = nullptr;
+  ZGGameEventQueue posted_;
+
+  // Tells the event source whether to hold the pointer: wanted, active and running.
+  void ApplyPointerHold();
+  bool pointerHoldWanted_ = false;
+  bool pointerHeld_ = false;
+  ZGEventSource* eventSource_ = nullptr;
 
   ZGPoint mouse_;
   bool leftButtonHeld_ = false;

@@ -52,12 +52,17 @@ void CVGame::DoFrame(ZGGameEventQueue& queue) {
   tracePoints_[kTraceEnter].Hit("DoFrame - Enter Function");
   f1Pressed_ = false;
 
-  // Handlers may append while this runs; those events are consumed too.
+  // Events posted between frames come after what the window sent. Handlers may append
+  // (directly or through PostEvent) while this runs; those events are consumed too.
+  for (const ZGGameEvent& event : posted_) queue.push_back(event);
+  posted_.clear();
+  drainingQueue_ = &queue;
   while (!queue.empty()) {
     const ZGGameEvent event = queue.front();
     queue.pop_front();
     HandleEvent(event);
   }
+  drainingQueue_ = nullptr;
   tracePoints_[kTraceMessageLoop].Hit("DoFrame - Completed Message Loop");
 
   ClampMouseInFullScreen();
@@ -114,6 +119,7 @@ void CVGame::HandleEvent(const ZGGameEvent& event) {
     case kEventDeactivated:
       if (!inactive_ && !(screen && screen->IsFullScreenSwitchInProgress())) {
         inactive_ = true;
+        ApplyPointerHold();
         if (screen) {
           screen->ShowSystemCursor(true);
           if (screen->IsFullScreen()) screen->Minimize(true);
@@ -126,6 +132,7 @@ void CVGame::HandleEvent(const ZGGameEvent& event) {
       if (screen) screen->EndFullScreenSwitch();
       if (inactive_) {
         inactive_ = false;
+        ApplyPointerHold();
         if (screen) {
           screen->ShowSystemCursor(false);
           if (screen->IsFullScreen()) screen->Minimize(false);
@@ -195,6 +202,13 @@ void CVGame::SwitchScene() {
     // would destroy the elements the new scene is about to show.
     if (oldType && oldType != newType) oldType->Unload();
     scene_.reset(scene);
+    // A new screen starts with the pointer free; a scene that steers with it asks again.
+    SetPointerHeld(false);
+  } else {
+    LogF(
+        "*** Cannot show the scene %s of class %s: no such scene type; staying on the current "
+        "scene.",
+        pendingTypeName_.c_str(), pendingClassName_.c_str());
   }
 
   if (scene_) {

@@ -1,6 +1,8 @@
 // The function keys and the music rotation of the game object.
 #include "base/Systems.h"
 #include "game/CVGame.h"
+#include "gameroom/ZGLobby.h"
+#include "gameroom/ZGLobbyCallback.h"
 #include "gfx/ZGScreen2D.h"
 #include "settings/CVSettings.h"
 #include "sound/ZGSoundManager.h"
@@ -47,7 +49,26 @@ void CVGame::HandleFunctionKey(int32_t key) {
       showFrameRate_ = !showFrameRate_;
       if (screen) screen->AddDirtyRect(kFrameRateRect, true);
       break;
-    default:  // F2, F9 and F11 belong to the game-room engine
+    case kKeyF1 + 1:  // F2: the room engine's chat-message log
+      if (ZGLobbyCallback* lobby = Systems().lobbyCallback) {
+        lobby->SetChatLog(!lobby->IsChatLogOn());
+        lobby->ShowStatus(lobby->IsChatLogOn() ? "Message Log On" : "Message Log Off");
+      }
+      break;
+    case kKeyF1 + 8:  // F9: the hosted room's log file
+      if (ZGLobbyCallback* lobby = Systems().lobbyCallback) {
+        ZGLobby* room = lobby->Room();
+        if (lobby->IsServing() && room) {
+          room->SetLogging(!room->IsLogging());
+          lobby->ShowStatus(room->IsLogging() ? "Log On" : "Log Off");
+        }
+      }
+      break;
+    case kKeyF1 + 10:  // F11: the room engine's statistics file
+      if (ZGLobbyCallback* lobby = Systems().lobbyCallback)
+        lobby->SetStatistics(!lobby->IsStatisticsOn());
+      break;
+    default:  // F3, F4 and F10 do nothing
       break;
   }
 }

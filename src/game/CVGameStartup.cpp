@@ -140,13 +140,21 @@ void CVGame::LoadSongs() {
       fileSystem->FindFiles(pattern, "", true, names);
   }
   ZGSoundManager* sound = Systems().soundManager;
+  size_t failed = 0;
   for (const std::string& name : names) {
-    // A song that does not load keeps its place; playing it fails and the rotation moves on.
+    // Only songs that loaded join the playlist: a dead entry would be "played" (and fail)
+    // every frame, leaving the game silent.
     int32_t handle = -1;
-    if (sound) sound->LoadSong(name, &handle);
+    if (!sound || !sound->LoadSong(name, &handle) || handle < 0) {
+      ++failed;
+      continue;
+    }
     playlist_.push_back(handle);
     Trace("LoadSongs - Song Loaded (%s)", name.c_str());
   }
+  // Without an audio device no song loads; one line says so.
+  if (failed > 0)
+    LogF("*** LoadSongs - %zu of %zu songs could not be loaded", failed, names.size());
 }
 
 void CVGame::LoadBoardSets() {
@@ -159,7 +167,9 @@ void CVGame::LoadBoardSets() {
 }
 
 void CVGame::ShutDown() {
+  SetPointerHeld(false);
   if (ZGScreen2D* screen = Systems().screen) screen->ShowSystemCursor(true);
+  state_.session.players.clear();
   FreeSnapshots();
   if (scene_) {
     if (ZGEntityBaseType* type = scene_->GetType()) type->Unload();
@@ -177,6 +187,7 @@ void CVGame::ShutDown() {
   playlist_.clear();
   playlistIndex_ = 0;
   if (ZGConnectionManager* connections = Systems().connectionManager) connections->StopNetworking();
+  state_.session.rememberedBoardOrder.reset();
 }
 
 int CVGame::FindBoardSetByName(const std::string& name) const {

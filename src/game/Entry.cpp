@@ -141,8 +141,10 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
     std::unique_ptr<ZGEventSource> events =
         platform.CreateEventSource(*systems.game, *systems.screen);
     queue.push_back({kEventFrameTick, 0});
+    systems.game->SetEventSource(events.get());
     ZGFrameLoop loop(*systems.game, *systems.timer, *events, queue, systems.soundManager.get());
     loop.Run();
+    systems.game->SetEventSource(nullptr);
   }
 
   Trace("WinMain - Exited Game Loop");

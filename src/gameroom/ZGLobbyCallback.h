@@ -222,6 +222,10 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   int GetClientPortOffset() const { return clientPortOffset_; }
   void SetStatistics(bool on) { statisticsOn_ = on; }
   void SetChatLog(bool on) { chatLog_ = on; }
+  // The game's debug keys turn these on and off and say so in a status line.
+  bool IsChatLogOn() const { return chatLog_; }
+  bool IsStatisticsOn() const { return statisticsOn_; }
+  void ShowStatus(const std::string& text) { Status(text); }
 
   ZGConnectionManager* GetConnections() const { return env_.connections; }
   uint16_t GetClientPort() const { return clientPortBase_; }

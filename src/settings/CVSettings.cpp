@@ -55,6 +55,7 @@ const Field kFields[] = {
     Text("Last Lobby Code", &CVSettings::lastLobbyCode),
     Text("Last Lobby Addr", &CVSettings::lastLobbyAddr),
     Int("Last Lobby Port", &CVSettings::lastLobbyPort, kDefaultLobbyPort, 1, 65535),
+    Text("Web Page", &CVSettings::webPage),
 };
 
 }  // namespace

@@ -13,6 +13,8 @@ inline constexpr const char* kDefaultLobbyId = "5C0E6B2A-8F31-4D7E-9A64-2B17C3D9
 inline constexpr const char* kDefaultLobbyName = "Orvane";
 inline constexpr int32_t kDefaultLobbyPort = 25121;
 inline constexpr int32_t kDefaultClientPort = 26121;
+// The project's page, opened by the main menu's web page button.
+inline constexpr const char* kDefaultWebPage = "https://corvent.example.org/";
 
 // The game's options, one record for the whole run (the entry function owns it and
 // publishes it in the systems record), kept in the settings store under the value names
@@ -48,6 +50,7 @@ struct CVSettings {
   std::string lastLobbyCode;                         // "Last Lobby Code"
   std::string lastLobbyAddr = kDefaultLobbyAddress;  // "Last Lobby Addr"
   int32_t lastLobbyPort = kDefaultLobbyPort;         // "Last Lobby Port"
+  std::string webPage = kDefaultWebPage;             // "Web Page"
 
   // Reads every stored value from the store's default key; a missing value keeps the
   // field, a value outside its range gives the field its default. 0 without a store.

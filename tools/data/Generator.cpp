@@ -7,6 +7,7 @@
 #include "Backgrounds.h"
 #include "FontRaster.h"
 #include "GuiPictures.h"
+#include "MenuPictures.h"
 #include "NetGamePictures.h"
 #include "Sprites.h"
 #include "Texts.h"
@@ -85,6 +86,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   }
   content.guiPictures = MakeGuiPictures(content.fonts);
   AddNetGamePictures(content.fonts, content.guiPictures);
+  for (auto& [path, picture] : MakeMenuPictures()) content.guiPictures[path] = std::move(picture);
   content.songs = MakeSongs();
   return content;
 }

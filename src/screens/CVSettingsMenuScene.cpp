@@ -1,0 +1,125 @@
+#include "screens/CVSettingsMenuScene.h"
+
+#include "engine/ZGGame.h"
+#include "gui/ZGEntity2DGUIElement.h"
+#include "settings/CVSettings.h"
+#include "sound/ZGSoundManager.h"
+
+CVEntitySettingsMenuSceneType::CVEntitySettingsMenuSceneType(ZGDefinitionBlock* block,
+                                                             ZGEntityRegistry& registry,
+                                                             CVMenuServices services)
+    : ZGEntity2DSceneType(block, registry), services_(std::move(services)) {
+  back = AddNamedElement("Back", block);
+  standardGame = AddNamedElement("StandardGame", block);
+  music = AddNamedElement("Music", block);
+  sound = AddNamedElement("Sound", block);
+  stereo = AddNamedElement("Stereo", block);
+  display = AddNamedElement("Display", block);
+  background = AddNamedElement("Background", block);
+}
+
+ZGEntityBase* CVEntitySettingsMenuSceneType::CreateEntity() {
+  return new CVEntitySettingsMenuScene(this);
+}
+
+CVEntitySettingsMenuScene::CVEntitySettingsMenuScene(ZGEntityBaseType* type)
+    : ZGEntity2DScene(type) {}
+
+CVEntitySettingsMenuSceneType* CVEntitySettingsMenuScene::MenuType() const {
+  return dynamic_cast<CVEntitySettingsMenuSceneType*>(GetType());
+}
+
+int32_t CVEntitySettingsMenuScene::StateOf(ZGSceneEntry* toggle) {
+  uint32_t state = 0;
+  if (toggle && toggle->instance) toggle->instance->GetUInt(kPropToggleState, state);
+  return static_cast<int32_t>(state);
+}
+
+int CVEntitySettingsMenuScene::Think(float elapsed) {
+  CVEntitySettingsMenuSceneType* t = MenuType();
+  if (const CVSettings* s = t ? t->MenuServices().Settings() : nullptr) {
+    const std::pair<ZGSceneEntry*, int32_t> states[] = {{t->music, s->musicOff},
+                                                        {t->sound, s->soundLevel},
+                                                        {t->stereo, s->stereoReversed},
+                                                        {t->display, s->fullScreen},
+                                                        {t->background, s->backgroundMode}};
+    for (const auto& [toggle, value] : states)
+      if (toggle && toggle->instance)
+        toggle->instance->SetUInt(kPropToggleState, static_cast<uint32_t>(value));
+  }
+  return ZGEntity2DScene::Think(elapsed);
+}
+
+void CVEntitySettingsMenuScene::BackToMainMenu() const {
+  CVEntitySettingsMenuSceneType* t = MenuType();
+  t->MenuServices().SaveSettings();
+  if (ZGGame* game = t->MenuServices().Game())
+    game->QueueScene("CVMainMenu", "mainmenu", t->transType);
+}
+
+int CVEntitySettingsMenuScene::MouseUp(ZGPoint point, int32_t button) {
+  if (ZGEntity2DScene::MouseUp(point, button)) return 1;
+  CVEntitySettingsMenuSceneType* t = MenuType();
+  if (!t) return 0;
+  const CVMenuServices& services = t->MenuServices();
+  CVSettings* settings = services.Settings();
+  ZGSoundManager* sound = services.Sound();
+  if (ClickEntry(t->back, point)) {
+    BackToMainMenu();
+    return 1;
+  }
+  if (ClickEntry(t->standardGame, point)) {
+    // Leaving for a game does not save: the game menu saves when a game starts.
+    if (ZGGame* game = services.Game())
+      game->QueueScene("CVStdGameMenu", "stdgamemenu", t->transType);
+    return 1;
+  }
+  if (ClickEntry(t->music, point)) {
+    if (settings) {
+      settings->musicOff = StateOf(t->music);
+      if (settings->musicOff && sound) sound->StopSong();
+    }
+    return 1;
+  }
+  if (ClickEntry(t->sound, point)) {
+    if (settings) {
+      settings->soundLevel = StateOf(t->sound);
+      if (sound) {
+        if (settings->soundLevel != 0) {
+          sound->SetSoundEnabled(true);
+          sound->SetVolume(static_cast<float>(settings->soundLevel * 0.25));
+        } else {
+          sound->SetSoundEnabled(false);
+          sound->StopSong();
+        }
+      }
+    }
+    return 1;
+  }
+  if (ClickEntry(t->stereo, point)) {
+    if (settings) {
+      settings->stereoReversed = StateOf(t->stereo);
+      if (sound) sound->SetStereoReversed(settings->stereoReversed != 0);
+    }
+    return 1;
+  }
+  if (ClickEntry(t->display, point)) {
+    // The frame loop switches between window and full screen and flips the setting, as F7.
+    if (ZGGame* game = services.Game())
+      game->PostEvent({kEventKey, static_cast<uint32_t>(kKeyF1 + 6)});
+    return 1;
+  }
+  if (ClickEntry(t->background, point)) {
+    if (settings) settings->backgroundMode = StateOf(t->background);
+    return 1;
+  }
+  return 0;
+}
+
+int CVEntitySettingsMenuScene::KeyPress(int32_t key) {
+  if (key == kGuiKeyEscape && !IsModal()) {
+    if (MenuType()) BackToMainMenu();
+    return 1;
+  }
+  return ZGEntity2DScene::KeyPress(key);
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include "gui/ZGEntity2DScene.h"
+#include "screens/CVMenuServices.h"
+
+// The settings menu's definition: two buttons and five toggles, by name.
+class CVEntitySettingsMenuSceneType : public ZGEntity2DSceneType {
+ public:
+  CVEntitySettingsMenuSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry,
+                                CVMenuServices services);
+  ZGEntityBase* CreateEntity() override;
+
+  const CVMenuServices& MenuServices() const { return services_; }
+
+  ZGSceneEntry* back = nullptr;
+  ZGSceneEntry* standardGame = nullptr;
+  ZGSceneEntry* music = nullptr;       // state = "Music Off"
+  ZGSceneEntry* sound = nullptr;       // state = "Sound Level", 0..4
+  ZGSceneEntry* stereo = nullptr;      // state = "Stereo Reversed"
+  ZGSceneEntry* display = nullptr;     // state = "Full Screen"
+  ZGSceneEntry* background = nullptr;  // state = "Background Mode", 0..2
+
+ private:
+  CVMenuServices services_;
+};
+
+// The player's sound and display settings. Its toggles show the settings every frame (so
+// a change made with a function key shows at once) and change them when clicked; Back and
+// Escape save the settings and return to the main menu.
+class CVEntitySettingsMenuScene : public ZGEntity2DScene {
+ public:
+  explicit CVEntitySettingsMenuScene(ZGEntityBaseType* type);
+  int Think(float elapsed) override;
+  int MouseUp(ZGPoint point, int32_t button) override;
+  int KeyPress(int32_t key) override;
+
+ private:
+  CVEntitySettingsMenuSceneType* MenuType() const;
+  void BackToMainMenu() const;
+  static int32_t StateOf(ZGSceneEntry* toggle);
+};
