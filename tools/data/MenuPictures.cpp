@@ -136,7 +136,7 @@ Canvas Backdrop() {
 Canvas Logo(const FontRaster* face) {
   Canvas c(440, 116);
   for (int x = 20; x < 420; ++x) {
-    const float edge = std::clamp((1.0f - std::fabs(x - 220) / 200.0f) * 1.6f, 0.0f, 1.0f);
+    const float edge = std::clamp((1.0f - std::fabs(x - 220.0f) / 200.0f) * 1.6f, 0.0f, 1.0f);
     c.Blend(x, 112, style::kGold, edge * 0.8f);
     c.Blend(x, 113, style::kGoldDeep, edge * 0.6f);
   }
