@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "gfx/ZGMemoryScreen2D.h"
 #include "frontend/sdl/ZGSDLScreen2D.h"
+#include "gfx/ZGMemoryScreen2D.h"
 
 namespace {
 
@@ -184,19 +184,19 @@ void BM_PresentUploadFullFrame_Ours(benchmark::State& state) {
   screen->ClearDirtyRects();
 }
 
-// SDL converting the whole 5-5-5 frame itself on upload.
+// SDL converting the whole 5-5-5 frame into the window surface itself.
 void BM_PresentUploadFullFrame_SDL(benchmark::State& state) {
   ZGSDLScreen2D* screen = Window();
   if (!screen) return state.SkipWithError("no window");
   state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + "/" + screen->GetRendererName());
-  SDL_Renderer* renderer = SDL_GetRenderer(screen->GetWindow());
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+  SDL_Surface* surface = SDL_GetWindowSurface(screen->GetWindow());
+  if (!surface || surface->w < 640 || surface->h < 480) return state.SkipWithError("no surface");
   ZGLockInfo info;
   screen->Lock(info);
-  for (auto _ : state) SDL_UpdateTexture(texture, nullptr, info.pixels, info.pitch);
+  for (auto _ : state)
+    SDL_ConvertPixels(640, 480, SDL_PIXELFORMAT_RGB555, info.pixels, info.pitch,
+                      surface->format->format, surface->pixels, surface->pitch);
   screen->Unlock();
-  SDL_DestroyTexture(texture);
 }
 
 void BM_BufferUpdateTypicalFrame(benchmark::State& state) {

@@ -46,10 +46,20 @@ int EngineKeyCode(SDL_Keycode key) {
 }
 
 ZGSDLEventTranslator::ZGSDLEventTranslator(ZGGame& game, ZGSDLScreen2D& screen)
-    : game_(game), screen_(screen) {}
+    : game_(game), screen_(screen), heldPointer_(screen.GetWidth(), screen.GetHeight()) {}
+
+void ZGSDLEventTranslator::SetHeld(bool held, ZGPoint at) {
+  held_ = held;
+  heldPointer_ = ZGHeldPointer(screen_.GetWidth(), screen_.GetHeight());
+  heldPointer_.Start(at);
+}
 
 void ZGSDLEventTranslator::MouseAt(int32_t windowX, int32_t windowY, ZGGameEventQueue& queue) {
-  const ZGPoint p = screen_.WindowToBuffer(windowX, windowY);
+  // A held pointer's buttons act where the game's pointer is, not where SDL last saw one.
+  QueuePosition(held_ ? heldPointer_.Position() : screen_.WindowToBuffer(windowX, windowY), queue);
+}
+
+void ZGSDLEventTranslator::QueuePosition(ZGPoint p, ZGGameEventQueue& queue) {
   const uint32_t packed =
       PackMousePosition(std::clamp(p.x, -32768, 32767), std::clamp(p.y, -32768, 32767));
   if (havePosition_ && packed == lastPosition_) return;
@@ -98,7 +108,10 @@ void ZGSDLEventTranslator::Translate(const SDL_Event& event, ZGGameEventQueue& q
       }
       break;
     case SDL_MOUSEMOTION:
-      MouseAt(event.motion.x, event.motion.y, queue);
+      if (held_)
+        QueuePosition(heldPointer_.Move(event.motion.xrel, event.motion.yrel), queue);
+      else
+        MouseAt(event.motion.x, event.motion.y, queue);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include "engine/HeldPointer.h"
 #include "engine/ZGGameEvent.h"
 
 class ZGGame;
@@ -17,12 +18,20 @@ class ZGSDLEventTranslator {
   // Appends what `event` means to the queue. A close request quits the game and closes the
   // window, like the window's own close button.
   void Translate(const SDL_Event& event, ZGGameEventQueue& queue);
+  // While held, motion is taken relatively (see ZGHeldPointer) and buttons act where the
+  // held pointer is.
+  void SetHeld(bool held, ZGPoint at);
+  bool IsHeld() const { return held_; }
+  ZGPoint HeldPosition() const { return heldPointer_.Position(); }
 
  private:
   void MouseAt(int32_t windowX, int32_t windowY, ZGGameEventQueue& queue);
+  void QueuePosition(ZGPoint p, ZGGameEventQueue& queue);
 
   ZGGame& game_;
   ZGSDLScreen2D& screen_;
+  bool held_ = false;
+  ZGHeldPointer heldPointer_;
   bool havePosition_ = false;
   uint32_t lastPosition_ = 0;
 };

@@ -48,6 +48,23 @@ class ZGSDLEventSource : public ZGEventSource {
     if (player_) player_->AfterFrame(ScriptNow(), &screen_);
   }
 
+  void HoldPointer(bool held, ZGPoint at) override {
+    if (held == translator_.IsHeld()) return;
+    if (held) {
+      translator_.SetHeld(true, at);
+      // The window keeps the pointer and reports motion relatively; SDL lets go by itself
+      // while the window is in the background.
+      if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) SDL_SetWindowGrab(screen_.GetWindow(), SDL_TRUE);
+      return;
+    }
+    const ZGPoint last = translator_.HeldPosition();
+    translator_.SetHeld(false, last);
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_SetWindowGrab(screen_.GetWindow(), SDL_FALSE);
+    // The desktop's pointer reappears where the game's pointer was.
+    screen_.SetCursorPos(last);
+  }
+
  private:
   int64_t ScriptNow() const {
     return static_cast<int64_t>((platform_.clock_.NowMicroseconds() - start_) / 1000);

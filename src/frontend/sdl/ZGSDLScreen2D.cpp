@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "base/Log.h"
-#include "gfx/ConvertRows.h"
 #include "os/Priority.h"
 
 ZGSDLScreen2D::ZGSDLScreen2D(ZGGame* game) : ZGScreen2D(game) {}
@@ -69,86 +68,166 @@ int ZGSDLScreen2D::Create(ZGScreenDescription& description, const std::string& t
 bool ZGSDLScreen2D::OpenWindow(bool fullScreen) {
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // The window's own surface, not one made from an OpenGL texture: SDL would otherwise probe
+  // OpenGL (loading the 3D driver) to decide. SDL_FRAMEBUFFER_ACCELERATION in the
+  // environment still wins.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
                              height_, flags);
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, width_ / 4, height_ / 4);
-  // Blocky pixels when the picture is scaled, as the game's art expects. No vertical sync:
-  // the frame loop paces itself and presenting must not wait for the display.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) return false;
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               width_, height_);
-  return texture_ != nullptr;
+  surface_ = nullptr;
+  wholeWindowStale_ = true;
+  return Surface() != nullptr;
 }
 
 int ZGSDLScreen2D::Close() {
   FreeAllImages();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
+  surface_ = nullptr;
+  updated_.clear();
   ReleaseFrameBuffer();
   created_ = false;
   return 1;
 }
 
-void ZGSDLScreen2D::UploadRect(const ZGRect& r) {
-  const SDL_Rect area{r.left, r.top, r.Width(), r.Height()};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
-  for (int32_t y = r.top; y < r.bottom; ++y) {
-    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
-                                            size_t(y - r.top) * size_t(pitch));
-    convertrows::Rgb555ToXrgb8888(out, FrameRow(y) + r.left, r.Width());
+SDL_Surface* ZGSDLScreen2D::Surface() {
+  if (!window_) return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || !surface->format) return nullptr;
+  const int bytes = surface->format->BytesPerPixel;
+  if (bytes != 2 && bytes != 4) return nullptr;
+  if (surface == surface_ && surface->w == surfaceW_ && surface->h == surfaceH_ &&
+      surface->format->format == surfaceFormat_)
+    return surface;
+  surface_ = surface;
+  surfaceW_ = surface->w;
+  surfaceH_ = surface->h;
+  if (surface->format->format != surfaceFormat_ || pixelOf555_.empty()) {
+    surfaceFormat_ = surface->format->format;
+    pixelOf555_.resize(32768);
+    for (uint32_t c = 0; c < 32768; ++c) {
+      auto expand = [](uint32_t v) { return static_cast<Uint8>((v << 3) | (v >> 2)); };
+      pixelOf555_[c] = SDL_MapRGB(surface->format, expand((c >> 10) & 31), expand((c >> 5) & 31),
+                                  expand(c & 31));
+    }
   }
-  SDL_UnlockTexture(texture_);
+  // Nearest-neighbour maps between surface and frame-buffer pixels, as WindowToBuffer maps.
+  const ZGRect picture = GetPictureRect();
+  int winW = surfaceW_, winH = surfaceH_;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  const double fx = winW > 0 ? double(surfaceW_) / winW : 1.0;
+  const double fy = winH > 0 ? double(surfaceH_) / winH : 1.0;
+  auto makeMap = [](std::vector<int32_t>& source, std::vector<int32_t>& first, int surfaceSize,
+                    int bufferSize, double start, double size) {
+    source.assign(size_t(surfaceSize), -1);
+    first.assign(size_t(bufferSize) + 1, surfaceSize);
+    for (int i = surfaceSize - 1; i >= 0; --i) {
+      if (size <= 0.0) break;
+      const auto b = static_cast<int32_t>(std::floor((i + 0.5 - start) * bufferSize / size));
+      if (b < 0 || b >= bufferSize) continue;
+      source[size_t(i)] = b;
+      first[size_t(b)] = i;
+    }
+    // Buffer lines no surface line shows (a window smaller than the buffer) start where
+    // the next shown line starts.
+    for (int b = bufferSize - 1; b >= 0; --b)
+      if (first[size_t(b)] == surfaceSize || first[size_t(b)] > first[size_t(b) + 1])
+        first[size_t(b)] = first[size_t(b) + 1];
+  };
+  makeMap(sourceColumn_, firstColumn_, surfaceW_, width_, picture.left * fx, picture.Width() * fx);
+  makeMap(sourceRow_, firstRow_, surfaceH_, height_, picture.top * fy, picture.Height() * fy);
+  wholeWindowStale_ = true;
+  return surface;
+}
+
+void ZGSDLScreen2D::ConvertRect(SDL_Surface* surface, const ZGRect& r) {
+  const ZGRect clipped{std::max(0, r.left), std::min(width_, r.right), std::max(0, r.top),
+                       std::min(height_, r.bottom)};
+  if (clipped.IsEmpty()) return;
+  const int32_t left = firstColumn_[size_t(clipped.left)];
+  const int32_t right = firstColumn_[size_t(clipped.right)];
+  const int32_t top = firstRow_[size_t(clipped.top)];
+  const int32_t bottom = firstRow_[size_t(clipped.bottom)];
+  if (left >= right || top >= bottom) return;
+  const int bytes = surface->format->BytesPerPixel;
+  // An unscaled picture needs no column map.
+  const bool unscaled =
+      right - left == clipped.Width() && sourceColumn_[size_t(left)] == clipped.left;
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint16_t* in = FrameRow(sourceRow_[size_t(y)]);
+    auto* line = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+    if (bytes == 4 && unscaled) {
+      auto* out = reinterpret_cast<uint32_t*>(line) + left;
+      const uint16_t* from = in + clipped.left;
+      for (int32_t i = 0; i < right - left; ++i) out[i] = pixelOf555_[from[i] & 0x7FFF];
+    } else if (bytes == 4) {
+      auto* out = reinterpret_cast<uint32_t*>(line);
+      for (int32_t x = left; x < right; ++x)
+        out[x] = pixelOf555_[in[sourceColumn_[size_t(x)]] & 0x7FFF];
+    } else {
+      auto* out = reinterpret_cast<uint16_t*>(line);
+      for (int32_t x = left; x < right; ++x)
+        out[x] = static_cast<uint16_t>(pixelOf555_[in[sourceColumn_[size_t(x)]] & 0x7FFF]);
+    }
+  }
+  updated_.push_back({left, right, top, bottom});
 }
 
 int ZGSDLScreen2D::UploadDirtyRects() {
-  if (lockCount_ > 0 || !created_ || !texture_) return 0;
-  for (const ZGRect& r : GetDirtyRects())
-    if (!r.IsEmpty()) UploadRect(r);
+  if (lockCount_ > 0 || !created_ || !window_) return 0;
+  SDL_Surface* surface = Surface();
+  if (!surface) return 0;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return 0;
+  if (wholeWindowStale_) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    updated_.clear();
+    ConvertRect(surface, {0, width_, 0, height_});
+    updated_.assign(1, {0, surfaceW_, 0, surfaceH_});
+    wholeWindowStale_ = false;
+    wholeWindowShown_ = true;  // shown at once (a new window, an expose)
+  } else {
+    for (const ZGRect& r : GetDirtyRects())
+      if (!r.IsEmpty()) ConvertRect(surface, r);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return 1;
+}
+
+void ZGSDLScreen2D::PresentUploaded() {
+  if (!window_ || updated_.empty()) return;
+  // No display shows more than some 60 pictures a second: frames that come sooner only
+  // add their parts to the next update (the frame loop runs every 10 ms, so it follows
+  // within one frame).
+  const uint64_t now = SDL_GetTicks64();
+  if (lastPresentMs_ != 0 && now - lastPresentMs_ < kMinPresentIntervalMs && !wholeWindowShown_)
+    return;
+  lastPresentMs_ = now;
+  wholeWindowShown_ = false;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(updated_.size());
+  for (const ZGRect& r : updated_) rects.push_back({r.left, r.top, r.Width(), r.Height()});
+  updated_.clear();
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 int ZGSDLScreen2D::BufferUpdate() {
   if (!UploadDirtyRects()) return 0;
   // Nothing changed: the window still shows the right picture.
-  if (!GetDirtyRects().empty()) PresentTexture();
+  PresentUploaded();
   ClearDirtyRects();
   return 1;
 }
 
 const char* ZGSDLScreen2D::GetRendererName() const {
-  SDL_RendererInfo info;
-  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
-  return info.name;
-}
-
-void ZGSDLScreen2D::PresentTexture() {
-  if (!renderer_ || !texture_) return;
-  const ZGRect picture = GetPictureRect();
-  int outW = 0, outH = 0, winW = 0, winH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  SDL_GetWindowSize(window_, &winW, &winH);
-  const double fx = winW > 0 ? double(outW) / winW : 1.0, fy = winH > 0 ? double(outH) / winH : 1.0;
-  const SDL_Rect dst{int(std::lround(picture.left * fx)), int(std::lround(picture.top * fy)),
-                     int(std::lround(picture.Width() * fx)),
-                     int(std::lround(picture.Height() * fy))};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  return "window surface";
 }
 
 void ZGSDLScreen2D::RefreshWindow() {
-  if (created_) PresentTexture();
+  if (!created_ || !window_) return;
+  wholeWindowStale_ = true;
+  if (UploadDirtyRects()) PresentUploaded();
 }
 
 namespace {

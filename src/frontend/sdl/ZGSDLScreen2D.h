@@ -5,14 +5,19 @@
 #include "gfx/ZGScreen2D.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 // The window screen over SDL2: a window titled after the screen's title whose picture is the
 // frame buffer, scaled to the window with its shape kept (bars fill the rest). Windowed mode
 // is a resizable window starting at the frame buffer's size; full screen is desktop full
-// screen. BufferUpdate converts and uploads only the dirty rectangles into one streaming
-// texture, then shows the texture.
+// screen.
+//
+// The picture goes out through the window's own surface (shared memory on X11), not through
+// a renderer: BufferUpdate converts only the dirty rectangles, scaled with nearest
+// neighbours, into the surface and updates only those parts of the window. A frame without
+// dirty rectangles costs nothing, and no 3D driver is loaded for a 2D picture (a software
+// OpenGL driver alone costs some 75 MB and most of a frame's time). SDL falls back to its
+// own texture path where a video driver has no window surfaces.
 //
 // Window and frame-buffer positions differ by that scaling; the event translation maps mouse
 // positions with WindowToBuffer, and SetCursorPos maps the other way.
@@ -37,14 +42,14 @@ class ZGSDLScreen2D : public ZGScreen2D {
   ZGPoint BufferToWindow(ZGPoint position) const;
   // Where the picture sits in the window, in window coordinates.
   ZGRect GetPictureRect() const;
-  // The two halves of BufferUpdate: convert and upload the dirty rectangles into the texture
-  // (the dirty list stays), and show the texture scaled into the window.
+  // The two halves of BufferUpdate: convert the dirty rectangles into the window surface
+  // (the dirty list stays), and show the converted parts in the window.
   int UploadDirtyRects();
-  void PresentTexture();
-  // The renderer SDL picked ("opengl", "software", ...).
+  void PresentUploaded();
+  // How the picture reaches the window ("window surface").
   const char* GetRendererName() const;
-  // Shows the last presented picture again (after an expose or a size change of the window);
-  // the frame buffer and the dirty list are left alone.
+  // Shows the whole picture again (after an expose or a size change of the window); the
+  // frame buffer and the dirty list are left alone.
   void RefreshWindow();
 
   SDL_Window* GetWindow() const { return window_; }
@@ -52,11 +57,26 @@ class ZGSDLScreen2D : public ZGScreen2D {
 
  private:
   bool OpenWindow(bool fullScreen);
-  void UploadRect(const ZGRect& r);
+  // The window's surface, with the pixel table and the scaling maps made for its format
+  // and size; null when the window has none.
+  SDL_Surface* Surface();
+  void ConvertRect(SDL_Surface* surface, const ZGRect& r);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, not owned
+  int surfaceW_ = 0;
+  int surfaceH_ = 0;
+  uint32_t surfaceFormat_ = 0;
+  bool wholeWindowStale_ = true;  // bars and picture must be painted in full
   bool videoInitialised_ = false;
-  std::vector<uint32_t> convert_;  // scratch rows for texture formats that need conversion
+  std::vector<uint32_t> pixelOf555_;   // 32768 frame-buffer colours in the surface's format
+  std::vector<int32_t> sourceColumn_;  // per surface column: frame-buffer column, or -1
+  std::vector<int32_t> sourceRow_;     // per surface row: frame-buffer row, or -1
+  std::vector<int32_t>
+      firstColumn_;                // per frame-buffer column (and one past): first surface column
+  std::vector<int32_t> firstRow_;  // the same for rows
+  std::vector<ZGRect> updated_;    // surface rectangles converted, not yet shown
+  static constexpr uint64_t kMinPresentIntervalMs = 16;
+  uint64_t lastPresentMs_ = 0;
+  bool wholeWindowShown_ = false;
 };
