@@ -73,4 +73,49 @@ TEST_F(SDLScreenTest, ToggleFullScreenRecreatesTheWindowWithoutImages) {
   EXPECT_FALSE(screen.IsFullScreen());
 }
 
+// The colour the window surface shows at a window pixel, as 8-bit red, green, blue.
+SDL_Color SurfaceColour(ZGSDLScreen2D& screen, int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(screen.GetWindow());
+  SDL_Color c{0, 0, 0, 255};
+  if (!surface || x >= surface->w || y >= surface->h) return c;
+  const auto* line = static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
+  uint32_t pixel = 0;
+  if (surface->format->BytesPerPixel == 4)
+    pixel = reinterpret_cast<const uint32_t*>(line)[x];
+  else
+    pixel = reinterpret_cast<const uint16_t*>(line)[x];
+  SDL_GetRGB(pixel, surface->format, &c.r, &c.g, &c.b);
+  return c;
+}
+
+TEST_F(SDLScreenTest, OnlyDirtyPartsReachTheWindowScaledAsTheMouseMapsThem) {
+  SDL_SetWindowSize(screen.GetWindow(), 1280, 960);
+  SDL_PumpEvents();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(screen.GetWindow(), &w, &h);
+  if (w != 1280 || h != 960) GTEST_SKIP() << "window manager refused the size";
+  screen.RefreshWindow();
+  // A red square, drawn and marked dirty: every window pixel that maps into it shows red.
+  screen.FillRect({100, 110, 50, 60}, ZGColor::FromRGBA(255, 0, 0));
+  ASSERT_EQ(screen.BufferUpdate(), 1);
+  for (ZGPoint p : {ZGPoint{200, 100}, ZGPoint{219, 119}, ZGPoint{210, 110}}) {
+    ASSERT_EQ(screen.WindowToBuffer(p.x, p.y).x / 10, 10);
+    EXPECT_EQ(SurfaceColour(screen, p.x, p.y).r, 255) << p.x << "," << p.y;
+    EXPECT_EQ(SurfaceColour(screen, p.x, p.y).g, 0);
+  }
+  EXPECT_EQ(SurfaceColour(screen, 199, 100).r, 0);
+  EXPECT_EQ(SurfaceColour(screen, 220, 100).r, 0);
+  // A change that nobody marked dirty is not converted: the window keeps the old picture.
+  ZGLockInfo info;
+  ASSERT_TRUE(screen.Lock(info));
+  reinterpret_cast<uint16_t*>(info.pixels + 300 * info.pitch)[300] = 0x7FFF;
+  screen.Unlock();
+  screen.ClearDirtyRects();
+  ASSERT_EQ(screen.BufferUpdate(), 1);
+  EXPECT_EQ(SurfaceColour(screen, 600, 600).r, 0);
+  screen.AddDirtyRect({300, 301, 300, 301}, false);
+  ASSERT_EQ(screen.BufferUpdate(), 1);
+  EXPECT_EQ(SurfaceColour(screen, 601, 601).r, 255);
+}
+
 }  // namespace

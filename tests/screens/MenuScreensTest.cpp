@@ -1,0 +1,311 @@
+// The main and settings menus built from the shipped definitions over a memory screen: what
+// each button and key does to the game, the settings and the sound.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "entity/ZGEntityRegistry.h"
+#include "files/ZGArchiveManager.h"
+#include "files/ZGDiskFileManager.h"
+#include "files/ZGFileSystem.h"
+#include "gfx/ZGMemoryScreen2D.h"
+#include "gfx/ZGResourceCache.h"
+#include "gui/ZGEntity2DGUIElement.h"
+#include "gui/ZGGuiPrototypes.h"
+#include "screens/CVMainMenuScene.h"
+#include "screens/CVSettingsMenuScene.h"
+#include "screens/MenuScreens.h"
+#include "settings/CVSettings.h"
+#include "sound/ZGSoundManager.h"
+#include "support/EmptySettingsStore.h"
+
+namespace {
+
+// Records what the menus ask of the game.
+class RecordingGame : public ZGGame {
+ public:
+  int StartGame() override { return 1; }
+  void DoFrame(ZGGameEventQueue&) override {}
+  void QueueScene(const std::string& className, const std::string& typeName,
+                  int32_t transition) override {
+    queued.push_back(className + "/" + typeName + "/" + std::to_string(transition));
+  }
+  void MoveMouse(ZGPoint p) { mouse_ = p; }
+  const ZGGameEventQueue& Posted() const { return posted_; }
+  void Resume() { quit_ = false; }
+  std::vector<std::string> queued;
+};
+
+class RecordingSound : public ZGSilentSoundManager {
+ public:
+  bool StopSong() override {
+    log.push_back("stop song");
+    return true;
+  }
+  void SetSoundEnabled(bool on) override { log.push_back(on ? "sound on" : "sound off"); }
+  void SetVolume(float v) override { log.push_back("volume " + std::to_string(int(v * 100))); }
+  void SetStereoReversed(bool on) override { log.push_back(on ? "reversed" : "normal"); }
+  std::vector<std::string> log;
+};
+
+class CountingStore : public EmptySettingsStore {
+ public:
+  int SetInt(const std::string& name, int32_t) override {
+    if (name == "Full Screen") ++saves;
+    return 1;
+  }
+  int saves = 0;
+};
+
+class MenuScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path data = std::filesystem::path(CORVENT_BINARY_DIR) / "data";
+    if (!std::filesystem::exists(data / "common.zga")) GTEST_SKIP() << "no data folder";
+    files_.AddManager(std::make_unique<ZGDiskFileManager>(), data.string() + "/");
+    std::vector<std::string> archives;
+    files_.FindFiles("*.zga", "", false, archives);
+    for (const std::string& name : archives)
+      files_.AddManager(std::make_unique<ZGArchiveManager>(&files_, name), "");
+    ZGScreenDescription description;
+    screen_.Create(description, "Corvent");
+    ZGEntityServices services;
+    services.screen = &screen_;
+    services.resourceCache = &cache_;
+    services.fileSystem = &files_;
+    services.soundManager = &sound_;
+    services.input = &game_;
+    registry_ = std::make_unique<ZGEntityRegistry>(services);
+    RegisterGuiPrototypes(*registry_);
+    CVMenuServices menu;
+    menu.game = &game_;
+    menu.settings = &settings_;
+    menu.store = &store_;
+    menu.sound = &sound_;
+    menu.openAddress = [this](const std::string& address) {
+      opened_.push_back(address);
+      return 1;
+    };
+    RegisterMenuScreens(*registry_, menu);
+    registry_->LoadDefinitions();
+  }
+  void TearDown() override {
+    scene_.reset();
+    registry_.reset();
+  }
+
+  template <class T>
+  T* Open(const char* className, const char* typeName) {
+    scene_ = registry_->Create<ZGEntity2DScene>({className, typeName}, kKindScene);
+    game_.MoveMouse({-50, -50});
+    if (scene_) scene_->Think(10.0f);
+    return dynamic_cast<T*>(scene_.get());
+  }
+  // A click in the middle of an entry's element, as the frame loop delivers it.
+  void Click(ZGSceneEntry* entry) {
+    ASSERT_TRUE(entry && entry->instance);
+    ZGRect r;
+    entry->instance->GetRect(r);
+    const ZGPoint middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    game_.MoveMouse(middle);
+    scene_->Think(10.0f);
+    scene_->MouseUp(middle, kMouseButtonLeft);
+    scene_->Think(10.0f);
+  }
+
+  ZGFileSystem files_;
+  ZGMemoryScreen2D screen_;
+  RecordingSound sound_;
+  ZGResourceCache cache_{&screen_, &files_, nullptr};
+  RecordingGame game_;
+  CVSettings settings_;
+  CountingStore store_;
+  std::vector<std::string> opened_;
+  std::unique_ptr<ZGEntityRegistry> registry_;
+  std::unique_ptr<ZGEntity2DScene> scene_;
+};
+
+TEST_F(MenuScreensTest, MainMenuShowsTheVersionRightAlignedAndHasEveryButton) {
+  auto* menu = Open<CVEntityMainMenuScene>("CVMainMenu", "mainmenu");
+  ASSERT_NE(menu, nullptr);
+  auto* type = static_cast<CVEntityMainMenuSceneType*>(menu->GetType());
+  for (ZGSceneEntry* e : {type->quit, type->webPage, type->settings, type->standardGame,
+                          type->networkGame, type->versionText})
+    ASSERT_NE(e->instance, nullptr) << e->ref.className << "," << e->ref.typeName;
+  std::string text;
+  type->versionText->instance->GetString(kPropGetText, text);
+  EXPECT_EQ(text, "Ver: 1.5.7");
+  uint32_t justify = 0;
+  type->versionText->instance->GetUInt(kPropJustify, justify);
+  EXPECT_EQ(justify, static_cast<uint32_t>(kJustifyRight));
+}
+
+TEST_F(MenuScreensTest, MainMenuButtonsQueueTheirScenesWithTheMenusTransition) {
+  const struct {
+    ZGSceneEntry* CVEntityMainMenuSceneType::*button;
+    const char* queued;
+  } cases[] = {
+      {&CVEntityMainMenuSceneType::settings, "CVSettingsMenu/settingsmenu/-1"},
+      {&CVEntityMainMenuSceneType::standardGame, "CVStdGameMenu/stdgamemenu/-1"},
+      {&CVEntityMainMenuSceneType::networkGame, "CVNetLobby/CVNetLobby/-1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queued);
+    game_.queued.clear();
+    auto* menu = Open<CVEntityMainMenuScene>("CVMainMenu", "mainmenu");
+    ASSERT_NE(menu, nullptr);
+    Click(static_cast<CVEntityMainMenuSceneType*>(menu->GetType())->*c.button);
+    EXPECT_EQ(game_.queued, std::vector<std::string>{c.queued});
+    EXPECT_FALSE(game_.IsQuitting());
+  }
+}
+
+TEST_F(MenuScreensTest, QuitEndsTheGame) {
+  auto* menu = Open<CVEntityMainMenuScene>("CVMainMenu", "mainmenu");
+  ASSERT_NE(menu, nullptr);
+  Click(static_cast<CVEntityMainMenuSceneType*>(menu->GetType())->quit);
+  EXPECT_TRUE(game_.IsQuitting());
+  EXPECT_TRUE(game_.queued.empty());
+}
+
+TEST_F(MenuScreensTest, EscapeInTheMainMenuQuits) {
+  auto* menu = Open<CVEntityMainMenuScene>("CVMainMenu", "mainmenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->KeyPress('a'), 0);
+  EXPECT_FALSE(game_.IsQuitting());
+  EXPECT_EQ(menu->KeyPress(kGuiKeyEscape), 1);
+  EXPECT_TRUE(game_.IsQuitting());
+}
+
+TEST_F(MenuScreensTest, WebPageOpensOnlyWebAddressesAndThenQuits) {
+  const struct {
+    const char* setting;
+    bool opened;
+  } cases[] = {{kDefaultWebPage, true},
+               {"http://example.org/corvent", true},
+               {"file:///etc/passwd", false},
+               {"--help", false},
+               {"https://example.org/a b", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    opened_.clear();
+    game_.queued.clear();
+    settings_.webPage = c.setting;
+    game_.Resume();
+    auto* menu = Open<CVEntityMainMenuScene>("CVMainMenu", "mainmenu");
+    ASSERT_NE(menu, nullptr);
+    Click(static_cast<CVEntityMainMenuSceneType*>(menu->GetType())->webPage);
+    EXPECT_EQ(opened_, c.opened ? std::vector<std::string>{c.setting} : std::vector<std::string>{});
+    EXPECT_TRUE(game_.IsQuitting());
+  }
+}
+
+TEST_F(MenuScreensTest, SettingsTogglesShowTheSettingsOnTheirNextFrame) {
+  auto* menu = Open<CVEntitySettingsMenuScene>("CVSettingsMenu", "settingsmenu");
+  ASSERT_NE(menu, nullptr);
+  auto* type = static_cast<CVEntitySettingsMenuSceneType*>(menu->GetType());
+  settings_.musicOff = 1;
+  settings_.soundLevel = 2;
+  settings_.stereoReversed = 1;
+  settings_.fullScreen = 0;
+  settings_.backgroundMode = 2;
+  menu->Think(10.0f);
+  const std::pair<ZGSceneEntry*, uint32_t> expected[] = {
+      {type->music, 1}, {type->sound, 2}, {type->stereo, 1}, {type->display, 0}, {type->background, 2}};
+  for (const auto& [toggle, state] : expected) {
+    ASSERT_NE(toggle->instance, nullptr) << toggle->ref.typeName;
+    uint32_t shown = 99;
+    toggle->instance->GetUInt(kPropToggleState, shown);
+    EXPECT_EQ(shown, state) << toggle->ref.typeName;
+  }
+}
+
+TEST_F(MenuScreensTest, SettingsTogglesChangeTheSettingsAndTheSound) {
+  auto* menu = Open<CVEntitySettingsMenuScene>("CVSettingsMenu", "settingsmenu");
+  ASSERT_NE(menu, nullptr);
+  auto* type = static_cast<CVEntitySettingsMenuSceneType*>(menu->GetType());
+
+  settings_.musicOff = 0;
+  menu->Think(10.0f);
+  Click(type->music);
+  EXPECT_EQ(settings_.musicOff, 1);
+  EXPECT_EQ(sound_.log, std::vector<std::string>{"stop song"});
+
+  // Sound from the top level wraps to 0: silence and no song; then 1 is a quarter volume and
+  // no song starts by itself.
+  sound_.log.clear();
+  settings_.soundLevel = 4;
+  menu->Think(10.0f);
+  Click(type->sound);
+  EXPECT_EQ(settings_.soundLevel, 0);
+  EXPECT_EQ(sound_.log, (std::vector<std::string>{"sound off", "stop song"}));
+  sound_.log.clear();
+  Click(type->sound);
+  EXPECT_EQ(settings_.soundLevel, 1);
+  EXPECT_EQ(sound_.log, (std::vector<std::string>{"sound on", "volume 25"}));
+
+  sound_.log.clear();
+  settings_.stereoReversed = 0;
+  menu->Think(10.0f);
+  Click(type->stereo);
+  EXPECT_EQ(settings_.stereoReversed, 1);
+  EXPECT_EQ(sound_.log, std::vector<std::string>{"reversed"});
+
+  settings_.backgroundMode = 2;
+  menu->Think(10.0f);
+  Click(type->background);
+  EXPECT_EQ(settings_.backgroundMode, 0);
+  EXPECT_EQ(store_.saves, 0) << "toggles change the record, not the file";
+}
+
+TEST_F(MenuScreensTest, DisplayPostsTheFullScreenKeyForTheFrameLoop) {
+  auto* menu = Open<CVEntitySettingsMenuScene>("CVSettingsMenu", "settingsmenu");
+  ASSERT_NE(menu, nullptr);
+  settings_.fullScreen = 0;
+  Click(static_cast<CVEntitySettingsMenuSceneType*>(menu->GetType())->display);
+  EXPECT_EQ(settings_.fullScreen, 0) << "the frame loop flips it once the switch worked";
+  ASSERT_EQ(game_.Posted().size(), 1u);
+  EXPECT_EQ(game_.Posted().front().type, kEventKey);
+  EXPECT_EQ(game_.Posted().front().value, static_cast<uint32_t>(kKeyF1 + 6));
+}
+
+TEST_F(MenuScreensTest, BackAndEscapeSaveAndReturnWhileStandardGameDoesNotSave) {
+  const struct {
+    const char* name;
+    bool escape;
+    ZGSceneEntry* CVEntitySettingsMenuSceneType::*button;
+    int saves;
+    const char* queued;
+  } cases[] = {
+      {"Back", false, &CVEntitySettingsMenuSceneType::back, 1, "CVMainMenu/mainmenu/-1"},
+      {"Escape", true, nullptr, 1, "CVMainMenu/mainmenu/-1"},
+      {"StandardGame", false, &CVEntitySettingsMenuSceneType::standardGame, 0,
+       "CVStdGameMenu/stdgamemenu/-1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_.saves = 0;
+    game_.queued.clear();
+    auto* menu = Open<CVEntitySettingsMenuScene>("CVSettingsMenu", "settingsmenu");
+    ASSERT_NE(menu, nullptr);
+    if (c.escape)
+      EXPECT_EQ(menu->KeyPress(kGuiKeyEscape), 1);
+    else
+      Click(static_cast<CVEntitySettingsMenuSceneType*>(menu->GetType())->*c.button);
+    EXPECT_EQ(store_.saves, c.saves);
+    EXPECT_EQ(game_.queued, std::vector<std::string>{c.queued});
+  }
+}
+
+TEST(WebAddress, OnlyHttpAndHttpsWithoutBlanksAreOpened) {
+  EXPECT_TRUE(IsWebAddress("https://corvent.example.org/"));
+  EXPECT_TRUE(IsWebAddress("HTTP://example.org"));
+  EXPECT_FALSE(IsWebAddress("https://"));
+  EXPECT_FALSE(IsWebAddress("ftp://example.org"));
+  EXPECT_FALSE(IsWebAddress("/usr/bin/xterm"));
+  EXPECT_FALSE(IsWebAddress("-x https://example.org"));
+  EXPECT_FALSE(IsWebAddress("https://example.org/\n"));
+  EXPECT_FALSE(IsWebAddress(""));
+}
+
+}  // namespace
