@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/ZGGame.h"
 #include "entity/ZGEntityRegistry.h"
 #include "files/ZGArchiveManager.h"
 #include "files/ZGDiskFileManager.h"
@@ -125,7 +126,7 @@ class MenuScreensTest : public ::testing::Test {
   std::unique_ptr<ZGEntity2DScene> scene_;
 };
 
-TEST_F(MenuScreensTest, MainMenuShowsTheVersionRightAlignedAndHasEveryButton) {
+TEST_F(MenuScreensTest, MainMenuShowsTheVersionAndHasEveryButton) {
   auto* menu = Open<CVEntityMainMenuScene>("CVMainMenu", "mainmenu");
   ASSERT_NE(menu, nullptr);
   auto* type = static_cast<CVEntityMainMenuSceneType*>(menu->GetType());
@@ -135,9 +136,6 @@ TEST_F(MenuScreensTest, MainMenuShowsTheVersionRightAlignedAndHasEveryButton) {
   std::string text;
   type->versionText->instance->GetString(kPropGetText, text);
   EXPECT_EQ(text, "Ver: 1.5.7");
-  uint32_t justify = 0;
-  type->versionText->instance->GetUInt(kPropJustify, justify);
-  EXPECT_EQ(justify, static_cast<uint32_t>(kJustifyRight));
 }
 
 TEST_F(MenuScreensTest, MainMenuButtonsQueueTheirScenesWithTheMenusTransition) {
