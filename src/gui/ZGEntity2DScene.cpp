@@ -188,13 +188,20 @@ int ZGEntity2DScene::Think(float elapsed) {
     ToolTip* tip = slot->get();
     if (!tip) continue;
     tip->life -= elapsed;
-    MarkDirty(tip->rect);
-    if (tip->life < 0.0f)
+    const float alphaBefore = tip->alpha;
+    if (tip->life < 0.0f) {
+      MarkDirty(tip->rect);
       slot->reset();
-    else if (tip->life > 255.0f && tip->alpha < 255.0f)
+      continue;
+    }
+    if (tip->life > 255.0f && tip->alpha < 255.0f)
       tip->alpha = std::min(255.0f, tip->alpha + elapsed);
     else if (tip->life < 255.0f)
       tip->alpha = tip->life;
+    // A tip that neither fades nor moves looks the same: drawing it again every frame would
+    // keep an idle menu busy while the pointer rests on a button. It is still drawn over
+    // whatever below it changes.
+    if (tip->alpha != alphaBefore) MarkDirty(tip->rect);
   }
   return 1;
 }

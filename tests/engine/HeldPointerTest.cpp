@@ -31,7 +31,7 @@ TEST(HeldPointer, MovesOneFrameBufferPixelPerPointAndStaysOnTheFrameBuffer) {
 TEST(HeldPointer, MotionKeepsCountingFromTheEdge) {
   ZGHeldPointer pointer(640, 480);
   pointer.Start({630, 100});
-  pointer.Move(50, 0);                                    // pressed against the right edge
+  pointer.Move(50, 0);                                   // pressed against the right edge
   EXPECT_EQ(pointer.Move(-39, 0), (ZGPoint{600, 100}));  // back at once, no slack to undo
 }
 

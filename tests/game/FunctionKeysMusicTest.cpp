@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files/ZGDiskFileManager.h"
 #include "engine/FrameLoop.h"
+#include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
 #include "settings/CVSettings.h"
 #include "sound/ZGSoundManager.h"

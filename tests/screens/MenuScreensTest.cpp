@@ -208,8 +208,11 @@ TEST_F(MenuScreensTest, SettingsTogglesShowTheSettingsOnTheirNextFrame) {
   settings_.fullScreen = 0;
   settings_.backgroundMode = 2;
   menu->Think(10.0f);
-  const std::pair<ZGSceneEntry*, uint32_t> expected[] = {
-      {type->music, 1}, {type->sound, 2}, {type->stereo, 1}, {type->display, 0}, {type->background, 2}};
+  const std::pair<ZGSceneEntry*, uint32_t> expected[] = {{type->music, 1},
+                                                         {type->sound, 2},
+                                                         {type->stereo, 1},
+                                                         {type->display, 0},
+                                                         {type->background, 2}};
   for (const auto& [toggle, state] : expected) {
     ASSERT_NE(toggle->instance, nullptr) << toggle->ref.typeName;
     uint32_t shown = 99;

@@ -14,6 +14,7 @@ constexpr int kMenuButtonW = 240;
 constexpr int kMenuButtonH = 40;
 constexpr int kValueButtonW = 150;
 constexpr int kValueButtonH = 32;
+constexpr int kBackdropHeight = 372;  // the menus' fire burns below
 
 // Text straight from a DejaVu face (the menus use sizes the bitmap fonts do not have).
 int RasterTextWidth(const FontRaster& face, const std::string& text) {
@@ -112,11 +113,12 @@ Canvas Button(const FontRaster* face, int w, int h, const std::string& label, in
   return c;
 }
 
-// Deep night blue fading to black where the fire burns, with a faint starfield and a soft
-// glow behind the title.
+// Deep night blue fading to black where the fire begins, with a faint starfield and a soft
+// glow behind the title. It ends where the fire starts: the fire is opaque, and a picture
+// under it would be drawn again (and hidden again) on every frame.
 Canvas Backdrop() {
-  Canvas c(640, 480);
-  for (int y = 0; y < 480; ++y)
+  Canvas c(640, kBackdropHeight);
+  for (int y = 0; y < kBackdropHeight; ++y)
     for (int x = 0; x < 640; ++x) {
       const float t = std::clamp(y / 368.0f, 0.0f, 1.0f);
       Rgba col = Mix(style::kNightLight, Rgba{0, 0, 0, 255}, t * t * (3 - 2 * t));
