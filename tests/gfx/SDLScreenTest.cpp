@@ -116,6 +116,19 @@ TEST_F(SDLScreenTest, OnlyDirtyPartsReachTheWindowScaledAsTheMouseMapsThem) {
   screen.AddDirtyRect({300, 301, 300, 301}, false);
   ASSERT_EQ(screen.BufferUpdate(), 1);
   EXPECT_EQ(SurfaceColour(screen, 601, 601).r, 255);
+
+  // Bars above and below a taller window stay black; the picture's last rows reach the bar.
+  SDL_SetWindowSize(screen.GetWindow(), 1280, 1024);
+  SDL_PumpEvents();
+  SDL_GetWindowSize(screen.GetWindow(), &w, &h);
+  if (w != 1280 || h != 1024) return;
+  screen.FillRect({0, 640, 470, 480}, ZGColor::FromRGBA(255, 255, 255));
+  screen.RefreshWindow();
+  EXPECT_EQ(screen.GetPictureRect(), (ZGRect{0, 1280, 32, 992}));
+  EXPECT_EQ(SurfaceColour(screen, 640, 991).r, 255);
+  EXPECT_EQ(SurfaceColour(screen, 640, 992).r, 0);
+  EXPECT_EQ(SurfaceColour(screen, 640, 1023).r, 0);
+  EXPECT_EQ(SurfaceColour(screen, 640, 31).r, 0);
 }
 
 }  // namespace

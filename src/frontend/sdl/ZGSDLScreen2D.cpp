@@ -119,22 +119,25 @@ SDL_Surface* ZGSDLScreen2D::Surface() {
   SDL_GetWindowSize(window_, &winW, &winH);
   const double fx = winW > 0 ? double(surfaceW_) / winW : 1.0;
   const double fy = winH > 0 ? double(surfaceH_) / winH : 1.0;
+  // source: the buffer line each surface line shows (-1 on the bars); first[b]: the first
+  // surface line showing buffer line b or a later one, first[size] one past the last shown
+  // line, so the surface lines of buffer lines [t, b) are [first[t], first[b]).
   auto makeMap = [](std::vector<int32_t>& source, std::vector<int32_t>& first, int surfaceSize,
                     int bufferSize, double start, double size) {
     source.assign(size_t(surfaceSize), -1);
-    first.assign(size_t(bufferSize) + 1, surfaceSize);
-    for (int i = surfaceSize - 1; i >= 0; --i) {
-      if (size <= 0.0) break;
+    first.assign(size_t(bufferSize) + 1, 0);
+    int32_t end = 0;
+    for (int32_t i = 0; i < surfaceSize && size > 0.0; ++i) {
       const auto b = static_cast<int32_t>(std::floor((i + 0.5 - start) * bufferSize / size));
       if (b < 0 || b >= bufferSize) continue;
       source[size_t(i)] = b;
+      end = i + 1;
+    }
+    int32_t i = 0;
+    for (int32_t b = 0; b <= bufferSize; ++b) {
+      while (i < end && source[size_t(i)] < b) ++i;
       first[size_t(b)] = i;
     }
-    // Buffer lines no surface line shows (a window smaller than the buffer) start where
-    // the next shown line starts.
-    for (int b = bufferSize - 1; b >= 0; --b)
-      if (first[size_t(b)] == surfaceSize || first[size_t(b)] > first[size_t(b) + 1])
-        first[size_t(b)] = first[size_t(b) + 1];
   };
   makeMap(sourceColumn_, firstColumn_, surfaceW_, width_, picture.left * fx, picture.Width() * fx);
   makeMap(sourceRow_, firstRow_, surfaceH_, height_, picture.top * fy, picture.Height() * fy);
