@@ -122,6 +122,7 @@ TEST_F(SDLScreenTest, OnlyDirtyPartsReachTheWindowScaledAsTheMouseMapsThem) {
   SDL_PumpEvents();
   SDL_GetWindowSize(screen.GetWindow(), &w, &h);
   if (w != 1280 || h != 1024) return;
+  screen.AddDirtyRect({0, 640, 470, 480}, false);
   screen.FillRect({0, 640, 470, 480}, ZGColor::FromRGBA(255, 255, 255));
   screen.RefreshWindow();
   EXPECT_EQ(screen.GetPictureRect(), (ZGRect{0, 1280, 32, 992}));
