@@ -8,6 +8,7 @@
 #include "FontRaster.h"
 #include "GuiPictures.h"
 #include "NetGamePictures.h"
+#include "ScorePictures.h"
 #include "Sprites.h"
 #include "Texts.h"
 #include "util/ReadFile.h"
@@ -85,6 +86,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   }
   content.guiPictures = MakeGuiPictures(content.fonts);
   AddNetGamePictures(content.fonts, content.guiPictures);
+  AddScorePictures(content);  // the high-score screen and the text pages
   content.songs = MakeSongs();
   return content;
 }
