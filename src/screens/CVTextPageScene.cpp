@@ -87,24 +87,24 @@ std::string CVEntityTextPageScene::PageOf(const std::string& wrapped) {
   CVEntityTextPageSceneType* t = PageType();
   const int32_t perPage = t ? t->linesPerPage : 0;
   const auto count = static_cast<int32_t>(lines.size());
-  if (perPage < 2 || count <= perPage) {
+  // Every page after the first repeats the heading and a blank line above its lines.
+  const int32_t body = perPage - 2;
+  if (body < 1 || count <= perPage) {
     pageCount_ = 1;
     page_ = 0;
   } else {
-    // Every page after the first repeats the heading above its lines.
-    const int32_t body = perPage - 1;
     pageCount_ = 1 + (count - perPage + body - 1) / body;
     page_ = std::min(page_, pageCount_ - 1);
   }
   size_t first = 0, last = lines.size();
   if (pageCount_ > 1) {
-    first = page_ == 0 ? 0 : static_cast<size_t>(perPage + (page_ - 1) * (perPage - 1));
-    last = std::min(lines.size(), first + static_cast<size_t>(page_ == 0 ? perPage : perPage - 1));
+    first = page_ == 0 ? 0 : static_cast<size_t>(perPage + (page_ - 1) * body);
+    last = std::min(lines.size(), first + static_cast<size_t>(page_ == 0 ? perPage : body));
   }
   std::string out;
-  if (page_ > 0 && !lines.empty()) out = lines[0];
+  if (page_ > 0) out = lines[0] + "\r\n";
   for (size_t i = first; i < last; ++i) {
-    if (!out.empty() || i > first) out += "\r\n";
+    if (page_ > 0 || i > first) out += "\r\n";
     out += lines[i];
   }
   return out;
