@@ -34,6 +34,8 @@ TEST_F(HighScoreNameEntry, AQualifyingScoreAsksForTheNameAndTheTypedNameIsShownA
   EXPECT_EQ(arrow->GetPosition(), (ZGPoint{34, 227 + 15}));
 
   Type("Ann");
+  Frame();
+  KeepShot("high_scores_name_dialog.png");
   Key(kGuiKeyEnter);
   Frame();
   EXPECT_EQ(NameDialog(), nullptr);

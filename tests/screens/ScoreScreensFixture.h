@@ -21,6 +21,7 @@
 #include "gameplay/CVStdHighScore.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "gfx/ZGResourceCache.h"
+#include "gfx/Screenshot.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogScene.h"
 #include "gui/ZGGuiPrototypes.h"
@@ -179,6 +180,18 @@ class ScoreScreensTest : public ::testing::Test {
   void ClickAt(ZGPoint p) {
     scene_->MouseDown(p, kMouseButtonLeft);
     scene_->MouseUp(p, kMouseButtonLeft);
+  }
+  // With CORVENT_SHOTS_DIR set, the frame as a player would see it goes there as a PNG
+  // (pictures to look at, not to assert on).
+  void KeepShot(const std::string& name) {
+    const char* dir = std::getenv("CORVENT_SHOTS_DIR");
+    if (!dir || !*dir) return;
+    screen_.Repaint();
+    scene_->Draw();
+    ZGLockInfo info;
+    if (!screen_.Lock(info)) return;
+    EXPECT_TRUE(WriteScreenshot(std::string(dir) + "/" + name, info));
+    screen_.Unlock();
   }
   std::string TextOf(ZGSceneEntry* entry) {
     std::string text;
