@@ -4,10 +4,10 @@
 
 #include "base/Log.h"
 #include "engine/ZGGame.h"
+#include "files/ZGDefinitionBlock.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVGameState.h"
 #include "gameplay/CVStdHighScore.h"
-#include "files/ZGDefinitionBlock.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntity2DGUIFont.h"
 #include "gui/ZGEntityDialogBox.h"
@@ -162,9 +162,9 @@ void CVEntityHighScoreScene::ShowRows() {
         scores && row < scores->table.Size() ? &scores->table.At(row) : nullptr;
     const auto* full = dynamic_cast<const CVStdHighScore*>(entry);
     ZGEntity2DGUIElement* nameCell = t->names[row]->instance.get();
-    SetText(t->names[row], entry ? FitName(entry->name, nameCell ? nameCell->GetFont() : nullptr,
-                                           t->nameWidth)
-                                 : "");
+    SetText(
+        t->names[row],
+        entry ? FitName(entry->name, nameCell ? nameCell->GetFont() : nullptr, t->nameWidth) : "");
     SetText(t->scores[row], entry ? std::to_string(entry->score) : "");
     SetText(t->boardsPlayed[row], full ? std::to_string(full->boardsReached) : "");
     SetText(t->difficulty[row], full ? DifficultyWord(full->difficulty) : "");

@@ -27,13 +27,12 @@ class WiredPrototype : public ZGEntityTypePrototype {
 }  // namespace
 
 void RegisterScoreScreens(ZGEntityRegistry& registry, const CVScoreScreensWiring& wiring) {
-  registry.RegisterPrototype(
-      std::make_unique<ZGTypePrototype<ZGEntityHighScoreInputSceneType>>(),
-      "ZGHighScoreInputScene");
-  registry.RegisterPrototype(
-      std::make_unique<WiredPrototype<CVEntityHighScoreSceneType>>(wiring), "CVHighScore");
-  registry.RegisterPrototype(
-      std::make_unique<WiredPrototype<CVEntityTextPageSceneType>>(wiring), "CVTextPage");
+  registry.RegisterPrototype(std::make_unique<ZGTypePrototype<ZGEntityHighScoreInputSceneType>>(),
+                             "ZGHighScoreInputScene");
+  registry.RegisterPrototype(std::make_unique<WiredPrototype<CVEntityHighScoreSceneType>>(wiring),
+                             "CVHighScore");
+  registry.RegisterPrototype(std::make_unique<WiredPrototype<CVEntityTextPageSceneType>>(wiring),
+                             "CVTextPage");
 }
 
 void RegisterScoreScreens(ZGEntityRegistry& registry) {

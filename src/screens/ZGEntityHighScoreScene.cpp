@@ -102,8 +102,7 @@ bool ZGEntityHighScoreScene::OnDialogClosed(ZGEntityDialogBox& box) {
   if (box.GetDialogId() != kNameDialogId) return true;
   auto* dialog = dynamic_cast<ZGEntityDialogScene*>(&box);
   ZGEntity2DScene* hosted = dialog ? dialog->GetScene() : nullptr;
-  if (hosted && hosted->GetType() && hosted->GetType()->IsA(kKindHighScoreInput) &&
-      enteringName_) {
+  if (hosted && hosted->GetType() && hosted->GetType()->IsA(kKindHighScoreInput) && enteringName_) {
     auto* input = dynamic_cast<ZGEntityHighScoreInputScene*>(hosted);
     if (ZGHighScore* entry = NewEntry(); entry && input)
       entry->name = input->GetName().substr(0, kMaxNameLength);

@@ -32,8 +32,9 @@ class HighScoresScript : public ::testing::Test {
   // A full table for every title outside the "other" pack, in the per-user data folder
   // the game keeps its score files in.
   void WriteFullTables() {
-    const char* names[] = {"Marta",  "Zo\xEB \xC6r\xF8", "Tobias", "Ingrid", "Kai",
-                           "Nadia",  "Ruben",            "Lena",   "Otto",   "Sam"};
+    const char* names[] = {
+        "Marta", "Zo\xEB \xC6r\xF8", "Tobias", "Ingrid", "Kai", "Nadia", "Ruben", "Lena", "Otto",
+        "Sam"};
     ZGHighScoreTable table;
     for (int i = 0; i < 10; ++i) {
       CVStdHighScore e;
@@ -54,11 +55,11 @@ class HighScoresScript : public ::testing::Test {
   }
   int Run(const std::string& scene, const std::string& script) {
     std::ofstream(dir_ / "script.txt") << script;
-    const std::string command =
-        "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() + "' XDG_DATA_HOME='" +
-        dir_.string() + "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR
-        "/corvent' --headless --scene " +
-        scene + " --script script.txt > out.txt 2>&1";
+    const std::string command = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
+                                "' XDG_DATA_HOME='" + dir_.string() +
+                                "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR
+                                "/corvent' --headless --scene " +
+                                scene + " --script script.txt > out.txt 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -107,8 +107,7 @@ void PrintTo(const NameCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class NameDialogKeys : public HighScoreNameEntry,
-                       public ::testing::WithParamInterface<NameCase> {};
+class NameDialogKeys : public HighScoreNameEntry, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(NameDialogKeys, StoreWhatTheRulesSay) {
   EndGame("Player One", 5000);

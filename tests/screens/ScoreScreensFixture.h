@@ -19,9 +19,9 @@
 #include "gameplay/CVGameState.h"
 #include "gameplay/CVGameplay.h"
 #include "gameplay/CVStdHighScore.h"
+#include "gfx/Screenshot.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "gfx/ZGResourceCache.h"
-#include "gfx/Screenshot.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogScene.h"
 #include "gui/ZGGuiPrototypes.h"
@@ -40,8 +40,7 @@ class RecordingGame : public ZGGame {
  public:
   int StartGame() override { return 1; }
   void DoFrame(ZGGameEventQueue&) override {}
-  void QueueScene(const std::string& className, const std::string& typeName,
-                  int32_t) override {
+  void QueueScene(const std::string& className, const std::string& typeName, int32_t) override {
     queued.push_back(className + "," + typeName);
   }
   std::vector<std::string> queued;
@@ -159,8 +158,7 @@ class ScoreScreensTest : public ::testing::Test {
   ZGEntityHighScoreInputScene* NameDialog() {
     for (size_t i = 0; i < scene_->OpenDialogCount(); ++i)
       if (auto* box = dynamic_cast<ZGEntityDialogScene*>(scene_->OpenDialog(i)))
-        if (auto* input = dynamic_cast<ZGEntityHighScoreInputScene*>(box->GetScene()))
-          return input;
+        if (auto* input = dynamic_cast<ZGEntityHighScoreInputScene*>(box->GetScene())) return input;
     return nullptr;
   }
   // Keys as the frame loop hands them on: characters as sign-extended bytes.

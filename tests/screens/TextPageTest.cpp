@@ -44,7 +44,8 @@ TEST_F(TextPage, ALongHelpPageIsShownAPageAtATimeUnderItsHeading) {
     EXPECT_EQ(page.ShownText().substr(0, 10), "CAPSULES\r\n");
     EXPECT_TRUE(game_.queued.empty());
   }
-  EXPECT_NE(page.ShownText().find("the paddle is destroyed"), std::string::npos) << "the last lines";
+  EXPECT_NE(page.ShownText().find("the paddle is destroyed"), std::string::npos)
+      << "the last lines";
   Key(' ');
   EXPECT_EQ(game_.queued, (std::vector<std::string>{"CVTextPage,helpplayers"}));
 }
@@ -99,14 +100,14 @@ TEST_P(Wrap, BreaksAtBlanksWithinTheWidth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Wrap,
-    ::testing::Values(
-        WrapCase{"ShortLinesStay", "ab cd\nef", 100, "ab cd\r\nef"},
-        WrapCase{"BreaksBeforeTheWordThatDoesNotFit", "aaa bbb ccc", 70, "aaa bbb\r\nccc"},
-        WrapCase{"BlankLinesStay", "a\n\nb", 50, "a\r\n\r\nb"},
-        WrapCase{"CrLfEndsAreKept", "a\r\nb\r\n", 50, "a\r\nb"},
-        WrapCase{"AWordWiderThanALineIsCut", "abcdefgh", 30, "abc\r\ndef\r\ngh"},
-        WrapCase{"NoWidthOnlyNormalisesLineEnds", "aaa bbb\nc", 0, "aaa bbb\r\nc"},
-        WrapCase{"Empty", "", 50, ""}),
+    ::testing::Values(WrapCase{"ShortLinesStay", "ab cd\nef", 100, "ab cd\r\nef"},
+                      WrapCase{"BreaksBeforeTheWordThatDoesNotFit", "aaa bbb ccc", 70,
+                               "aaa bbb\r\nccc"},
+                      WrapCase{"BlankLinesStay", "a\n\nb", 50, "a\r\n\r\nb"},
+                      WrapCase{"CrLfEndsAreKept", "a\r\nb\r\n", 50, "a\r\nb"},
+                      WrapCase{"AWordWiderThanALineIsCut", "abcdefgh", 30, "abc\r\ndef\r\ngh"},
+                      WrapCase{"NoWidthOnlyNormalisesLineEnds", "aaa bbb\nc", 0, "aaa bbb\r\nc"},
+                      WrapCase{"Empty", "", 50, ""}),
     [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
