@@ -154,6 +154,25 @@ TEST_F(HighScoreNameEntry, AWindows1252NameComesBackFromTheFileByteForByte) {
   EXPECT_EQ(Row(0), name);
 }
 
+TEST_F(HighScoreNameEntry, TheCongratulationLinesAreShownOnceAndTheHourglassHidden) {
+  state_.highScores.shared.congratulation1 = "Congratulations!";
+  state_.highScores.shared.congratulation2 = "You made it into the top ten of Ashfall.";
+  EndGame("Player One", 5000);
+  OpenHighScores();
+  Key(kGuiKeyEnter);
+  Frame();
+  EXPECT_EQ(TextOf(Type().congrats), "Congratulations!");
+  EXPECT_EQ(TextOf(Type().congrats2), "You made it into the top ten of Ashfall.");
+  EXPECT_FALSE(Type().hourglass->instance->IsVisible());
+  EXPECT_TRUE(state_.highScores.shared.congratulation1.empty());
+  EXPECT_TRUE(state_.highScores.shared.congratulation2.empty());
+  KeepShot("high_scores_new_entry.png");
+  // Shown by the screen that follows the game only.
+  scene_.reset();
+  OpenHighScores();
+  EXPECT_EQ(TextOf(Type().congrats), "");
+}
+
 TEST_F(HighScoreNameEntry, OkClosesTheDialogWithTheTypedName) {
   EndGame("Player One", 5000);
   OpenHighScores();
