@@ -189,6 +189,10 @@ void CVEntityHighScoreScene::ShowRows() {
 }
 
 int CVEntityHighScoreScene::Think(float elapsed) {
+  if (!unsavedReport_.empty()) {
+    ShowMessageBox(unsavedReport_, kSaveFailedId, kButtonsOK);
+    unsavedReport_.clear();
+  }
   if (OpenDialogCount() == 0) ShowRows();
   return ZGEntityHighScoreScene::Think(elapsed);
 }
@@ -202,8 +206,9 @@ bool CVEntityHighScoreScene::FinishNameEntry() {
   entrySaveFailed_ = !scores->table.Save(path);
   if (entrySaveFailed_) {
     LogF("*** The high scores could not be written to %s.", path.c_str());
-    ShowMessageBox("Your high score could not be saved: " + path + " cannot be written.",
-                   kSaveFailedId, kButtonsOK);
+    // Told at the next frame: the key that completed the name is still being handed on
+    // and would close the message at once.
+    unsavedReport_ = "Your high score could not be saved: " + path + " cannot be written.";
   }
   return true;
 }

@@ -82,4 +82,5 @@ class CVEntityHighScoreScene : public ZGEntityHighScoreScene {
   int32_t currentPack_ = 0;
   std::string tableTitle_;
   bool entrySaveFailed_ = false;  // the last completed entry could not be written
+  std::string unsavedReport_;     // the message about it, shown at the next frame
 };

@@ -125,6 +125,7 @@ TEST_F(HighScoreTableView, ATableThatCannotBeWrittenIsReportedAndTheOldFileStays
     FileSizeLimit full;
     Key(kGuiKeyEnter);
   }
+  Frame();
   // The player is told, with the file's name.
   ASSERT_EQ(scene_->OpenDialogCount(), 1u);
   auto* box = scene_->OpenDialog(0);
@@ -144,6 +145,19 @@ TEST_F(HighScoreTableView, ATableThatCannotBeWrittenIsReportedAndTheOldFileStays
   EXPECT_EQ(scene_->OpenDialogCount(), 0u);
   ClickOn(Type().done);
   EXPECT_EQ(game_.queued.size(), 1u);
+}
+
+TEST_F(HighScoreTableView, TheReportOutlivesTheEnterThatCompletedAWaitingName) {
+  EndGame("Player One", 5000);
+  scene_ = registry_->Create<ZGEntity2DScene>({"CVHighScore", "highscores"}, kKindScene);
+  {
+    FileSizeLimit full;
+    Key(kGuiKeyEnter);  // completes the name before any dialog is open
+  }
+  Frame();
+  ASSERT_EQ(scene_->OpenDialogCount(), 1u);
+  EXPECT_EQ(scene_->OpenDialog(0)->GetDialogId(), CVEntityHighScoreScene::kSaveFailedId);
+  EXPECT_EQ(NameDialog(), nullptr) << "the name was already taken";
 }
 
 TEST_F(HighScoreTableView, ARunTableThatCannotBeWrittenIsReportedBeforeLeaving) {
