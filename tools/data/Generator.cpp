@@ -9,6 +9,7 @@
 #include "GuiPictures.h"
 #include "MenuPictures.h"
 #include "NetGamePictures.h"
+#include "ScorePictures.h"
 #include "Sprites.h"
 #include "Texts.h"
 #include "util/ReadFile.h"
@@ -87,6 +88,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   content.guiPictures = MakeGuiPictures(content.fonts);
   AddNetGamePictures(content.fonts, content.guiPictures);
   for (auto& [path, picture] : MakeMenuPictures()) content.guiPictures[path] = std::move(picture);
+  AddScorePictures(content);  // the high-score screen and the text pages
   content.songs = MakeSongs();
   return content;
 }

@@ -1,0 +1,60 @@
+#pragma once
+#include <string>
+
+#include "gui/ZGEntity2DScene.h"
+#include "screens/ScoreScreensWiring.h"
+
+// A page of text between screens: after a game, the played board set's description; as a
+// help page, a shipped ".help" file. Any key or click moves on.
+//
+// Definition keys besides the scene's own: "TextEnt" (a multi-line text element),
+// "HelpPage" (a file name: the page shows that file instead of the description),
+// "TextWidth" (pixels; longer lines are wrapped), "LinesPerPage" (a longer text is shown
+// a page at a time, each under the heading, and a key or click turns the page first),
+// "NextSceneEnt" (the scene that follows, "CVHighScore,highscores" unless given).
+class CVEntityTextPageSceneType : public ZGEntity2DSceneType {
+ public:
+  CVEntityTextPageSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry,
+                            const CVScoreScreensWiring& wiring);
+  ZGEntityBase* CreateEntity() override;
+
+  const CVScoreScreensWiring& Wiring() const { return wiring_; }
+
+  ZGSceneEntry* text = nullptr;
+  std::string helpPage;
+  int32_t textWidth = 0;
+  int32_t linesPerPage = 0;  // 0: one page, however long
+  ZGEntityRef nextScene{"CVHighScore", "highscores"};
+
+ private:
+  CVScoreScreensWiring wiring_;
+};
+
+class CVEntityTextPageScene : public ZGEntity2DScene {
+ public:
+  explicit CVEntityTextPageScene(ZGEntityBaseType* type);
+
+  int Think(float elapsed) override;
+  int MouseUp(ZGPoint point, int32_t button) override;
+  int KeyPress(int32_t key) override;
+
+  // The text the page shows (before wrapping and paging).
+  std::string PageText() const;
+  // The wrapped text of the page shown now, heading first.
+  const std::string& ShownText() const { return shown_; }
+  int32_t PageIndex() const { return page_; }
+  int32_t PageCount() const { return pageCount_; }
+
+ private:
+  CVEntityTextPageSceneType* PageType() const;
+  // Turns to the next page, or queues the next scene after the last.
+  void MoveOn();
+  // The lines of page `page_` of the wrapped text; counts the pages.
+  std::string PageOf(const std::string& wrapped);
+
+  std::string helpText_;
+  int32_t page_ = 0;
+  int32_t pageCount_ = 1;
+  std::string shown_;
+  bool shownOnce_ = false;
+};
