@@ -127,14 +127,14 @@ void ZGLobbyCallback::ClientChatMessage(LobbyReader& in) {
   }
 }
 
-void ZGLobbyCallback::ShowChatMessage(uint8_t response, int32_t, const std::string& name,
+void ZGLobbyCallback::ShowChatMessage(uint8_t response, int32_t senderId, const std::string& name,
                                       const std::string& text) {
   switch (response) {
     case kChatNew:
-      ui_->OpenDialog("chatmessagebox", {name, text});
+      ui_->ChatMessage(senderId, name, text, response);
       break;
     case kChatReply:
-      ui_->OpenDialog("chatmessagebox", {name, name + " says:\r\n" + text});
+      ui_->ChatMessage(senderId, name, text, response);
       break;
     case kChatTimedOut:
       ui_->MessageBox("Your message to " + name +
@@ -262,6 +262,7 @@ void ZGLobbyCallback::ClientChatRoomInvite(LobbyReader& in) {
   if ((s == kInLobby || s == kAwaitingJoin || s == kAwaitingVerdict) &&
       chatState_.State() == kNoChatRoom) {
     chatState_.Set(kInvitePending);
+    inviteWait_ = 0;
     chatState_.ints[3] = inviter;
     chatState_.ints[1] = roomId;
     ui_->YesNoBox(ZGLobbyUi::kChatRoomInvite,
@@ -274,6 +275,10 @@ void ZGLobbyCallback::ClientChatRoomInvite(LobbyReader& in) {
 
 void ZGLobbyCallback::AnswerChatRoomInvite(int32_t inviterId, int32_t roomId, uint32_t answer) {
   if (!lobby_ || !localPlayer_) return;
+  // The invitation is answered once: a box answering after the engine's own time-out
+  // finds the slot cleared.
+  chatState_.ints[3] = -1;
+  inviteWait_ = 0;
   if (answer == 1) {
     localPlayer_->status |= lobby::kStatusInChatRoom;
     ui_->OpenDialog("chatroombox", {});
@@ -408,8 +413,7 @@ void ZGLobbyCallback::ClientChatRoomMember(LobbyReader& in) {
   const std::string name = in.Text(lobby::kMaxFileText);
   const uint32_t change = in.Id();
   if (chatState_.State() != kInChatRoom || chatState_.ints[1] != roomId) return;
-  ui_->ChatRoomLine(
-      roomId, name + (change == 1 ? " has entered the chat room." : " has left the chat room."));
+  ui_->ChatRoomMember(roomId, playerId, name, change == 1);
   if (mode_ == kServer) return;
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   if (!room) return;
@@ -439,7 +443,7 @@ void ZGLobbyCallback::ServerChatRoomMessage(int connection, LobbyReader& in) {
     ZGLobbyPlayer* p = lobby_->FindPlayer(id);
     if (!p || id == sender) continue;
     if (p->connection == lobby::kLocalConnection) {
-      ui_->ChatRoomLine(roomId, PlayerOn(connection)->name + ": " + text);
+      ui_->ChatRoomMessage(roomId, sender, PlayerOn(connection)->name, text);
     } else if (IsConnected(p->connection)) {
       SendUnreliable(p->connection, m);
     }
@@ -454,7 +458,7 @@ void ZGLobbyCallback::ClientChatRoomMessage(LobbyReader& in) {
   ZGLobbyPlayer* p = lobby_->FindPlayer(sender);
   const std::string name = p ? p->name : "Unknown";
   if (chatLog_) LogF("MSG: %s - %s", name.c_str(), text.c_str());
-  ui_->ChatRoomLine(roomId, name + ": " + text);
+  ui_->ChatRoomMessage(roomId, sender, name, text);
 }
 
 void ZGLobbyCallback::LeaveChatRoom() {
@@ -515,6 +519,7 @@ void ZGLobbyCallback::ClientChatRoomJoinRequest(LobbyReader& in) {
     return;
   }
   chatState_.ints[4] = asking;
+  joinRequestWait_ = 0;
   ZGLobbyPlayer* p = lobby_->FindPlayer(asking);
   ui_->YesNoBox(ZGLobbyUi::kChatRoomJoin,
                 p ? p->name + " has asked to join your chat room.\r\nDo you accept?"
@@ -523,6 +528,8 @@ void ZGLobbyCallback::ClientChatRoomJoinRequest(LobbyReader& in) {
 
 void ZGLobbyCallback::AnswerChatRoomJoinRequest(int32_t askingId, int32_t roomId, uint32_t answer) {
   if (!lobby_ || !localPlayer_) return;
+  chatState_.ints[4] = -1;
+  joinRequestWait_ = 0;
   chatState_.Set(kInChatRoom);
   chatState_.ints[1] = roomId;
   LobbyMessage m(kChatRoomJoinAnswer, kShort);

@@ -40,6 +40,10 @@ ZGLobbyCallback::~ZGLobbyCallback() {
   CloseRoom();
 }
 
+void ZGLobbyCallback::SetUi(ZGLobbyUi* ui) {
+  ui_ = ui ? ui : env_.ui;
+}
+
 void ZGLobbyCallback::SetPorts(uint16_t clientPort, uint16_t lobbyPort) {
   clientPortBase_ = clientPort;
   serverPort_ = lobbyPort;
@@ -491,6 +495,83 @@ void ZGLobbyCallback::PingPlayer(ZGLobbyPlayer& player, bool preferLocalNetwork)
   }
 }
 
+void ZGLobbyCallback::IcmpPingPlayer(int32_t playerId) {
+  if (!lobby_ || icmpPings_.count(playerId)) return;
+  ZGLobbyPlayer* p = lobby_->FindPlayer(playerId);
+  if (!p) return;
+  if (p->connection == lobby::kLocalConnection) {
+    p->ping = 0;
+    return;
+  }
+  const uint32_t ip = p->ip;
+  if (!ip) {
+    PingPlayer(*p, false);
+    return;
+  }
+  std::shared_ptr<ZGPingCell> cell;
+  if (env_.startIcmpPing) {
+    cell = env_.startIcmpPing(ip);
+  } else {
+    // The worker logs through a sink of its own: the engine's sink is not thread-safe.
+    cell = StartIcmpPing(ip, ZGNetLogSink{});
+  }
+  if (!cell) {
+    PingPlayer(*p, false);
+    return;
+  }
+  icmpPings_[playerId] = std::move(cell);
+  LogF("ICMP Ping Started (Player: %d, IP: %s)", playerId, FormatIp(ip).c_str());
+}
+
+void ZGLobbyCallback::CollectIcmpPings() {
+  for (auto it = icmpPings_.begin(); it != icmpPings_.end();) {
+    if (!it->second->Done()) {
+      ++it;
+      continue;
+    }
+    const int32_t id = it->first;
+    const int result = it->second->Result();
+    it = icmpPings_.erase(it);
+    ZGLobbyPlayer* p = lobby_ ? lobby_->FindPlayer(id) : nullptr;
+    if (!p) continue;  // the player left while the echo ran
+    if (result >= 0) {
+      if (p->ping != result) ++lobby_->playerChanges;
+      p->ping = result;
+      LogF("ICMP Ping Received (Player: %d, Ping: %d)", id, result);
+    } else {
+      LogF("*** ICMP ping of player %d got no answer (the system may refuse unprivileged ICMP); "
+           "using the room's ping",
+           id);
+      PingPlayer(*p, false);
+    }
+  }
+}
+
+void ZGLobbyCallback::ChatRoomAnswerTimeouts(float elapsedMs) {
+  const float limit = env_.chatRoomAnswerTimeoutMs;
+  if (chatState_.State() == kInvitePending && chatState_.ints.count(3) &&
+      chatState_.ints[3] != -1) {
+    inviteWait_ += elapsedMs;
+    if (inviteWait_ >= limit) {
+      LogF("*** Chat room invitation timed out. (ChatRoomID: %d, InviterID: %d)",
+           chatState_.ints[1], chatState_.ints[3]);
+      AnswerChatRoomInvite(chatState_.ints[3], chatState_.ints[1], 3);
+    }
+  } else {
+    inviteWait_ = 0;
+  }
+  if (chatState_.State() == kInChatRoom && chatState_.ints.count(4) && chatState_.ints[4] != -1) {
+    joinRequestWait_ += elapsedMs;
+    if (joinRequestWait_ >= limit) {
+      LogF("*** Chat room join request timed out. (ChatRoomID: %d, PlayerID: %d)",
+           chatState_.ints[1], chatState_.ints[4]);
+      AnswerChatRoomJoinRequest(chatState_.ints[4], chatState_.ints[1], 3);
+    }
+  } else {
+    joinRequestWait_ = 0;
+  }
+}
+
 void ZGLobbyCallback::HandlePing(int connection, const ZGNetAddress* from, LobbyReader& in) {
   const int32_t id = in.Int();
   const uint32_t number = in.Bits(8);
@@ -599,6 +680,8 @@ void ZGLobbyCallback::SafePortStep(float elapsedMs) {
 // ---- frame step, rooms -----------------------------------------------------------------
 
 void ZGLobbyCallback::Pulse(float elapsedMs) {
+  CollectIcmpPings();
+  ChatRoomAnswerTimeouts(elapsedMs);
   if (mode_ == kServer) {
     ServerPulse(elapsedMs);
   } else {

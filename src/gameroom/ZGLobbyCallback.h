@@ -19,6 +19,7 @@
 #include "gameroom/ZGNetGameView.h"
 #include "gameroom/ZGTimedState.h"
 #include "net/PacketProcessorCallback.h"
+#include "net/ZGIcmpPing.h"
 
 class ZGClock;
 class ZGConnectionManager;
@@ -48,6 +49,12 @@ struct ZGLobbyEnvironment {
   int queueCapBytes = 256 * 1024;
   // Receives every log line ("<<<", ">>>", "***" and the printed lines); may be empty.
   std::function<void(const std::string&)> logSink;
+  // Starts an ICMP echo of an address on a worker thread (IPv4, host order); empty: the
+  // real ICMP socket.
+  std::function<std::shared_ptr<ZGPingCell>(uint32_t ip)> startIcmpPing;
+  // How long a chat room invitation or join request waits for the local player's answer
+  // before it is answered "timed out" (3).
+  float chatRoomAnswerTimeoutMs = 30000;
 };
 
 // The game room engine: builds and handles every room message in server mode (the
@@ -102,6 +109,10 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   virtual void UpdateMasterServer(bool active);
   virtual bool ValidatePlayerName(const std::string& name, std::string& message);
   virtual void PingPlayer(ZGLobbyPlayer& player, bool preferLocalNetwork);
+  // Measures a player's round trip with ICMP echo on a worker thread; the result lands in
+  // the player's ping during a later Pulse. When the echo gets no answer (or the system
+  // refuses unprivileged ICMP) the room's own PING/PONG measures it instead.
+  virtual void IcmpPingPlayer(int32_t playerId);
   virtual void FindLocalPlayer(int32_t playerId, uint16_t port);
   virtual void ProbeForSafePort();
   virtual void SendLogin(const ZGGuid& room, const std::string& name, const std::string& password,
@@ -215,6 +226,13 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   uint32_t BoardOrderSeed() const { return boardOrderSeed_; }
   ZGLobbyGame* PendingHostedGame() const { return ownGame_.get(); }
 
+  // Where the engine shows what it has to say: the lobby scene while it exists; null goes
+  // back to the sink the environment gave.
+  void SetUi(ZGLobbyUi* ui);
+  ZGLobbyUi* Ui() const { return ui_; }
+  // True while an ICMP ping of the player runs.
+  bool IcmpPingPending(int32_t playerId) const { return icmpPings_.count(playerId) != 0; }
+
   void SetMode(Mode mode) { mode_ = mode; }
   Mode GetMode() const { return mode_; }
   void SetPorts(uint16_t clientPort, uint16_t lobbyPort);
@@ -228,6 +246,8 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   void ShowStatus(const std::string& text) { Status(text); }
 
   ZGConnectionManager* GetConnections() const { return env_.connections; }
+  // This copy's installation code (given new players it creates).
+  const std::string& InstallationCode() const { return env_.installationCode; }
   uint16_t GetClientPort() const { return clientPortBase_; }
   uint16_t GetLobbyPort() const { return serverPort_; }
   ZGLobby* Room() const { return lobby_.get(); }
@@ -331,6 +351,9 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   void HandlePing(int connection, const ZGNetAddress* from, LobbyReader& in);
   void HandlePong(int connection, const ZGNetAddress* from, LobbyReader& in);
   void SafePortStep(float elapsedMs);
+  void CollectIcmpPings();
+  // Answers "timed out" for an invitation or join request nobody answered in time.
+  void ChatRoomAnswerTimeouts(float elapsedMs);
   void SendProbes(int offset);
 
   // Hosted games, both sides.
@@ -383,6 +406,9 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   int safePortState_ = 0;
   bool portAvailable_[100] = {};
   float probeWait_ = 0;
+  std::map<int32_t, std::shared_ptr<ZGPingCell>> icmpPings_;
+  float inviteWait_ = 0;
+  float joinRequestWait_ = 0;
 
   float updateCountdown_ = 15000;
   float statsCountdown_ = 10000;

@@ -42,6 +42,27 @@ class ZGLobbyUi {
   virtual void OpenDialog(const std::string& dialog, const std::vector<std::string>& lines) = 0;
   // A line for the open chat room box.
   virtual void ChatRoomLine(int32_t chatRoomId, const std::string& text) = 0;
+  // A chat message for the local player from a known sender: answer code 1 a new message,
+  // 2 a reply (the box shows the sender's name above a reply's text).
+  virtual void ChatMessage(int32_t senderId, const std::string& senderName, const std::string& text,
+                           uint8_t response) {
+    (void)senderId;
+    OpenDialog("chatmessagebox",
+               {senderName, response == 2 ? senderName + " says:\r\n" + text : text});
+  }
+  // A member entered (joined) or left the open chat room.
+  virtual void ChatRoomMember(int32_t chatRoomId, int32_t playerId, const std::string& name,
+                              bool joined) {
+    (void)playerId;
+    ChatRoomLine(chatRoomId,
+                 name + (joined ? " has entered the chat room." : " has left the chat room."));
+  }
+  // A member's line in the open chat room.
+  virtual void ChatRoomMessage(int32_t chatRoomId, int32_t senderId, const std::string& senderName,
+                               const std::string& text) {
+    (void)senderId;
+    ChatRoomLine(chatRoomId, senderName + ": " + text);
+  }
   // A room answered the local-network search.
   virtual void RoomFound(const ZGLobbyRoomEntry&) {}
   // Whether a scene is shown (auto-login by the last login only happens then).

@@ -1,0 +1,468 @@
+// The dialogs the lobby opens, their answers, and what the room engine shows here.
+#include "base/Log.h"
+#include "entity/ZGEntityRegistry.h"
+#include "gameroom/LobbyNames.h"
+#include "gameroom/LobbyProtocol.h"
+#include "gameroom/ZGLobby.h"
+#include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGLobbyGame.h"
+#include "gameroom/ZGLobbyPlayer.h"
+#include "gfx/ZGResourceCache.h"
+#include "gui/ZGEntityDialogBox.h"
+#include "gui/ZGEntityDialogScene.h"
+#include "screens/CVLobbyGameActions.h"
+#include "screens/CVNetLobbyScene.h"
+#include "screens/ZGChangePlayerScene.h"
+#include "screens/ZGChatMessageScene.h"
+#include "screens/ZGChatRoomScene.h"
+#include "screens/ZGCreatePlayerScene.h"
+#include "sound/ZGSoundManager.h"
+#include "util/Guid.h"
+
+ZGEntity2DScene* CVEntityNetLobbyScene::SceneOf(ZGEntityDialogBox* box) const {
+  auto* dialogScene = dynamic_cast<ZGEntityDialogScene*>(box);
+  return dialogScene ? dialogScene->GetScene() : nullptr;
+}
+
+ZGEntityDialogBox* CVEntityNetLobbyScene::OpenDialogScene(const std::string& typeName, int32_t id) {
+  ZGEntityRegistry* registry = GetType() ? GetType()->GetRegistry() : nullptr;
+  std::unique_ptr<ZGEntityDialogBox> box;
+  if (registry)
+    box = registry->Create<ZGEntityDialogBox>({"ZGDialogScene", typeName}, kKindDialogScene);
+  auto* dialogScene = dynamic_cast<ZGEntityDialogScene*>(box.get());
+  if (!dialogScene || !dialogScene->GetScene()) {
+    LogF("*** The lobby cannot open \"%s\": this build has no such dialog", typeName.c_str());
+    Status("That screen is not available yet.");
+    return nullptr;
+  }
+  box->SetPosition({(640 - box->GetWidth()) >> 1, (480 - box->GetHeight()) >> 1});
+  ZGEntityDialogBox* shown = box.get();
+  AddDialog(id, std::move(box), {}, this, true);
+  return shown;
+}
+
+void CVEntityNetLobbyScene::AddDialog(int32_t id, std::unique_ptr<ZGEntityDialogBox> box,
+                                      ZGDialogCloseCallback callback, ZGEntity2DScene* context,
+                                      bool modal) {
+  bool fanfare = id == kJoinRequestBox;
+  if (id == kChatBox) {
+    auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(box.get()));
+    fanfare = chat && chat->Mode() != ZGEntityChatMessageScene::kNewMessage;
+  }
+  CVEntityNetLobbySceneType* t = T();
+  if (fanfare && t && t->Fanfare() && t->Fanfare()->soundHandle >= 0)
+    if (ZGSoundManager* sound = ZGEntityBase::Services().Sound())
+      sound->PlayWave(t->Fanfare()->soundHandle, nullptr, false);
+  ZGEntity2DScene::AddDialog(id, std::move(box), std::move(callback), context, modal);
+}
+
+// ---- opening ---------------------------------------------------------------------------
+
+void CVEntityNetLobbyScene::OpenPlayerEditor(bool editMode, const ZGLobbyPlayer* player,
+                                             bool fill) {
+  ZGEntityDialogBox* box = OpenDialogScene("createplayerbox", kEditorBox);
+  auto* editor = dynamic_cast<ZGEntityCreatePlayerScene*>(SceneOf(box));
+  if (!editor) return;
+  editor->SetPlayer(player);
+  editor->SetEditMode(editMode);
+  if (fill) editor->RefreshFields();
+}
+
+void CVEntityNetLobbyScene::OpenChooser() {
+  ZGLobbyCallback* engine = Lobby().engine;
+  ZGEntityDialogBox* box = OpenDialogScene("changeplayerbox", kChooserBox);
+  auto* chooser = dynamic_cast<ZGEntityChangePlayerScene*>(SceneOf(box));
+  if (!chooser || !engine || !engine->Room()) return;
+  chooser->ClearLogins();
+  for (const ZGRememberedLogin& login : engine->ListLocalLogins(engine->Room()->guid))
+    chooser->AddLogin(login);
+}
+
+void CVEntityNetLobbyScene::OpenChatMessageDialog() {
+  ZGEntityDialogBox* box = OpenDialogScene("chatmessagebox", kChatBox);
+  auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(box));
+  if (!chat) return;
+  ZGLobbyPlayer* s = SelectedPlayer();
+  ZGLobbyPlayer* l = LocalPlayer();
+  chat->SetMessage(s ? s->id : -1, s ? s->name : "", l ? l->id : -1, l ? l->name : "", "",
+                   ZGEntityChatMessageScene::kNewMessage);
+}
+
+void CVEntityNetLobbyScene::OpenCreateGameDialog() {
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (!pendingGame_ && engine) pendingGame_ = engine->CreateGameRecord();
+  OpenDialogScene("creategamebox", kCreateGameBox);
+}
+
+void CVEntityNetLobbyScene::OpenHelp() {
+  ZGEntityDialogBox* box = OpenDialogScene("netgamehelpbox", kChatBox);
+  ZGEntity2DScene* help = SceneOf(box);
+  // The network game help loads its first page itself when it is that scene.
+  if (help && help->GetType() && help->GetType()->IsA(MakeKindCode("CVNH")))
+    help->SetString(0x1001, "main.help");
+}
+
+ZGEntityChatMessageScene* CVEntityNetLobbyScene::ChatBoxFor(int32_t playerId) const {
+  for (size_t i = 0; i < OpenDialogCount(); ++i) {
+    ZGEntityDialogBox* box = ZGEntity2DScene::OpenDialog(i);
+    if (!box || box->GetDialogId() != kChatBox) continue;
+    auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(box));
+    if (chat && chat->OtherId() == playerId) return chat;
+  }
+  return nullptr;
+}
+
+ZGEntityChatRoomScene* CVEntityNetLobbyScene::ChatRoomBox() const {
+  for (size_t i = 0; i < OpenDialogCount(); ++i)
+    if (auto* room = dynamic_cast<ZGEntityChatRoomScene*>(SceneOf(ZGEntity2DScene::OpenDialog(i))))
+      return room;
+  return nullptr;
+}
+
+void CVEntityNetLobbyScene::OpenChatRoomBox(const std::vector<std::string>& lines) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (!engine) return;
+  const auto& ints = engine->ChatRoomState().ints;
+  const auto it = ints.find(1);
+  const int32_t roomId = it != ints.end() ? it->second : -1;
+  ZGEntityChatRoomScene* box = ChatRoomBox();
+  if (!box)
+    box =
+        dynamic_cast<ZGEntityChatRoomScene*>(SceneOf(OpenDialogScene("chatroombox", kChatRoomBox)));
+  if (!box) return;
+  if (box->ChatRoomId() != roomId) {
+    box->SetChatRoom(roomId);
+    ZGLobby* room = engine->Room();
+    // The members this copy already knows of; the engine reports the others as they come.
+    if (const ZGLobbyChatRoom* chat = room ? room->FindChatRoom(roomId) : nullptr)
+      for (int32_t member : chat->members)
+        if (ZGLobbyPlayer* p = room->FindPlayer(member)) box->AddMember(p->id, p->name);
+    if (ZGLobbyPlayer* local = engine->LocalPlayer()) box->AddMember(local->id, local->name);
+  }
+  for (const std::string& line : lines) box->AddChatLine(-1, line);
+}
+
+// ---- the engine's sink -------------------------------------------------------------------
+
+void CVEntityNetLobbyScene::Status(const std::string& text) {
+  pendingStatus_.push_back(text);
+}
+
+void CVEntityNetLobbyScene::MessageBox(const std::string& text) {
+  ShowMessageBox(text, kInfoBox, kButtonsOK);
+}
+
+void CVEntityNetLobbyScene::YesNoBox(Question question, const std::string& text) {
+  switch (question) {
+    case kOfferName:
+      ShowMessageBox(text, kNameOfferBox, kButtonsYes | kButtonsNo);
+      break;
+    case kChatRoomInvite:
+      ShowTimedMessageBox(text, kAnswerTimeOutMs, kChatRoomInviteBox, kButtonsYes | kButtonsNo);
+      break;
+    case kChatRoomJoin:
+      ShowTimedMessageBox(text, kAnswerTimeOutMs, kChatRoomJoinBox, kButtonsYes | kButtonsNo);
+      break;
+  }
+}
+
+void CVEntityNetLobbyScene::OpenDialog(const std::string& dialog,
+                                       const std::vector<std::string>& lines) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (dialog == "chatroombox") {
+    OpenChatRoomBox(lines);
+  } else if (dialog == "changeplayerbox") {
+    OpenChooser();
+  } else if (dialog == "createplayerbox") {
+    // No login is remembered for this room: a new player is typed in.
+    newPlayer_ = engine ? engine->CreatePlayerRecord() : nullptr;
+    if (newPlayer_ && engine) newPlayer_->installationCode = engine->InstallationCode();
+    OpenPlayerEditor(false, newPlayer_.get(), false);
+  } else if (dialog == "chatmessagebox" && lines.size() >= 2) {
+    ChatMessage(-1, lines[0], lines[1], lobbymsg::kChatNew);
+  } else {
+    LogF("*** The room engine asked for an unknown dialog \"%s\"", dialog.c_str());
+  }
+}
+
+void CVEntityNetLobbyScene::ChatRoomLine(int32_t chatRoomId, const std::string& text) {
+  ZGEntityChatRoomScene* box = ChatRoomBox();
+  if (box && (box->ChatRoomId() == chatRoomId || box->ChatRoomId() == -1))
+    box->AddChatLine(-1, text);
+}
+
+void CVEntityNetLobbyScene::ChatMessage(int32_t senderId, const std::string& senderName,
+                                        const std::string& text, uint8_t response) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  // One box per sender: a second message while the first is open is answered "busy".
+  if (senderId >= 0 && ChatBoxFor(senderId)) {
+    if (engine) engine->SendChatMessage(senderId, "", lobbymsg::kChatBusy);
+    LogF("*** Chat message from %s while their box is open: answered busy", senderName.c_str());
+    return;
+  }
+  ZGEntityDialogBox* box = OpenDialogScene("chatmessagebox", kChatBox);
+  auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(box));
+  if (!chat) return;
+  (void)response;
+  ZGLobbyPlayer* l = LocalPlayer();
+  chat->SetMessage(senderId, senderName, l ? l->id : -1, l ? l->name : "", text,
+                   ZGEntityChatMessageScene::kReceived);
+  box->SetTimeOut(static_cast<float>(kAnswerTimeOutMs) * 2);
+}
+
+void CVEntityNetLobbyScene::ChatRoomMember(int32_t chatRoomId, int32_t playerId,
+                                           const std::string& name, bool joined) {
+  ZGEntityChatRoomScene* box = ChatRoomBox();
+  if (!box || box->ChatRoomId() != chatRoomId) return;
+  if (joined)
+    box->AddMember(playerId, name);
+  else
+    box->RemoveMember(playerId, name);
+}
+
+void CVEntityNetLobbyScene::ChatRoomMessage(int32_t chatRoomId, int32_t senderId,
+                                            const std::string& senderName,
+                                            const std::string& text) {
+  ZGEntityChatRoomScene* box = ChatRoomBox();
+  if (!box || box->ChatRoomId() != chatRoomId) return;
+  if (!box->IsMember(senderId)) box->AddMember(senderId, senderName);
+  box->AddChatLine(senderId, text);
+}
+
+// A player gone from the room while a chat box for them is open: the box says so.
+void CVEntityNetLobbyScene::CheckDialogPlayers() {
+  ZGLobbyCallback* engine = Lobby().engine;
+  ZGLobby* room = engine ? engine->Room() : nullptr;
+  for (size_t i = 0; i < OpenDialogCount(); ++i) {
+    auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(ZGEntity2DScene::OpenDialog(i)));
+    if (!chat || chat->OtherId() < 0) continue;
+    ZGLobbyPlayer* p = room ? room->FindPlayer(chat->OtherId()) : nullptr;
+    if (!p || p->IsDeleted()) chat->MarkOtherGone();
+  }
+}
+
+// ---- answers -----------------------------------------------------------------------------
+
+bool CVEntityNetLobbyScene::OnDialogClosed(ZGEntityDialogBox& box) {
+  CVLobbyServices services = Lobby();
+  ZGLobbyCallback* engine = services.engine;
+  ZGLobby* room = engine ? engine->Room() : nullptr;
+  const int32_t result = box.GetResult();
+  const auto chatInt = [&](int key) {
+    if (!engine) return -1;
+    const auto& ints = engine->ChatRoomState().ints;
+    const auto it = ints.find(key);
+    return it != ints.end() ? it->second : -1;
+  };
+  const uint32_t answer = result == kDialogYes ? 1 : result == kDialogTimedOut ? 3 : 2;
+  switch (box.GetDialogId()) {
+    case kEditorBox:
+      return EditorClosed(box);
+    case kChooserBox:
+      return ChooserClosed(box);
+    case kChatBox:
+      if (result == kDialogTimedOut && engine)
+        if (auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(&box)))
+          engine->SendChatMessage(chat->OtherId(), "", lobbymsg::kChatTimedOut);
+      return true;
+    case kCreateGameBox:
+      CreateGameClosed(result);
+      return true;
+    case kJoinRequestBox:
+      if (!services.games) {
+        Unavailable("Answering a join request");
+      } else {
+        services.games->SendJoinAnswer(result == kDialogYes        ? 1
+                                       : result == kDialogTimedOut ? 5
+                                                                   : 2);
+      }
+      return true;
+    case kDeleteGameBox:
+      if (result == kDialogYes) {
+        if (services.games)
+          services.games->RequestCancelGame();
+        else
+          Unavailable("Cancelling a hosted game");
+      }
+      return true;
+    case kDeletePlayerBox:
+      if (result == kDialogYes) DeletePlayerConfirmed();
+      return true;
+    case kJoinOfferBox:
+      if (!services.games) {
+        Unavailable("Joining a game");
+      } else if (result == kDialogYes) {
+        services.games->SendKeptJoinRequest();
+      } else {
+        services.games->ReturnToLobby();
+      }
+      return true;
+    case kCancelEarlierJoinBox:
+      if (result == kDialogYes) {
+        ZGLobbyPlayer* l = LocalPlayer();
+        ZGLobbyPlayer* s = SelectedPlayer();
+        if (!services.games)
+          Unavailable("Joining a game");
+        else if (l && s)
+          services.games->SendJoinRequest(l->id, s->id, s->game ? s->game->id : -1);
+      }
+      return true;
+    case kOpponentWaitingBox:
+      if (result == kDialogYes) JoinAction();
+      return true;
+    case kChatRoomInviteBox:
+      if (engine && chatInt(3) != -1 && chatInt(1) != -1)
+        engine->AnswerChatRoomInvite(chatInt(3), chatInt(1), answer);
+      return true;
+    case kChatRoomBox:
+      // The player left (the box said so to the engine) or the box was closed another way.
+      if (engine && engine->ChatRoomState().State() != ZGLobbyCallback::kNoChatRoom && result != -1)
+        engine->LeaveChatRoom();
+      return true;
+    case kChatRoomJoinBox:
+      if (engine && chatInt(4) != -1 && chatInt(1) != -1)
+        engine->AnswerChatRoomJoinRequest(chatInt(4), chatInt(1), answer);
+      return true;
+    case kNameOfferBox: {
+      ZGLobbyPlayer* l = LocalPlayer();
+      if (!engine) return true;
+      if (result == kDialogYes) {
+        engine->AnswerQuestion(kOfferName, true);
+      } else {
+        engine->AnswerQuestion(kOfferName, false);
+        if (l || newPlayer_) OpenPlayerEditor(false, l ? l : newPlayer_.get(), true);
+      }
+      return true;
+    }
+    case kRoomChooserBox:
+    case kRoomEditorBox:
+    case kRoomChooserChildBox:
+      return RoomDialogClosed(box);
+    default:
+      (void)room;
+      return true;
+  }
+}
+
+bool CVEntityNetLobbyScene::EditorClosed(ZGEntityDialogBox& box) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  auto* editor = dynamic_cast<ZGEntityCreatePlayerScene*>(SceneOf(&box));
+  if (!editor || !engine) return true;
+  ZGLobby* room = engine->Room();
+  switch (box.GetResult()) {
+    case ZGEntityCreatePlayerScene::kSavedNew: {
+      if (!room) return true;
+      if (!newPlayer_) {
+        newPlayer_ = engine->CreatePlayerRecord();
+        newPlayer_->installationCode = engine->InstallationCode();
+      }
+      newPlayer_->name = editor->Name();
+      newPlayer_->password = editor->Password();
+      newPlayer_->notes = editor->Notes();
+      engine->SetLocalPlayer(newPlayer_.get());
+      engine->SendLogin(room->guid, newPlayer_->name, newPlayer_->password,
+                        newPlayer_->installationCode, lobby::kProtocolVersion, true, true);
+      return true;
+    }
+    case ZGEntityCreatePlayerScene::kCancelledNew:
+      if (newPlayer_ && engine->LocalPlayer() == newPlayer_.get()) engine->SetLocalPlayer(nullptr);
+      newPlayer_.reset();
+      return true;
+    case ZGEntityCreatePlayerScene::kSavedEdit: {
+      // The player is found again by ID: the record may have been replaced meanwhile.
+      ZGLobbyPlayer* p = room ? room->FindPlayer(editor->PlayerId()) : nullptr;
+      if (!p) {
+        ShowMessageBox("The player you were editing is no longer in the game room.", kInfoBox,
+                       kButtonsOK);
+        return true;
+      }
+      engine->SendPlayerEdit(*p, editor->Password(), editor->Notes());
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+bool CVEntityNetLobbyScene::ChooserClosed(ZGEntityDialogBox& box) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  auto* chooser = dynamic_cast<ZGEntityChangePlayerScene*>(SceneOf(&box));
+  if (!chooser || !engine) return true;
+  ZGLobby* room = engine->Room();
+  ZGLobbyPlayer* local = engine->LocalPlayer();
+  const bool stay = local && local->status != 0;
+  switch (box.GetResult()) {
+    case ZGEntityChangePlayerScene::kCreate:
+      if (local) engine->Logout(stay);
+      newPlayer_ = engine->CreatePlayerRecord();
+      newPlayer_->installationCode = engine->InstallationCode();
+      OpenPlayerEditor(false, newPlayer_.get(), false);
+      break;
+    case ZGEntityChangePlayerScene::kEdit:
+      if (local) OpenPlayerEditor(true, local, true);
+      break;
+    case ZGEntityChangePlayerScene::kChoose:
+      if (local) engine->Logout(stay);
+      if (room)
+        engine->SendLogin(room->guid, chooser->Name(), chooser->Password(), "",
+                          lobby::kProtocolVersion, false, chooser->Remember());
+      break;
+    case ZGEntityChangePlayerScene::kDelete:
+      if (local)
+        ShowMessageBox("Are you sure you want to delete player '" + local->name + "'?",
+                       kDeletePlayerBox, kButtonsYes | kButtonsNo);
+      else
+        ShowMessageBox("You must log in as a player before you can delete them.", kInfoBox,
+                       kButtonsOK);
+      break;
+    case ZGEntityChangePlayerScene::kLogout:
+      if (local) engine->Logout(true);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void CVEntityNetLobbyScene::DeletePlayerConfirmed() {
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (!engine) return;
+  ZGLobbyPlayer* local = engine->LocalPlayer();
+  if (local && engine->GetMode() == ZGLobbyCallback::kClient) {
+    engine->SendPlayerDelete(local->id);
+    engine->Logout(true);
+    engine->SetLocalPlayer(nullptr);
+    return;
+  }
+  if (SelectedPlayer() && engine->GetMode() == ZGLobbyCallback::kServer)
+    engine->RemovePlayer(selectedId_, false);
+}
+
+void CVEntityNetLobbyScene::CreateGameClosed(int32_t result) {
+  CVLobbyServices services = Lobby();
+  ZGLobbyPlayer* local = LocalPlayer();
+  if (result == kDialogOK && pendingGame_ && local) {
+    pendingGame_->host = nullptr;  // the engine binds the host by the local player
+    if (services.games)
+      services.games->SendGameInfo(lobby::kLocalConnection, *pendingGame_);
+    else
+      Unavailable("Hosting a game");
+    return;
+  }
+  ShowMessageBox("Do you want to delete this hosted game?", kDeleteGameBox,
+                 kButtonsYes | kButtonsNo);
+}
+
+bool CVEntityNetLobbyScene::RoomDialogClosed(ZGEntityDialogBox& box) {
+  // The room chooser and editor act on their own results: the lobby passes them on and
+  // rebuilds its list afterwards.
+  if (box.GetDialogId() == kRoomChooserChildBox) {
+    if (ZGEntity2DScene* chooser = FindDialogScene(MakeKindCode("LBSL")))
+      chooser->OnDialogClosed(box);
+    return true;
+  }
+  ZGEntity2DScene* scene = SceneOf(&box);
+  if (scene && scene != this) scene->OnDialogClosed(box);
+  RebuildPlayerList();
+  return true;
+}

@@ -1,0 +1,234 @@
+// The lobby's mouse, wheel and keys, and leaving it.
+#include <cstdio>
+
+#include "base/Log.h"
+#include "engine/ZGGame.h"
+#include "gameroom/ZGLobby.h"
+#include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGLobbyPlayer.h"
+#include "gui/ZGEntity2DGUIElement.h"
+#include "screens/CVLobbyGameActions.h"
+#include "screens/CVNetLobbyScene.h"
+#include "screens/LobbyText.h"
+#include "settings/CVSettings.h"
+#include "util/Guid.h"
+
+namespace {
+
+ZGEntity2DGUIElement* El(ZGSceneEntry* entry) {
+  return entry && entry->instance ? entry->instance.get() : nullptr;
+}
+
+bool Usable(ZGSceneEntry* entry) {
+  ZGEntity2DGUIElement* e = El(entry);
+  return e && e->IsVisible() && !e->IsDisabled();
+}
+
+}  // namespace
+
+int CVEntityNetLobbyScene::MouseUp(ZGPoint point, int32_t button) {
+  if (ZGEntity2DScene::MouseUp(point, button)) return 1;
+  CVEntityNetLobbySceneType* t = T();
+  if (!t) return 0;
+  if (ClickEntry(t->menuBtn, point)) {
+    Leave();
+    return 1;
+  }
+  const size_t dialogsBefore = OpenDialogCount();
+  ZGLobbyCallback* engine = Lobby().engine;
+  ZGLobby* room = engine ? engine->Room() : nullptr;
+  auto clicked = [&](ZGSceneEntry* e) { return Usable(e) && ClickEntry(e, point); };
+  if (clicked(t->muteBtn)) ToggleMute();
+  if (clicked(t->delPlayerBtn) && SelectedPlayer()) AskDeletePlayer();
+  if (clicked(t->joinBtn) && LocalPlayer() && SelectedPlayer() &&
+      (SelectedPlayer()->status & lobby::kStatusHosting))
+    JoinAction();
+  if (clicked(t->hostBtn)) OpenCreateGameDialog();
+  if (clicked(t->helpBtn)) OpenHelp();
+  if (clicked(t->chatBtn)) OpenChatMessageDialog();
+  if (clicked(t->chatRoomBtn) && LocalPlayer() && SelectedPlayer() && engine)
+    engine->OpenChatRoom({selectedId_}, "Unknown");
+  if (clicked(t->changeLobbyBtn)) OpenDialogScene("changelobbybox", kRoomChooserBox);
+  if (clicked(t->changePlayerBtn)) {
+    if (room)
+      OpenChooser();
+    else
+      ShowMessageBox("You must choose a Game Room before logging in", kInfoBox, kButtonsOK);
+  }
+  if (clicked(t->findOpponentBtn) && room) FindOpponent();
+  if (ClickEntry(t->playerList, point)) SelectFromList();
+  const struct {
+    ZGSceneEntry* button;
+    int order;
+  } sorts[] = {{t->onlineBtn, lobbytext::kByActivity},
+               {t->nameBtn, lobbytext::kByName},
+               {t->rankBtn, lobbytext::kByRank}};
+  for (const auto& sort : sorts) {
+    if (clicked(sort.button) && sortOrder_ != sort.order) {
+      sortOrder_ = sort.order;
+      RebuildPlayerList();
+    }
+  }
+  if (clicked(t->showAllBtn)) {
+    showAll_ = !showAll_;
+    RebuildPlayerList();
+  }
+  // A dialog this click opened does not also take the click: it would press whatever of
+  // the new dialog lies under the pointer.
+  if (OpenDialogCount() != dialogsBefore) return 1;
+  return ZGEntity2DScene::MouseUp(point, kMouseButtonLeft);
+}
+
+int CVEntityNetLobbyScene::MouseWheel(int32_t delta) {
+  CVEntityNetLobbySceneType* t = T();
+  if (!IsModal() && t) {
+    if (ZGEntity2DGUIElement* list = El(t->playerList)) {
+      list->SetUInt(delta > 0 ? kPropListUp : kPropListDown, 1);
+      SelectFromList();
+    }
+  }
+  return ZGEntity2DScene::MouseWheel(delta);
+}
+
+int CVEntityNetLobbyScene::KeyPress(int32_t key) {
+  if (ZGEntity2DScene::KeyPress(key)) return 1;
+  CVEntityNetLobbySceneType* t = T();
+  ZGLobbyCallback* engine = Lobby().engine;
+  ZGLobby* room = engine ? engine->Room() : nullptr;
+  switch (key) {
+    case kGuiKeyEscape:
+      Leave();
+      return 1;
+    case 'D':
+    case 'd':
+      if (room) std::printf("%s\n", room->StatisticsText().c_str());
+      break;
+    case 'F':
+    case 'f':
+      if (room) FindOpponent();
+      return 1;
+    case 'H':
+    case 'h':
+      if (t && Usable(t->hostBtn)) OpenCreateGameDialog();
+      return 1;
+    case 'J':
+    case 'j':
+      if (t && Usable(t->joinBtn) && LocalPlayer() && SelectedPlayer() &&
+          (SelectedPlayer()->status & lobby::kStatusHosting)) {
+        ShowTimedMessageBox("Sending join request to " + SelectedPlayer()->name, 8000, kInfoBox,
+                            kButtonsOK);
+        JoinAction();
+      }
+      return 1;
+    case 'M':
+    case 'm':
+      if (room && SelectedPlayer()) ToggleMute();
+      break;
+    case 'T':
+    case 't':
+      if (t && Usable(t->chatBtn)) OpenChatMessageDialog();
+      return 1;
+    case kGuiKeyUp:
+    case kGuiKeyDown:
+      if (t)
+        if (ZGEntity2DGUIElement* list = El(t->playerList)) {
+          list->SetUInt(key == kGuiKeyUp ? kPropListUp : kPropListDown, 1);
+          SelectFromList();
+        }
+      break;
+    default:
+      break;
+  }
+  return ZGEntity2DScene::KeyPress(key);
+}
+
+void CVEntityNetLobbyScene::ToggleMute() {
+  ZGLobbyPlayer* s = SelectedPlayer();
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (!s || !engine || !engine->Room()) return;
+  s->rights ^= lobby::kRightMuted;
+  ++engine->Room()->playerChanges;
+}
+
+void CVEntityNetLobbyScene::AskDeletePlayer() {
+  ShowMessageBox("Are you sure you want to remove this player from the game room?",
+                 kDeletePlayerBox, kButtonsYes | kButtonsNo);
+}
+
+void CVEntityNetLobbyScene::FindOpponent() {
+  ZGLobbyCallback* engine = Lobby().engine;
+  ZGLobby* room = engine ? engine->Room() : nullptr;
+  CVEntityNetLobbySceneType* t = T();
+  if (!room || !t) return;
+  ZGLobbyPlayer* local = engine->LocalPlayer();
+  ZGLobbyPlayer* selected = SelectedPlayer();
+  std::vector<ZGLobbyPlayer*> players;
+  for (const auto& p : room->players) players.push_back(p.get());
+  lobbytext::SortPlayers(players, sortOrder_);
+  auto waiting = [](const ZGLobbyPlayer* p) {
+    return p && (p->status & lobby::kStatusHosting) && !(p->status & lobby::kStatusPlaying);
+  };
+  for (ZGLobbyPlayer* p : players) {
+    if (p == local || p == selected || !waiting(p)) continue;
+    if (ZGEntity2DGUIElement* list = El(t->playerList))
+      list->SetUInt(kPropListSelectData, static_cast<uint32_t>(p->id));
+    const int32_t before = selectedId_;
+    SelectFromList();
+    if (selectedId_ != before) engine->RequestPlayerUpdate(p->id, p->updateCount);
+    if (Usable(t->joinBtn))
+      ShowMessageBox(p->name + " is looking for an opponent.\r\nWould you like to join their game?",
+                     kOpponentWaitingBox, kButtonsYes | kButtonsNo);
+    return;
+  }
+  if (!waiting(selected))
+    ShowMessageBox(
+        "There are presently no players waiting for an opponent.\r\n\r\nNote: Rather than join "
+        "someone else's game you can\r\nalso host your own game for others to join.",
+        kInfoBox, kButtonsOK);
+}
+
+void CVEntityNetLobbyScene::JoinAction() {
+  CVLobbyServices services = Lobby();
+  ZGLobbyCallback* engine = services.engine;
+  ZGLobbyPlayer* local = LocalPlayer();
+  ZGLobbyPlayer* selected = SelectedPlayer();
+  if (!engine || !local || !selected) return;
+  if (engine->ActivityState().State() == ZGLobbyCallback::kAwaitingJoin) {
+    ShowMessageBox(
+        "You are currently awaiting response on another game.\r\nSending this request will "
+        "cancel your previous one.\r\nDo you wish to continue?",
+        kCancelEarlierJoinBox, kButtonsYes | kButtonsNo);
+    return;
+  }
+  if (!services.games) return Unavailable("Joining a game");
+  services.games->SendJoinRequest(local->id, selected->id,
+                                  selected->game ? selected->game->id : -1);
+}
+
+void CVEntityNetLobbyScene::Leave() {
+  CVLobbyServices services = Lobby();
+  ZGLobbyCallback* engine = services.engine;
+  if (engine) {
+    if (engine->Ui() == this) engine->SetUi(nullptr);
+    if (engine->LocalPlayer()) engine->Logout(false);
+    if (ZGLobby* room = engine->Room()) {
+      if (services.settings) {
+        CVSettings& s = *services.settings;
+        s.lastLobbyId = GuidToString(room->guid);
+        s.lastLobbyName = room->name;
+        s.lastLobbyCode = room->hostKey;
+        s.lastLobbyAddr = room->serverAddress;
+        s.lastLobbyPort = room->serverPort;
+      }
+    }
+    engine->CloseRoom();
+  }
+  if (services.saveSettings) services.saveSettings();
+  CVEntityNetLobbySceneType* t = T();
+  if (services.game) services.game->QueueScene("CVMainMenu", "mainmenu", t ? t->transType : -1);
+}
+
+void CVEntityNetLobbyScene::Unavailable(const std::string& what) {
+  LogF("*** %s is not available in this build (no hosted-game engine)", what.c_str());
+  Status(what + " is not available yet.");
+}

@@ -1,0 +1,359 @@
+#include "screens/CVNetLobbyScene.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "gameplay/BoardSetTitles.h"
+#include "gameplay/CVBoardSetList.h"
+#include "gameroom/LobbyNames.h"
+#include "gameroom/ZGLobby.h"
+#include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGLobbyGame.h"
+#include "gameroom/ZGLobbyPlayer.h"
+#include "gfx/ZGResourceCache.h"
+#include "gui/ZGEntity2DGUIElement.h"
+#include "screens/LobbyText.h"
+#include "settings/CVSettings.h"
+#include "util/Guid.h"
+
+namespace {
+
+ZGEntity2DGUIElement* El(ZGSceneEntry* entry) {
+  return entry && entry->instance ? entry->instance.get() : nullptr;
+}
+
+void SetText(ZGSceneEntry* entry, const std::string& text) {
+  if (ZGEntity2DGUIElement* e = El(entry)) {
+    std::string current;
+    e->GetString(kPropGetText, current);
+    if (current != text) e->SetString(kPropText, text);
+  }
+}
+
+void Show(ZGSceneEntry* entry, bool visible) {
+  if (ZGEntity2DGUIElement* e = El(entry)) e->SetVisible(visible);
+}
+
+void Enable(ZGSceneEntry* entry, bool enabled) {
+  if (ZGEntity2DGUIElement* e = El(entry)) e->SetDisabled(!enabled);
+}
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsSince(Clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+}  // namespace
+
+CVEntityNetLobbySceneType::CVEntityNetLobbySceneType(ZGDefinitionBlock* block,
+                                                     ZGEntityRegistry& registry)
+    : ZGEntity2DSceneType(block, registry) {
+  menuBtn = AddNamedElement("MenuBtn", block);
+  findOpponentBtn = AddNamedElement("FindOpponentBtn", block);
+  hostBtn = AddNamedElement("HostBtn", block);
+  helpBtn = AddNamedElement("HelpBtn", block);
+  chatBtn = AddNamedElement("ChatBtn", block);
+  chatRoomBtn = AddNamedElement("ChatRoomBtn", block);
+  challengeBtn = AddNamedElement("ChallengeBtn", block);
+  delPlayerBtn = AddNamedElement("DelPlayerBtn", block);
+  muteBtn = AddNamedElement("MuteBtn", block);
+  settingsBtn = AddNamedElement("SettingsBtn", block);
+  lobbyText = AddNamedElement("LobbyText", block);
+  changeLobbyBtn = AddNamedElement("ChangeLobbyBtn", block);
+  playerText = AddNamedElement("PlayerText", block);
+  changePlayerBtn = AddNamedElement("ChangePlayerBtn", block);
+  statusText = AddNamedElement("StatusText", block);
+  statusList = AddNamedElement("StatusList", block);
+  ball = AddNamedElement("Ball", block);
+  oppNameText = AddNamedElement("OppNameText", block);
+  oppRankText = AddNamedElement("OppRankText", block);
+  oppWinsText = AddNamedElement("OppWinsText", block);
+  oppLossesText = AddNamedElement("OppLossesText", block);
+  oppQuitsText = AddNamedElement("OppQuitsText", block);
+  oppStatusText = AddNamedElement("OppStatusText", block);
+  oppNotesText = AddNamedElement("OppNotesText", block);
+  netGameFrame = AddNamedElement("NetGameFrame", block);
+  notInstalled = AddNamedElement("NotInstalled", block);
+  joinBtn = AddNamedElement("JoinBtn", block);
+  boardPreview = AddNamedElement("BoardPreview", block);
+  boardSetText = AddNamedElement("BoardSetText", block);
+  difficultyText = AddNamedElement("DifficultyText", block);
+  randomBoardsText = AddNamedElement("RandomBoardsText", block);
+  timeLimitText = AddNamedElement("TimeLimitText", block);
+  playerList = AddNamedElement("PlayerList", block);
+  onlineBtn = AddNamedElement("OnlineBtn", block);
+  nameBtn = AddNamedElement("NameBtn", block);
+  rankBtn = AddNamedElement("RankBtn", block);
+  showAllBtn = AddNamedElement("ShowAllBtn", block);
+}
+
+CVEntityNetLobbySceneType::~CVEntityNetLobbySceneType() {
+  CVEntityNetLobbySceneType::Unload();
+}
+
+ZGEntityBase* CVEntityNetLobbySceneType::CreateEntity() {
+  return new CVEntityNetLobbyScene(this);
+}
+
+int CVEntityNetLobbySceneType::Load(bool reload) {
+  const int loaded = ZGEntity2DSceneType::Load(reload);
+  if (!fanfare_) {
+    if (ZGResourceCache* cache = Services().Cache())
+      fanfare_ = cache->OpenSound("common/Sounds/fanfare.wav");
+  }
+  return loaded;
+}
+
+void CVEntityNetLobbySceneType::Unload() {
+  if (fanfare_) {
+    if (ZGResourceCache* cache = Services().Cache()) cache->ReleaseSound(fanfare_);
+    fanfare_ = nullptr;
+  }
+  ZGEntity2DSceneType::Unload();
+}
+
+// ---- the scene ---------------------------------------------------------------------------
+
+CVEntityNetLobbyScene::CVEntityNetLobbyScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
+  CVLobbyServices services = Lobby();
+  if (services.engine) {
+    services.engine->SetUi(this);
+    engineSet_ = services.engine;
+  }
+  OpenRememberedRoom();
+  if (CVEntityNetLobbySceneType* t = T()) {
+    if (ZGEntity2DGUIElement* list = El(t->statusList)) {
+      list->SetString(kPropListAdd, "Welcome to Corvent Online.");
+      char version[32];
+      std::snprintf(version, sizeof version, "Lobby Version %d.%d", 16, 0);
+      list->SetString(kPropListAdd, version);
+      list->SetUInt(kPropListMaxItems, 20);
+    }
+  }
+  RebuildPlayerList();
+}
+
+CVEntityNetLobbyScene::~CVEntityNetLobbyScene() {
+  // The engine may already be gone at shut-down: only the one still published is touched.
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (engine && engine == engineSet_) {
+    if (engine->Ui() == this) engine->SetUi(nullptr);
+    if (newPlayer_ && engine->LocalPlayer() == newPlayer_.get()) engine->SetLocalPlayer(nullptr);
+  }
+}
+
+CVEntityNetLobbySceneType* CVEntityNetLobbyScene::T() const {
+  return dynamic_cast<CVEntityNetLobbySceneType*>(GetType());
+}
+
+CVLobbyServices CVEntityNetLobbyScene::Lobby() const {
+  CVEntityNetLobbySceneType* t = T();
+  return t ? t->services.Get() : CVLobbyServices{};
+}
+
+ZGLobbyPlayer* CVEntityNetLobbyScene::SelectedPlayer() const {
+  ZGLobbyCallback* engine = Lobby().engine;
+  ZGLobby* room = engine ? engine->Room() : nullptr;
+  return room && selectedId_ >= 0 ? room->FindPlayer(selectedId_) : nullptr;
+}
+
+ZGLobbyPlayer* CVEntityNetLobbyScene::LocalPlayer() const {
+  ZGLobbyCallback* engine = Lobby().engine;
+  return engine ? engine->LocalPlayer() : nullptr;
+}
+
+void CVEntityNetLobbyScene::OpenRememberedRoom() {
+  CVLobbyServices services = Lobby();
+  ZGLobbyCallback* engine = services.engine;
+  if (!engine || engine->Room() || !services.settings) return;
+  const CVSettings& s = *services.settings;
+  ZGGuid guid;
+  if (!StringToGuid(s.lastLobbyId, guid)) return;
+  const bool hosted = !s.lastLobbyCode.empty() &&
+                      s.lastLobbyCode == lobbynames::ComputeHostKey(s.lastLobbyName, guid);
+  engine->SetMode(hosted ? ZGLobbyCallback::kServer : ZGLobbyCallback::kClient);
+  engine->OpenRoom(guid, s.lastLobbyName, hosted ? "" : s.lastLobbyAddr,
+                   static_cast<uint16_t>(s.lastLobbyPort));
+}
+
+void CVEntityNetLobbyScene::RebuildPlayerList() {
+  CVEntityNetLobbySceneType* t = T();
+  ZGEntity2DGUIElement* list = t ? El(t->playerList) : nullptr;
+  if (!list) return;
+  const int32_t previous = selectedId_;
+  list->SetUInt(kPropListClear, 1);
+  ZGLobbyCallback* engine = Lobby().engine;
+  ZGLobby* room = engine ? engine->Room() : nullptr;
+  int32_t previousRow = -1;
+  if (room) {
+    const auto sortStart = Clock::now();
+    std::vector<ZGLobbyPlayer*> players;
+    for (const auto& p : room->players) players.push_back(p.get());
+    lobbytext::SortPlayers(players, sortOrder_);
+    std::printf("Sort Time: %d\n", MillisecondsSince(sortStart));
+    const auto buildStart = Clock::now();
+    ZGLobbyPlayer* local = engine->LocalPlayer();
+    const bool localMuted = local && local->HasRight(lobby::kRightMuted);
+    int32_t row = 0;
+    for (ZGLobbyPlayer* p : players) {
+      if (!(p->IsOnline() || showAll_)) continue;
+      if (p->status & (lobby::kStatusDeleted | lobby::kStatusDetailsMissing)) continue;
+      list->SetString(kPropListAdd, lobbytext::RowText(*p, localMuted));
+      list->SetUInt(kPropListSelect, static_cast<uint32_t>(row));
+      list->SetUInt(kPropListData, static_cast<uint32_t>(p->id));
+      if (p->id == previous) previousRow = row;
+      ++row;
+    }
+    std::printf("Build List Time: %d\n", MillisecondsSince(buildStart));
+  }
+  list->SetUInt(kPropListSelect, static_cast<uint32_t>(previousRow >= 0 ? previousRow : 0));
+  SelectFromList();
+}
+
+// The selected player := the player named by the selected row; the details follow.
+void CVEntityNetLobbyScene::SelectFromList() {
+  CVEntityNetLobbySceneType* t = T();
+  ZGEntity2DGUIElement* list = t ? El(t->playerList) : nullptr;
+  int32_t id = -1;
+  if (list) {
+    uint32_t count = 0, selected = 0;
+    list->GetUInt(kPropListCount, count);
+    list->GetUInt(kPropListSelect, selected);
+    if (static_cast<int32_t>(selected) >= 0 && selected < count) {
+      uint32_t data = 0;
+      list->GetUInt(kPropListData, data);
+      id = static_cast<int32_t>(data);
+    }
+  }
+  if (id != selectedId_) detailsTimer_ = 0;
+  selectedId_ = id;
+  UpdateDetails();
+}
+
+std::vector<std::string> CVEntityNetLobbyScene::ListedRows() const {
+  std::vector<std::string> rows;
+  CVEntityNetLobbySceneType* t = T();
+  ZGEntity2DGUIElement* list = t ? El(t->playerList) : nullptr;
+  ZGLobbyCallback* engine = Lobby().engine;
+  ZGLobby* room = engine ? engine->Room() : nullptr;
+  if (!list || !room) return rows;
+  uint32_t count = 0;
+  list->GetUInt(kPropListCount, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t data = i;
+    list->GetUInt(kPropListItemData, data);
+    ZGLobbyPlayer* p = room->FindPlayer(static_cast<int32_t>(data));
+    rows.push_back(p ? p->name : "");
+  }
+  return rows;
+}
+
+void CVEntityNetLobbyScene::UpdateDetails() {
+  CVEntityNetLobbySceneType* t = T();
+  if (!t) return;
+  CVLobbyServices services = Lobby();
+  ZGLobbyPlayer* s = SelectedPlayer();
+  ZGLobbyPlayer* l = LocalPlayer();
+  const bool canTalk = s && s != l && s->IsOnline() && !(s->status & lobby::kStatusPlaying);
+  for (ZGSceneEntry* e : {t->chatBtn, t->chatRoomBtn, t->challengeBtn}) Enable(e, canTalk);
+  Enable(t->delPlayerBtn, s != nullptr);
+  Enable(t->muteBtn, s != nullptr);
+
+  SetText(t->oppNameText, s ? s->name : "");
+  SetText(t->oppRankText, s ? lobbytext::RankText(s->rank) : "");
+  SetText(t->oppWinsText, s ? std::to_string(s->wins) : "");
+  SetText(t->oppLossesText, s ? std::to_string(s->losses) : "");
+  SetText(t->oppQuitsText, s ? std::to_string(s->quits) : "");
+  SetText(t->oppStatusText, s ? lobbytext::StatusText(s->status) : "");
+  SetText(t->oppNotesText, s ? s->notes : "");
+
+  const auto* game = s ? dynamic_cast<const CVLobbyGame*>(s->game) : nullptr;
+  const bool hosting =
+      s && (s->status & lobby::kStatusHosting) && !(s->status & lobby::kStatusPlaying);
+  if (hosting) {
+    const int32_t setNumber = game ? game->boardSet : 0;
+    const int index = services.boardSets ? FindBoardSetById(*services.boardSets, setNumber) : -1;
+    const bool installed = index >= 0;
+    Show(t->netGameFrame, true);
+    Show(t->joinBtn, true);
+    Enable(t->joinBtn, installed && s != l);
+    Show(t->boardPreview, installed);
+    Show(t->notInstalled, !installed);
+    const std::string setName = installed ? (*services.boardSets)[static_cast<size_t>(index)]->title
+                                          : BoardSetTitle(setNumber);
+    SetText(t->boardSetText, setName);
+    SetText(t->difficultyText, lobbytext::DifficultyText(game ? game->difficulty : 1));
+    SetText(t->randomBoardsText, "N/A");
+    SetText(t->timeLimitText, "N/A");
+    for (ZGSceneEntry* e :
+         {t->boardSetText, t->difficultyText, t->randomBoardsText, t->timeLimitText})
+      Show(e, true);
+  } else {
+    for (ZGSceneEntry* e :
+         {t->netGameFrame, t->joinBtn, t->boardPreview, t->notInstalled, t->boardSetText,
+          t->difficultyText, t->randomBoardsText, t->timeLimitText})
+      Show(e, false);
+  }
+}
+
+int CVEntityNetLobbyScene::Think(float elapsed) {
+  CVEntityNetLobbySceneType* t = T();
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (t && !IsModal()) {
+    ZGLobby* room = engine ? engine->Room() : nullptr;
+    ZGLobbyPlayer* local = engine ? engine->LocalPlayer() : nullptr;
+    Enable(t->changeLobbyBtn, true);
+    if (!pendingStatus_.empty()) {
+      if (ZGEntity2DGUIElement* list = El(t->statusList)) {
+        list->SetUInt(kPropListArrowsScroll, 1);
+        for (const std::string& line : pendingStatus_) list->SetString(kPropListAdd, line);
+        uint32_t count = 0;
+        list->GetUInt(kPropListCount, count);
+        if (count) list->SetUInt(kPropListSelect, count - 1);
+      }
+      pendingStatus_.clear();
+    }
+    if (ZGEntity2DGUIElement* ball = El(t->ball)) {
+      const bool busy = room && engine &&
+                        (engine->ConnectionState().Running() || engine->ActivityState().Running());
+      ball->SetUInt(kPropAnimating, busy ? 1 : 0);
+    }
+    SetText(t->lobbyText, room ? room->name : "No Game Room Selected");
+    if (ZGEntity2DGUIElement* text = El(t->playerText)) {
+      if (local) {
+        const char icon =
+            static_cast<char>(static_cast<unsigned char>(local->IsOnline() ? 202 : 204));
+        SetText(t->playerText, std::string(1, icon) + " " + local->name);
+        if (text->IsPulsing()) text->StartPulse(0);
+      } else {
+        SetText(t->playerText, "Select Local Player");
+        if (!text->IsPulsing()) text->StartPulse(750);
+      }
+    }
+    Enable(t->hostBtn, local && local->IsOnline());
+    if (room && room->playerChanges > lastSeenChanges_) {
+      RebuildPlayerList();
+      lastSeenChanges_ = room->playerChanges;
+    }
+    CheckDialogPlayers();
+    if (engine && engine->GetMode() == ZGLobbyCallback::kClient && detailsTimer_ < 1000) {
+      detailsTimer_ += elapsed;
+      if (detailsTimer_ >= 1000) {
+        if (ZGLobbyPlayer* s = SelectedPlayer()) engine->RequestPlayerUpdate(s->id, s->updateCount);
+      }
+    }
+    Show(t->delPlayerBtn, engine && engine->GetMode() == ZGLobbyCallback::kServer);
+    auto pressed = [](ZGSceneEntry* e, bool on) {
+      if (ZGEntity2DGUIElement* el = El(e)) el->SetInt(kPropButtonPressed, on ? 1 : 0);
+    };
+    pressed(t->onlineBtn, sortOrder_ == lobbytext::kByActivity);
+    pressed(t->nameBtn, sortOrder_ == lobbytext::kByName);
+    pressed(t->rankBtn, sortOrder_ == lobbytext::kByRank);
+    pressed(t->showAllBtn, showAll_);
+    ZGLobbyPlayer* s = SelectedPlayer();
+    pressed(t->muteBtn, s && s->HasRight(lobby::kRightMuted));
+  }
+  return ZGEntity2DScene::Think(elapsed);
+}

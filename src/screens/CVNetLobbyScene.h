@@ -1,0 +1,152 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entity/ZGEntityKind.h"
+#include "gameroom/ZGLobbyUi.h"
+#include "gui/ZGEntity2DScene.h"
+#include "screens/LobbyServices.h"
+
+class ZGLobbyGame;
+class ZGLobbyPlayer;
+class ZGEntityChatMessageScene;
+class ZGEntityChatRoomScene;
+struct ZGSoundEntry;
+
+constexpr uint32_t kKindNetLobby = MakeKindCode("CVLB");
+
+class CVEntityNetLobbySceneType : public ZGEntity2DSceneType {
+ public:
+  CVEntityNetLobbySceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
+  ~CVEntityNetLobbySceneType() override;
+  ZGEntityBase* CreateEntity() override;
+  int Load(bool reload) override;
+  void Unload() override;
+  bool IsA(uint32_t kind) const override {
+    return kind == kKindNetLobby || ZGEntity2DSceneType::IsA(kind);
+  }
+  ZGSoundEntry* Fanfare() const { return fanfare_; }
+
+  CVLobbyServicesHolder services;
+  ZGSceneEntry *menuBtn, *findOpponentBtn, *hostBtn, *helpBtn, *chatBtn, *chatRoomBtn,
+      *challengeBtn, *delPlayerBtn, *muteBtn, *settingsBtn, *lobbyText, *changeLobbyBtn,
+      *playerText, *changePlayerBtn, *statusText, *statusList, *ball, *oppNameText, *oppRankText,
+      *oppWinsText, *oppLossesText, *oppQuitsText, *oppStatusText, *oppNotesText, *netGameFrame,
+      *notInstalled, *joinBtn, *boardPreview, *boardSetText, *difficultyText, *randomBoardsText,
+      *timeLimitText, *playerList, *onlineBtn, *nameBtn, *rankBtn, *showAllBtn;
+
+ private:
+  ZGSoundEntry* fanfare_ = nullptr;
+};
+
+// The network lobby: the room, the local player, the room's players with their details,
+// the status log and the buttons that drive the room engine. While it exists it is where
+// the engine shows what it has to say. It keeps player IDs, never records of the room
+// model, so a model update or a change of room cannot leave it holding a stale record.
+class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
+ public:
+  // Dialog ids.
+  enum {
+    kInfoBox = 0,
+    kEditorBox = 1,
+    kChooserBox = 2,
+    kChatBox = 3,
+    kCreateGameBox = 4,
+    kJoinRequestBox = 5,
+    kDeleteGameBox = 6,
+    kDeletePlayerBox = 7,
+    kJoinOfferBox = 9,
+    kCancelEarlierJoinBox = 10,
+    kOpponentWaitingBox = 13,
+    kChatRoomInviteBox = 16,
+    kChatRoomBox = 17,
+    kRoomChooserBox = 18,
+    kRoomEditorBox = 19,
+    kRoomChooserChildBox = 20,
+    kChatRoomJoinBox = 22,
+    kNameOfferBox = 23,
+  };
+  // How long a received chat message, an invitation or a join request waits for an answer.
+  static constexpr int32_t kAnswerTimeOutMs = 30000;
+
+  explicit CVEntityNetLobbyScene(ZGEntityBaseType* type);
+  ~CVEntityNetLobbyScene() override;
+
+  int Think(float elapsed) override;
+  int MouseUp(ZGPoint point, int32_t button) override;
+  int MouseWheel(int32_t delta) override;
+  int KeyPress(int32_t key) override;
+  void AddDialog(int32_t id, std::unique_ptr<ZGEntityDialogBox> box, ZGDialogCloseCallback callback,
+                 ZGEntity2DScene* context, bool modal) override;
+  bool OnDialogClosed(ZGEntityDialogBox& box) override;
+
+  // The engine's sink.
+  void Status(const std::string& text) override;
+  void MessageBox(const std::string& text) override;
+  void YesNoBox(Question question, const std::string& text) override;
+  void OpenDialog(const std::string& dialog, const std::vector<std::string>& lines) override;
+  void ChatRoomLine(int32_t chatRoomId, const std::string& text) override;
+  void ChatMessage(int32_t senderId, const std::string& senderName, const std::string& text,
+                   uint8_t response) override;
+  void ChatRoomMember(int32_t chatRoomId, int32_t playerId, const std::string& name,
+                      bool joined) override;
+  void ChatRoomMessage(int32_t chatRoomId, int32_t senderId, const std::string& senderName,
+                       const std::string& text) override;
+
+  void RebuildPlayerList();
+  void UpdateDetails();
+  // The row texts of the player list in order (tests and screenshots read them).
+  std::vector<std::string> ListedRows() const;
+  int32_t SelectedPlayerId() const { return selectedId_; }
+  int SortOrder() const { return sortOrder_; }
+  bool ShowAll() const { return showAll_; }
+  // The open chat message box for a player, the open chat room box.
+  ZGEntityChatMessageScene* ChatBoxFor(int32_t playerId) const;
+  ZGEntityChatRoomScene* ChatRoomBox() const;
+  // Leaves for the main menu: the room is closed and remembered.
+  void Leave();
+
+ private:
+  CVEntityNetLobbySceneType* T() const;
+  CVLobbyServices Lobby() const;
+  ZGLobbyPlayer* SelectedPlayer() const;
+  ZGLobbyPlayer* LocalPlayer() const;
+  void SelectFromList();
+  void OpenRememberedRoom();
+  // Opens the dialog scene of `typeName` centred; null (and a log line saying why) when the
+  // game has no such dialog.
+  ZGEntityDialogBox* OpenDialogScene(const std::string& typeName, int32_t id);
+  ZGEntity2DScene* SceneOf(ZGEntityDialogBox* box) const;
+  void OpenPlayerEditor(bool editMode, const ZGLobbyPlayer* player, bool fill);
+  void OpenChooser();
+  void OpenChatMessageDialog();
+  void OpenChatRoomBox(const std::vector<std::string>& lines);
+  void OpenCreateGameDialog();
+  void OpenHelp();
+  void FindOpponent();
+  void JoinAction();
+  void ToggleMute();
+  void AskDeletePlayer();
+  bool EditorClosed(ZGEntityDialogBox& box);
+  bool ChooserClosed(ZGEntityDialogBox& box);
+  bool RoomDialogClosed(ZGEntityDialogBox& box);
+  void CreateGameClosed(int32_t result);
+  void DeletePlayerConfirmed();
+  void Unavailable(const std::string& what);
+  // Marks the dialogs of a player who has gone from the room.
+  void CheckDialogPlayers();
+
+  uint32_t lastSeenChanges_ = 0;
+  float detailsTimer_ = 0;
+  bool showAll_ = false;
+  int sortOrder_ = 1;
+  int32_t selectedId_ = -1;
+  std::vector<std::string> pendingStatus_;
+  // The record a new player is typed into until the editor closes.
+  std::unique_ptr<ZGLobbyPlayer> newPlayer_;
+  // The game the local player is about to host.
+  std::unique_ptr<ZGLobbyGame> pendingGame_;
+  ZGLobbyCallback* engineSet_ = nullptr;
+};
