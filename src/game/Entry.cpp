@@ -9,6 +9,7 @@
 #include "files/ZGFileSystem.h"
 #include "game/CVGame.h"
 #include "game/CommandLine.h"
+#include "game/InstallationCode.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "gfx/ZGResourceCache.h"
 #include "gfx/ZGScreen2D.h"
@@ -19,6 +20,39 @@
 #include "sound/ZGSoundManager.h"
 
 namespace {
+
+// Where the room engine speaks while no lobby is shown: the diagnostic log.
+class LogLobbyUi : public ZGLobbyUi {
+ public:
+  void Status(const std::string& text) override { LogF("Room: %s", text.c_str()); }
+  void MessageBox(const std::string& text) override { LogF("Room message: %s", text.c_str()); }
+  void YesNoBox(Question, const std::string& text) override {
+    LogF("Room question: %s", text.c_str());
+  }
+  void OpenDialog(const std::string& dialog, const std::vector<std::string>&) override {
+    LogF("Room dialog: %s", dialog.c_str());
+  }
+  void ChatRoomLine(int32_t, const std::string&) override {}
+  bool HasScene() const override { return false; }
+};
+
+// The room engine's collaborators: the connection manager, the settings store, this
+// copy's installation code and the room files in the user data folder.
+ZGLobbyEnvironment RoomEnvironment(ZGConnectionManager* connections, ZGSettingsManager* store,
+                                   ZGLobbyUi* ui) {
+  ZGLobbyEnvironment env;
+  env.connections = connections;
+  env.ui = ui;
+  env.settings = store;
+  if (store) {
+    const std::string userData = store->GetUserDataFolder("");
+    env.roomFolder = userData + "GameRooms";
+    env.loginFile = userData + "GameRooms/logins";
+    env.statsFile = userData + "LobbyStats.txt";
+    env.installationCode = LoadOrCreateInstallationCode(*store);
+  }
+  return env;
+}
 
 // The long-lived systems, members in order of creation. Destroy() takes them down in the
 // exact reverse order and unpublishes each before it goes. The settings record outlives
@@ -33,6 +67,7 @@ struct SystemSet {
   std::unique_ptr<ZGSettingsManager> settingsManager;
   std::unique_ptr<ZGTimer> timer;
   std::unique_ptr<ZGConnectionManager> connectionManager;
+  std::unique_ptr<LogLobbyUi> lobbyUi;
   std::unique_ptr<ZGLobbyCallback> lobbyCallback;
 
   void Create(ZGPlatform& platform) {
@@ -45,7 +80,9 @@ struct SystemSet {
     settingsManager = platform.CreateSettingsManager("Orvane", "Corvent");
     timer = std::make_unique<ZGTimer>(&platform.Clock());
     connectionManager = platform.CreateConnectionManager();
-    lobbyCallback = std::make_unique<ZGLobbyCallback>(connectionManager.get());
+    lobbyUi = std::make_unique<LogLobbyUi>();
+    lobbyCallback = std::make_unique<ZGLobbyCallback>(
+        RoomEnvironment(connectionManager.get(), settingsManager.get(), lobbyUi.get()));
   }
 
   void Publish() {
@@ -82,6 +119,7 @@ struct SystemSet {
     systems.lobbyCallback = nullptr;
     if (connectionManager) connectionManager->SetCallback(nullptr);
     lobbyCallback.reset();
+    lobbyUi.reset();
     systems.connectionManager = nullptr;
     connectionManager.reset();
     timer.reset();

@@ -248,9 +248,10 @@ void ZGLobbyCallback::ClientChatRoomInvite(LobbyReader& in) {
   ZGLobbyPlayer* from = lobby_->FindPlayer(inviter);
   if (inviter == localPlayer_->id) {
     localPlayer_->status |= lobby::kStatusInChatRoom;
-    ui_->OpenDialog("chatroombox", {"\r\nSent Chat Invitation . Waiting for response ..."});
+    // The state first: the box reads the room it shows from it.
     chatState_.Set(kInChatRoom);
     chatState_.ints[1] = roomId;
+    ui_->OpenDialog("chatroombox", {"\r\nSent Chat Invitation . Waiting for response ..."});
     return;
   }
   if ((from && from->HasRight(lobby::kRightMuted)) || localPlayer_->HasRight(lobby::kRightMuted)) {
@@ -281,9 +282,9 @@ void ZGLobbyCallback::AnswerChatRoomInvite(int32_t inviterId, int32_t roomId, ui
   inviteWait_ = 0;
   if (answer == 1) {
     localPlayer_->status |= lobby::kStatusInChatRoom;
-    ui_->OpenDialog("chatroombox", {});
     chatState_.Set(kInChatRoom);
     chatState_.ints[1] = roomId;
+    ui_->OpenDialog("chatroombox", {});
   } else {
     chatState_.Set(kNoChatRoom);
   }

@@ -29,6 +29,7 @@ class ZGEntityMessageBox : public ZGEntityDialogBox {
   explicit ZGEntityMessageBox(ZGEntityBaseType* type);
 
   void SetText(const std::string& text);
+  const std::string& GetText() const { return text_; }
   void SetButtons(uint32_t buttons);
   void SetSize(int32_t width, int32_t height) override;
   int Think(float elapsed) override;

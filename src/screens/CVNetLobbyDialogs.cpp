@@ -24,7 +24,8 @@ ZGEntity2DScene* CVEntityNetLobbyScene::SceneOf(ZGEntityDialogBox* box) const {
   return dialogScene ? dialogScene->GetScene() : nullptr;
 }
 
-ZGEntityDialogBox* CVEntityNetLobbyScene::OpenDialogScene(const std::string& typeName, int32_t id) {
+ZGEntityDialogBox* CVEntityNetLobbyScene::OpenDialogScene(
+    const std::string& typeName, int32_t id, const std::function<void(ZGEntityDialogBox&)>& setUp) {
   ZGEntityRegistry* registry = GetType() ? GetType()->GetRegistry() : nullptr;
   std::unique_ptr<ZGEntityDialogBox> box;
   if (registry)
@@ -37,6 +38,7 @@ ZGEntityDialogBox* CVEntityNetLobbyScene::OpenDialogScene(const std::string& typ
   }
   box->SetPosition({(640 - box->GetWidth()) >> 1, (480 - box->GetHeight()) >> 1});
   ZGEntityDialogBox* shown = box.get();
+  if (setUp) setUp(*box);
   AddDialog(id, std::move(box), {}, this, true);
   return shown;
 }
@@ -200,14 +202,15 @@ void CVEntityNetLobbyScene::ChatMessage(int32_t senderId, const std::string& sen
     LogF("*** Chat message from %s while their box is open: answered busy", senderName.c_str());
     return;
   }
-  ZGEntityDialogBox* box = OpenDialogScene("chatmessagebox", kChatBox);
-  auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(box));
-  if (!chat) return;
   (void)response;
   ZGLobbyPlayer* l = LocalPlayer();
-  chat->SetMessage(senderId, senderName, l ? l->id : -1, l ? l->name : "", text,
-                   ZGEntityChatMessageScene::kReceived);
-  box->SetTimeOut(static_cast<float>(kAnswerTimeOutMs) * 2);
+  // The message is set before the box is added: a received one plays the fanfare.
+  OpenDialogScene("chatmessagebox", kChatBox, [&](ZGEntityDialogBox& box) {
+    if (auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(&box)))
+      chat->SetMessage(senderId, senderName, l ? l->id : -1, l ? l->name : "", text,
+                       ZGEntityChatMessageScene::kReceived);
+    box.SetTimeOut(static_cast<float>(kAnswerTimeOutMs) * 2);
+  });
 }
 
 void CVEntityNetLobbyScene::ChatRoomMember(int32_t chatRoomId, int32_t playerId,
@@ -404,8 +407,10 @@ bool CVEntityNetLobbyScene::ChooserClosed(ZGEntityDialogBox& box) {
     case ZGEntityChangePlayerScene::kChoose:
       if (local) engine->Logout(stay);
       if (room)
-        engine->SendLogin(room->guid, chooser->Name(), chooser->Password(), "",
-                          lobby::kProtocolVersion, false, chooser->Remember());
+        // This copy's code rather than none: rooms refuse a login without a valid code.
+        engine->SendLogin(room->guid, chooser->Name(), chooser->Password(),
+                          engine->InstallationCode(), lobby::kProtocolVersion, false,
+                          chooser->Remember());
       break;
     case ZGEntityChangePlayerScene::kDelete:
       if (local)

@@ -170,10 +170,8 @@ void CVEntityNetLobbyScene::FindOpponent() {
   };
   for (ZGLobbyPlayer* p : players) {
     if (p == local || p == selected || !waiting(p)) continue;
-    if (ZGEntity2DGUIElement* list = El(t->playerList))
-      list->SetUInt(kPropListSelectData, static_cast<uint32_t>(p->id));
     const int32_t before = selectedId_;
-    SelectFromList();
+    SelectPlayer(p->id);
     if (selectedId_ != before) engine->RequestPlayerUpdate(p->id, p->updateCount);
     if (Usable(t->joinBtn))
       ShowMessageBox(p->name + " is looking for an opponent.\r\nWould you like to join their game?",

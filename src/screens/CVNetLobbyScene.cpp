@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "files/ZGDefinitionBlock.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardSetList.h"
 #include "gameroom/LobbyNames.h"
@@ -77,7 +78,10 @@ CVEntityNetLobbySceneType::CVEntityNetLobbySceneType(ZGDefinitionBlock* block,
   netGameFrame = AddNamedElement("NetGameFrame", block);
   notInstalled = AddNamedElement("NotInstalled", block);
   joinBtn = AddNamedElement("JoinBtn", block);
-  boardPreview = AddNamedElement("BoardPreview", block);
+  // The board preview is the standard game's element; a definition without one shows the
+  // hosted game's texts alone.
+  if (block && block->FindKey("BoardPreviewEnt"))
+    boardPreview = AddNamedElement("BoardPreview", block);
   boardSetText = AddNamedElement("BoardSetText", block);
   difficultyText = AddNamedElement("DifficultyText", block);
   randomBoardsText = AddNamedElement("RandomBoardsText", block);
@@ -232,6 +236,13 @@ void CVEntityNetLobbyScene::SelectFromList() {
   UpdateDetails();
 }
 
+void CVEntityNetLobbyScene::SelectPlayer(int32_t playerId) {
+  CVEntityNetLobbySceneType* t = T();
+  if (ZGEntity2DGUIElement* list = t ? El(t->playerList) : nullptr)
+    list->SetUInt(kPropListSelectData, static_cast<uint32_t>(playerId));
+  SelectFromList();
+}
+
 std::vector<std::string> CVEntityNetLobbyScene::ListedRows() const {
   std::vector<std::string> rows;
   CVEntityNetLobbySceneType* t = T();
@@ -337,7 +348,6 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
       RebuildPlayerList();
       lastSeenChanges_ = room->playerChanges;
     }
-    CheckDialogPlayers();
     if (engine && engine->GetMode() == ZGLobbyCallback::kClient && detailsTimer_ < 1000) {
       detailsTimer_ += elapsed;
       if (detailsTimer_ >= 1000) {
@@ -355,5 +365,6 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
     ZGLobbyPlayer* s = SelectedPlayer();
     pressed(t->muteBtn, s && s->HasRight(lobby::kRightMuted));
   }
+  CheckDialogPlayers();
   return ZGEntity2DScene::Think(elapsed);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +35,9 @@ class CVEntityNetLobbySceneType : public ZGEntity2DSceneType {
       *challengeBtn, *delPlayerBtn, *muteBtn, *settingsBtn, *lobbyText, *changeLobbyBtn,
       *playerText, *changePlayerBtn, *statusText, *statusList, *ball, *oppNameText, *oppRankText,
       *oppWinsText, *oppLossesText, *oppQuitsText, *oppStatusText, *oppNotesText, *netGameFrame,
-      *notInstalled, *joinBtn, *boardPreview, *boardSetText, *difficultyText, *randomBoardsText,
-      *timeLimitText, *playerList, *onlineBtn, *nameBtn, *rankBtn, *showAllBtn;
+      *notInstalled, *joinBtn, *boardPreview = nullptr, *boardSetText, *difficultyText,
+                               *randomBoardsText, *timeLimitText, *playerList, *onlineBtn, *nameBtn,
+                               *rankBtn, *showAllBtn;
 
  private:
   ZGSoundEntry* fanfare_ = nullptr;
@@ -100,6 +102,8 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   // The row texts of the player list in order (tests and screenshots read them).
   std::vector<std::string> ListedRows() const;
   int32_t SelectedPlayerId() const { return selectedId_; }
+  // Selects the player's row (when listed) and shows the details.
+  void SelectPlayer(int32_t playerId);
   int SortOrder() const { return sortOrder_; }
   bool ShowAll() const { return showAll_; }
   // The open chat message box for a player, the open chat room box.
@@ -117,7 +121,9 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   void OpenRememberedRoom();
   // Opens the dialog scene of `typeName` centred; null (and a log line saying why) when the
   // game has no such dialog.
-  ZGEntityDialogBox* OpenDialogScene(const std::string& typeName, int32_t id);
+  // `setUp` runs on the box before it is added.
+  ZGEntityDialogBox* OpenDialogScene(const std::string& typeName, int32_t id,
+                                     const std::function<void(ZGEntityDialogBox&)>& setUp = {});
   ZGEntity2DScene* SceneOf(ZGEntityDialogBox* box) const;
   void OpenPlayerEditor(bool editMode, const ZGLobbyPlayer* player, bool fill);
   void OpenChooser();

@@ -13,6 +13,7 @@
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntity2DScene.h"
 #include "gui/ZGGalleryScene.h"
+#include "screens/ScreenPrototypes.h"
 #include "gui/ZGGuiPrototypes.h"
 #include "screens/ScreenPrototypes.h"
 

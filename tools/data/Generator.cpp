@@ -10,6 +10,7 @@
 #include "MenuPictures.h"
 #include "NetGamePictures.h"
 #include "ScorePictures.h"
+#include "LobbyPictures.h"
 #include "Sprites.h"
 #include "Texts.h"
 #include "util/ReadFile.h"
@@ -89,6 +90,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   AddNetGamePictures(content.fonts, content.guiPictures);
   for (auto& [path, picture] : MakeMenuPictures()) content.guiPictures[path] = std::move(picture);
   AddScorePictures(content);  // the high-score screen and the text pages
+  AddLobbyPictures(content);
   content.songs = MakeSongs();
   return content;
 }

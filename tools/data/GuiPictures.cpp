@@ -38,33 +38,34 @@ void Panel(Canvas& c, int x, int y, int w, int h, Rgba top, Rgba bottom, Rgba ed
     }
 }
 
-Canvas Button(const FontAsset* font, const std::string& label, int look) {
-  Canvas c(kButtonW, kButtonH);
+Canvas Button(const FontAsset* font, const std::string& label, int look, int width = kButtonW,
+              int height = kButtonH) {
+  Canvas c(width, height);
   switch (look) {
     case 0:
-      Panel(c, 0, 0, kButtonW, kButtonH, style::kNightLight, style::kNight, style::kSteel);
+      Panel(c, 0, 0, width, height, style::kNightLight, style::kNight, style::kSteel);
       break;
     case 1:
-      Panel(c, 0, 0, kButtonW, kButtonH, style::kGoldDeep, Shade(style::kGoldDeep, 0.6f),
+      Panel(c, 0, 0, width, height, style::kGoldDeep, Shade(style::kGoldDeep, 0.6f),
             style::kGold);
       break;
     case 2:  // a gold ring drawn over the normal or pressed look
       for (int i = 0; i < 2; ++i) {
-        c.FillRect(i, 3, 1, kButtonH - 6, style::kGold);
-        c.FillRect(kButtonW - 1 - i, 3, 1, kButtonH - 6, style::kGold);
-        c.FillRect(3, i, kButtonW - 6, 1, style::kGold);
-        c.FillRect(3, kButtonH - 1 - i, kButtonW - 6, 1, style::kGold);
+        c.FillRect(i, 3, 1, height - 6, style::kGold);
+        c.FillRect(width - 1 - i, 3, 1, height - 6, style::kGold);
+        c.FillRect(3, i, width - 6, 1, style::kGold);
+        c.FillRect(3, height - 1 - i, width - 6, 1, style::kGold);
       }
       return c;
     default:
-      Panel(c, 0, 0, kButtonW, kButtonH, style::kSteelDark, Shade(style::kSteelDark, 0.7f),
+      Panel(c, 0, 0, width, height, style::kSteelDark, Shade(style::kSteelDark, 0.7f),
             style::kSteelDark);
       break;
   }
   if (font) {
-    Canvas text(kButtonW, kButtonH);
-    const int x = (kButtonW - TextWidth(*font, label)) / 2,
-              y = (kButtonH - font->charHeight) / 2 + (look == 1 ? 1 : 0);
+    Canvas text(width, height);
+    const int x = (width - TextWidth(*font, label)) / 2,
+              y = (height - font->charHeight) / 2 + (look == 1 ? 1 : 0);
     DrawFontText(text, *font, x, y, label);
     if (look == 3)
       for (Rgba& p : text.MutablePixels()) p = {p.r, p.g, p.b, static_cast<uint8_t>(p.a / 3)};
@@ -96,6 +97,11 @@ Canvas Cursor() {
 
 Canvas GuiButton(const FontAsset* font, const std::string& label, int look) {
   return Button(font, label, look);
+}
+
+Canvas GuiButton(const FontAsset* font, const std::string& label, int look, int width,
+                 int height) {
+  return Button(font, label, look, width, height);
 }
 
 const std::vector<std::string>& GuiButtonLabels() {

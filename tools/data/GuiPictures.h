@@ -18,3 +18,5 @@ const std::vector<std::string>& GuiButtonLabels();
 // One labelled button picture in a look (0 normal, 1 pressed, 2 hover ring, 3 disabled), for
 // the screens that draw buttons of their own.
 Canvas GuiButton(const FontAsset* font, const std::string& label, int look);
+// The same in another size.
+Canvas GuiButton(const FontAsset* font, const std::string& label, int look, int width, int height);
