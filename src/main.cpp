@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
 
   ZGRunScript run;
   run.quitAfterMs = options.quitAfterMs;
+  run.realTime = options.realTime;
   if (!options.scriptPath.empty()) {
     std::string error;
     if (!LoadHeadlessScript(options.scriptPath, run.script, error)) {

@@ -1,6 +1,8 @@
 #include "engine/HeadlessPlatform.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/FrameLoop.h"
 #include "engine/ScriptPlayer.h"
@@ -48,6 +50,8 @@ class ZGHeadlessEventSource : public ZGEventSource {
       const uint64_t due = start_ + static_cast<uint64_t>(next) * 1000;
       if (due > now && due < target) target = due;
     }
+    if (platform_.run_.realTime && target > now)
+      std::this_thread::sleep_for(std::chrono::microseconds(target - now));
     platform_.clock_.Set(target);
   }
 

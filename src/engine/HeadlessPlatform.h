@@ -14,6 +14,9 @@ struct ZGRunScript {
   ZGHeadlessScript script;
   bool hasScript = false;
   int64_t quitAfterMs = -1;  // -1: no end time
+  // The virtual clock keeps pace with the real one (for runs that talk to real peers, such
+  // as a room host, which answer in real time).
+  bool realTime = false;
 };
 
 // Makes the player of a run's script and end time (null when there is neither).

@@ -13,6 +13,8 @@ ZGCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.version = true;
     } else if (arg == "--headless") {
       result.headless = true;
+    } else if (arg == "--real-time") {
+      result.realTime = true;
     } else if (arg == "--script" || arg == "--quit-after" || arg == "--data" || arg == "--scene") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         result.error = arg + " needs a value";
@@ -58,6 +60,7 @@ std::string UsageText() {
          "\n"
          "  /net               open the network lobby after start-up\n"
          "  --headless         run without a window, on a memory screen and a virtual clock\n"
+         "  --real-time        with --headless: the virtual clock keeps pace with the real one\n"
          "  --script FILE      play the timed input and screenshots of FILE, then end\n"
          "                     (see \"Headless scripts\" in README.md)\n"
          "  --quit-after MS    end the run after MS milliseconds\n"

@@ -8,6 +8,7 @@ struct ZGCommandLine {
   bool help = false;
   bool version = false;
   bool headless = false;
+  bool realTime = false;  // --real-time: a headless run keeps pace with the real clock
   std::string scriptPath;  // empty: no script
   std::string sceneType;   // "--scene NAME": the scene type shown first; empty: main menu
   std::string dataFolder;  // "--data DIR"; empty: look beside the program

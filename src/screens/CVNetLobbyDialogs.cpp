@@ -239,8 +239,13 @@ void CVEntityNetLobbyScene::CheckDialogPlayers() {
   for (size_t i = 0; i < OpenDialogCount(); ++i) {
     auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(ZGEntity2DScene::OpenDialog(i)));
     if (!chat || chat->OtherId() < 0) continue;
+    // A sender this copy has not heard of yet is not gone; one it knew and lost, or who
+    // went offline or was deleted, is.
     ZGLobbyPlayer* p = room ? room->FindPlayer(chat->OtherId()) : nullptr;
-    if (!p || p->IsDeleted()) chat->MarkOtherGone();
+    if (p && p->IsOnline() && !p->IsDeleted())
+      chat->NoteOtherPresent();
+    else if (p || chat->OtherWasPresent())
+      chat->MarkOtherGone();
   }
 }
 

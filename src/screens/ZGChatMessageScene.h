@@ -42,6 +42,8 @@ class ZGEntityChatMessageScene : public CVLobbyDialogScene {
   // The other player left the room while the box was open: the box says so and sends
   // nothing more.
   void MarkOtherGone();
+  void NoteOtherPresent() { otherPresent_ = true; }
+  bool OtherWasPresent() const { return otherPresent_; }
 
   int32_t OtherId() const { return otherId_; }
   const std::string& OtherName() const { return otherName_; }
@@ -59,4 +61,5 @@ class ZGEntityChatMessageScene : public CVLobbyDialogScene {
   std::string received_;
   int mode_ = kNewMessage;
   bool otherGone_ = false;
+  bool otherPresent_ = false;
 };

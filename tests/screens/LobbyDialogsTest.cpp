@@ -270,6 +270,18 @@ TEST_F(LobbyDialogsTest, BoxOfAPlayerWhoLeftSaysSo) {
   EXPECT_EQ(box->LastMessage(), "Alice is no longer in the game room.");
 }
 
+TEST_F(LobbyDialogsTest, SenderNotYetInTheCopyIsNotGone) {
+  // A player who logged in after this copy's last update writes first.
+  uiB_->scene->ChatMessage(777, "Newcomer", "hi", lobbymsg::kChatNew);
+  uiB_->Frame();
+  uiB_->Frame();
+  auto* box = uiB_->Top<ZGEntityChatMessageScene>();
+  ASSERT_NE(box, nullptr);
+  auto* t = dynamic_cast<ZGEntityChatMessageSceneType*>(box->GetType());
+  EXPECT_EQ(LobbyUi::Text(t->messageTxt), "Newcomer says:\r\nhi");
+  EXPECT_FALSE(t->okBtn->instance->IsDisabled());
+}
+
 TEST_F(LobbyDialogsTest, ChatRoomLinesReachEveryMember) {
   CVEntityNetLobbySceneType& ta = *uiA_->Type();
   uiA_->scene->SelectPlayer(Id(b_));
