@@ -48,7 +48,8 @@ wait "$room_pid" || { echo "corvent-room did not stop cleanly"; status=1; }
 room_pid=""
 
 fail() { echo "lobby-e2e: $*"; cat "$work/room.log"; status=1; }
-for shot in alice-lobby alice-chat alice-reply alice-chatroom bob-message bob-invitation bob-chatroom; do
+for shot in alice-lobby alice-chat alice-reply alice-chatroom bob-editor bob-message bob-invitation \
+  bob-chatroom bob-chooser; do
   [ -s "$shots/$shot.png" ] || fail "no screenshot $shot.png"
 done
 grep -q "Alice logs in for the first time!" "$work/room.log" || fail "Alice never logged in"
