@@ -104,6 +104,15 @@ void CVEntityNetLobbyScene::OpenHelp() {
     help->SetString(0x1001, "main.help");
 }
 
+void CVEntityNetLobbyScene::OpenNews() {
+  if (!LocalPlayer()) {
+    ShowMessageBox("You must log in as a player before you can read the news.", kInfoBox,
+                   kButtonsOK);
+    return;
+  }
+  OpenDialogScene("newsbox", kNewsBox);
+}
+
 ZGEntityChatMessageScene* CVEntityNetLobbyScene::ChatBoxFor(int32_t playerId) const {
   for (size_t i = 0; i < OpenDialogCount(); ++i) {
     ZGEntityDialogBox* box = ZGEntity2DScene::OpenDialog(i);

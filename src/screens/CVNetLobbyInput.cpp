@@ -56,6 +56,7 @@ int CVEntityNetLobbyScene::MouseUp(ZGPoint point, int32_t button) {
       ShowMessageBox("You must choose a Game Room before logging in", kInfoBox, kButtonsOK);
   }
   if (clicked(t->findOpponentBtn) && room) FindOpponent();
+  if (clicked(t->newsBtn)) OpenNews();
   if (ClickEntry(t->playerList, point)) SelectFromList();
   const struct {
     ZGSceneEntry* button;
@@ -119,6 +120,10 @@ int CVEntityNetLobbyScene::KeyPress(int32_t key) {
                             kButtonsOK);
         JoinAction();
       }
+      return 1;
+    case 'N':
+    case 'n':
+      OpenNews();
       return 1;
     case 'M':
     case 'm':

@@ -91,6 +91,7 @@ CVEntityNetLobbySceneType::CVEntityNetLobbySceneType(ZGDefinitionBlock* block,
   nameBtn = AddNamedElement("NameBtn", block);
   rankBtn = AddNamedElement("RankBtn", block);
   showAllBtn = AddNamedElement("ShowAllBtn", block);
+  if (block && block->FindKey("NewsBtnEnt")) newsBtn = AddNamedElement("NewsBtn", block);
 }
 
 CVEntityNetLobbySceneType::~CVEntityNetLobbySceneType() {

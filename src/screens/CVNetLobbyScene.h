@@ -38,6 +38,8 @@ class CVEntityNetLobbySceneType : public ZGEntity2DSceneType {
       *notInstalled, *joinBtn, *boardPreview = nullptr, *boardSetText, *difficultyText,
                                *randomBoardsText, *timeLimitText, *playerList, *onlineBtn, *nameBtn,
                                *rankBtn, *showAllBtn;
+  // The room news and the mailbox (the game's own addition to the lobby).
+  ZGSceneEntry* newsBtn = nullptr;
 
  private:
   ZGSoundEntry* fanfare_ = nullptr;
@@ -69,6 +71,7 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
     kRoomChooserChildBox = 20,
     kChatRoomJoinBox = 22,
     kNameOfferBox = 23,
+    kNewsBox = 24,
   };
   // How long a received chat message, an invitation or a join request waits for an answer.
   static constexpr int32_t kAnswerTimeOutMs = 30000;
@@ -131,6 +134,8 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   void OpenChatRoomBox(const std::vector<std::string>& lines);
   void OpenCreateGameDialog();
   void OpenHelp();
+  // The news dialog; without a local player the room has nothing to show.
+  void OpenNews();
   void FindOpponent();
   void JoinAction();
   void ToggleMute();

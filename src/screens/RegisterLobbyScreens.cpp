@@ -7,6 +7,7 @@
 #include "screens/ZGChatMessageScene.h"
 #include "screens/ZGChatRoomScene.h"
 #include "screens/ZGCreatePlayerScene.h"
+#include "screens/ZGNewsScene.h"
 
 void RegisterLobbyScreensWith(ZGEntityRegistry& registry, CVLobbyServicesSource source) {
   registry.RegisterPrototype(
@@ -22,6 +23,8 @@ void RegisterLobbyScreensWith(ZGEntityRegistry& registry, CVLobbyServicesSource 
       "ZGChatMessage");
   registry.RegisterPrototype(
       std::make_unique<CVLobbyTypePrototype<ZGEntityChatRoomSceneType>>(source), "ZGChatRoom");
+  registry.RegisterPrototype(std::make_unique<CVLobbyTypePrototype<ZGEntityNewsSceneType>>(source),
+                             "ZGNews");
 }
 
 void RegisterLobbyScreens(ZGEntityRegistry& registry) {

@@ -48,8 +48,8 @@ wait "$room_pid" || { echo "corvent-room did not stop cleanly"; status=1; }
 room_pid=""
 
 fail() { echo "lobby-e2e: $*"; cat "$work/room.log"; status=1; }
-for shot in alice-lobby alice-chat alice-reply alice-chatroom bob-editor bob-message bob-invitation \
-  bob-chatroom bob-chooser; do
+for shot in alice-lobby alice-chat alice-reply alice-chatroom alice-news bob-editor bob-message \
+  bob-invitation bob-chatroom bob-news bob-chooser; do
   [ -s "$shots/$shot.png" ] || fail "no screenshot $shot.png"
 done
 grep -q "Alice logs in for the first time!" "$work/room.log" || fail "Alice never logged in"
@@ -58,6 +58,7 @@ grep -q "Chat message forwarded" "$work/room.log" || fail "no chat message went 
 roomfile="$work/room/GameRooms/5C0E6B2A-8F31-4D7E-9A64-2B17C3D9E0F5.cvl"
 [ -s "$roomfile" ] || fail "no room file"
 grep -q "Alice" "$roomfile" && grep -q "Bob" "$roomfile" || fail "the room file lacks a player"
+ls "$work/room/GameRooms/"*-*.cvn > /dev/null 2>&1 || fail "no mailbox file for Bob's message"
 # The passwords are stored only as hashes.
 if grep -q "secret1" "$roomfile"; then fail "a plain password in the room file"; fi
 "$build/tools/room/corvent-room" admin --data "$work/room" list

@@ -6,6 +6,7 @@
 #include "screens/ZGChatMessageScene.h"
 #include "screens/ZGChatRoomScene.h"
 #include "screens/ZGCreatePlayerScene.h"
+#include "screens/ZGNewsScene.h"
 
 namespace {
 
@@ -339,6 +340,42 @@ TEST_F(LobbyDialogsTest, MemberWithoutANameIsListedUnderTheModelsName) {
   std::string line;
   t->historyList->instance->GetString(kPropListSelect, line);
   EXPECT_EQ(line, " has entered the chat room.");
+}
+
+TEST_F(LobbyDialogsTest, PersonalMessagePostedInOneLobbyIsReadInTheOther) {
+  uiA_->scene->KeyPress('n');
+  uiA_->Frame();
+  auto* news = uiA_->Top<ZGEntityNewsScene>();
+  ASSERT_NE(news, nullptr);
+  Type(*uiA_, "Bob");
+  uiA_->scene->KeyPress('\t');
+  Type(*uiA_, "Rematch");
+  uiA_->scene->KeyPress('\t');
+  Type(*uiA_, "Tomorrow at eight?");
+  uiA_->scene->KeyPress(kGuiKeyEnter);
+  Step(300);
+  // Posting to the whole room needs an administrator.
+  auto* t = dynamic_cast<ZGEntityNewsSceneType*>(news->GetType());
+  ASSERT_EQ(news->Focus(), ZGEntityNewsScene::kFocusMessage);
+  uiA_->scene->KeyPress('\t');
+  ASSERT_EQ(news->Focus(), ZGEntityNewsScene::kFocusTo);
+  t->toTxt->instance->SetString(kPropText, "All");
+  uiA_->scene->KeyPress('\t');
+  Type(*uiA_, "Hello all");
+  uiA_->scene->KeyPress('\t');
+  Type(*uiA_, "Welcome");
+  uiA_->scene->KeyPress(kGuiKeyEnter);
+  Step(300);
+  EXPECT_EQ(uiA_->TopMessage(),
+            "Error Posting News!\r\n\r\nOnly Administrators can post news to the game room.");
+  // Bob opens his news and finds the message.
+  uiB_->scene->KeyPress('n');
+  Step(300);
+  auto* inbox = uiB_->Top<ZGEntityNewsScene>();
+  ASSERT_NE(inbox, nullptr);
+  EXPECT_EQ(inbox->ListedCount(), 1u);
+  auto* bt = dynamic_cast<ZGEntityNewsSceneType*>(inbox->GetType());
+  EXPECT_EQ(LobbyUi::Text(bt->bodyText), "Rematch\r\nTomorrow at eight?");
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ constexpr LobbyButton kButtons[] = {
     {"Send", "Send", 80, 24},
     {"Leave", "Leave", 80, 24},
     {"Invite", "Chat Room", 80, 24},
+    {"News", "News", 96, 24},
+    {"Post", "Post", 80, 24},
     {"Online", "Online", 58, 20},
     {"Name", "Name", 58, 20},
     {"Rank", "Rank", 58, 20},
