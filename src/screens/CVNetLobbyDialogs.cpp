@@ -1,6 +1,7 @@
 // The dialogs the lobby opens, their answers, and what the room engine shows here.
 #include "base/Log.h"
 #include "entity/ZGEntityRegistry.h"
+#include "gameroom/LobbyGameProtocol.h"
 #include "gameroom/LobbyNames.h"
 #include "gameroom/LobbyProtocol.h"
 #include "gameroom/ZGLobby.h"
@@ -10,12 +11,13 @@
 #include "gfx/ZGResourceCache.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "gui/ZGEntityDialogScene.h"
-#include "screens/CVLobbyGameActions.h"
+#include "screens/CVEntityNetGameHelp.h"
 #include "screens/CVNetLobbyScene.h"
 #include "screens/ZGChangePlayerScene.h"
 #include "screens/ZGChatMessageScene.h"
 #include "screens/ZGChatRoomScene.h"
 #include "screens/ZGCreatePlayerScene.h"
+#include "settings/CVSettings.h"
 #include "sound/ZGSoundManager.h"
 #include "util/Guid.h"
 
@@ -91,17 +93,14 @@ void CVEntityNetLobbyScene::OpenChatMessageDialog() {
 }
 
 void CVEntityNetLobbyScene::OpenCreateGameDialog() {
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (!pendingGame_ && engine) pendingGame_ = engine->CreateGameRecord();
+  // The create-game dialog sets the options; the engine makes the game record when the
+  // dialog says OK.
   OpenDialogScene("creategamebox", kCreateGameBox);
 }
 
 void CVEntityNetLobbyScene::OpenHelp() {
   ZGEntityDialogBox* box = OpenDialogScene("netgamehelpbox", kChatBox);
-  ZGEntity2DScene* help = SceneOf(box);
-  // The network game help loads its first page itself when it is that scene.
-  if (help && help->GetType() && help->GetType()->IsA(MakeKindCode("CVNH")))
-    help->SetString(0x1001, "main.help");
+  if (auto* help = dynamic_cast<CVEntityNetGameHelp*>(SceneOf(box))) help->ShowPage("main.help");
 }
 
 void CVEntityNetLobbyScene::OpenNews() {
@@ -173,6 +172,12 @@ void CVEntityNetLobbyScene::YesNoBox(Question question, const std::string& text)
       break;
     case kChatRoomJoin:
       ShowTimedMessageBox(text, kAnswerTimeOutMs, kChatRoomJoinBox, kButtonsYes | kButtonsNo);
+      break;
+    case kJoinRequest:
+      ShowTimedMessageBox(text, kAnswerTimeOutMs, kJoinRequestBox, kButtonsYes | kButtonsNo);
+      break;
+    case kResendJoin:
+      ShowMessageBox(text, kJoinOfferBox, kButtonsYes | kButtonsNo);
       break;
   }
 }
@@ -286,42 +291,25 @@ bool CVEntityNetLobbyScene::OnDialogClosed(ZGEntityDialogBox& box) {
       CreateGameClosed(result);
       return true;
     case kJoinRequestBox:
-      if (!services.games) {
-        Unavailable("Answering a join request");
-      } else {
-        services.games->SendJoinAnswer(result == kDialogYes        ? 1
-                                       : result == kDialogTimedOut ? 5
-                                                                   : 2);
-      }
+      if (engine)
+        engine->SendJoinAnswer(result == kDialogYes        ? lobbymsg::kJoinAccepted
+                               : result == kDialogTimedOut ? lobbymsg::kJoinNoAnswer
+                                                           : lobbymsg::kJoinDeclined);
       return true;
     case kDeleteGameBox:
-      if (result == kDialogYes) {
-        if (services.games)
-          services.games->RequestCancelGame();
-        else
-          Unavailable("Cancelling a hosted game");
-      }
+      if (result == kDialogYes && engine) engine->RequestCancelGame();
       return true;
     case kDeletePlayerBox:
       if (result == kDialogYes) DeletePlayerConfirmed();
       return true;
     case kJoinOfferBox:
-      if (!services.games) {
-        Unavailable("Joining a game");
-      } else if (result == kDialogYes) {
-        services.games->SendKeptJoinRequest();
-      } else {
-        services.games->ReturnToLobby();
-      }
+      if (engine) engine->AnswerQuestion(kResendJoin, result == kDialogYes);
       return true;
     case kCancelEarlierJoinBox:
-      if (result == kDialogYes) {
+      if (result == kDialogYes && engine) {
         ZGLobbyPlayer* l = LocalPlayer();
         ZGLobbyPlayer* s = SelectedPlayer();
-        if (!services.games)
-          Unavailable("Joining a game");
-        else if (l && s)
-          services.games->SendJoinRequest(l->id, s->id, s->game ? s->game->id : -1);
+        if (l && s) engine->SendJoinRequest(l->id, s->id, s->game ? s->game->id : -1);
       }
       return true;
     case kOpponentWaitingBox:
@@ -459,13 +447,16 @@ void CVEntityNetLobbyScene::DeletePlayerConfirmed() {
 
 void CVEntityNetLobbyScene::CreateGameClosed(int32_t result) {
   CVLobbyServices services = Lobby();
-  ZGLobbyPlayer* local = LocalPlayer();
-  if (result == kDialogOK && pendingGame_ && local) {
-    pendingGame_->host = nullptr;  // the engine binds the host by the local player
-    if (services.games)
-      services.games->SendGameInfo(lobby::kLocalConnection, *pendingGame_);
-    else
-      Unavailable("Hosting a game");
+  ZGLobbyCallback* engine = services.engine;
+  if (result == kDialogOK && engine && LocalPlayer()) {
+    // The game options chosen in the standard game's options: difficulty and board set.
+    const CVSettings* s = services.settings;
+    int32_t setNumber = 0;
+    if (s && services.boardSets) {
+      const int index = FindBoardSetByTitle(*services.boardSets, s->lastBoardSet);
+      if (index >= 0) setNumber = (*services.boardSets)[static_cast<size_t>(index)]->titleId;
+    }
+    engine->HostGame(s ? s->difficulty : 1, false, 0, setNumber);
     return;
   }
   ShowMessageBox("Do you want to delete this hosted game?", kDeleteGameBox,

@@ -7,7 +7,6 @@
 #include "gameroom/ZGLobbyCallback.h"
 #include "gameroom/ZGLobbyPlayer.h"
 #include "gui/ZGEntity2DGUIElement.h"
-#include "screens/CVLobbyGameActions.h"
 #include "screens/CVNetLobbyScene.h"
 #include "screens/LobbyText.h"
 #include "settings/CVSettings.h"
@@ -203,9 +202,7 @@ void CVEntityNetLobbyScene::JoinAction() {
         kCancelEarlierJoinBox, kButtonsYes | kButtonsNo);
     return;
   }
-  if (!services.games) return Unavailable("Joining a game");
-  services.games->SendJoinRequest(local->id, selected->id,
-                                  selected->game ? selected->game->id : -1);
+  engine->SendJoinRequest(local->id, selected->id, selected->game ? selected->game->id : -1);
 }
 
 void CVEntityNetLobbyScene::Leave() {
@@ -229,9 +226,4 @@ void CVEntityNetLobbyScene::Leave() {
   if (services.saveSettings) services.saveSettings();
   CVEntityNetLobbySceneType* t = T();
   if (services.game) services.game->QueueScene("CVMainMenu", "mainmenu", t ? t->transType : -1);
-}
-
-void CVEntityNetLobbyScene::Unavailable(const std::string& what) {
-  LogF("*** %s is not available in this build (no hosted-game engine)", what.c_str());
-  Status(what + " is not available yet.");
 }

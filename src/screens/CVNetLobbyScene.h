@@ -145,7 +145,6 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   bool RoomDialogClosed(ZGEntityDialogBox& box);
   void CreateGameClosed(int32_t result);
   void DeletePlayerConfirmed();
-  void Unavailable(const std::string& what);
   // Marks the dialogs of a player who has gone from the room.
   void CheckDialogPlayers();
 
@@ -157,7 +156,5 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   std::vector<std::string> pendingStatus_;
   // The record a new player is typed into until the editor closes.
   std::unique_ptr<ZGLobbyPlayer> newPlayer_;
-  // The game the local player is about to host.
-  std::unique_ptr<ZGLobbyGame> pendingGame_;
   ZGLobbyCallback* engineSet_ = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "gameplay/CVBoardSetList.h"
 
 class ZGLobbyCallback;
-class CVLobbyGameActions;
 class ZGGame;
 class ZGSettingsManager;
 class ZGEntityRegistry;
@@ -22,8 +21,6 @@ struct CVLobbyServices {
   ZGSettingsManager* store = nullptr;
   CVSettings* settings = nullptr;
   const CVBoardSetList* boardSets = nullptr;
-  // Hosting and joining games; null where the build has no hosted-game engine yet.
-  CVLobbyGameActions* games = nullptr;
   // Writes the settings record to the store (the game's own save); may be empty.
   std::function<void()> saveSettings;
 };
