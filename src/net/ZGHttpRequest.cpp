@@ -212,6 +212,8 @@ void ZGHttpRequest::Fail(const char* format, ...) {
     std::lock_guard<std::mutex> hold(lock_);
     error_ = text;
   }
+  // The flag goes up before the state changes, so a poller never sees the end half-done.
+  ended_ = true;
   // An abort keeps its own state.
   int expected = state_.load();
   while (expected != kAborted && !state_.compare_exchange_weak(expected, kFailed)) {
@@ -397,6 +399,7 @@ void ZGHttpRequest::Run() {
          static_cast<long long>(received_.load()), static_cast<long long>(length));
     return finish(fd);
   }
+  ended_ = true;
   Advance(kIdle);
   finish(fd);
 }

@@ -74,6 +74,12 @@ void MasterServer::Stop() {
 
 void MasterServer::Routes() {
   httplib::Server& server = *server_;
+  // Address reuse lets a restart bind at once; port sharing would let two masters split the
+  // traffic of one port, so it stays off.
+  server.set_socket_options([](socket_t fd) {
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server.set_payload_max_length(kMaxRequestBody);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
