@@ -89,6 +89,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   AddNetGamePictures(content.fonts, content.guiPictures);
   for (auto& [path, picture] : MakeMenuPictures()) content.guiPictures[path] = std::move(picture);
   AddScorePictures(content);  // the high-score screen and the text pages
+  AddRoomFinderPictures(content.guiPictures, content.fonts);
   content.songs = MakeSongs();
   return content;
 }

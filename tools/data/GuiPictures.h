@@ -18,3 +18,6 @@ const std::vector<std::string>& GuiButtonLabels();
 // One labelled button picture in a look (0 normal, 1 pressed, 2 hover ring, 3 disabled), for
 // the screens that draw buttons of their own.
 Canvas GuiButton(const FontAsset* font, const std::string& label, int look);
+
+// The room chooser's, finder's and editor's pictures (RoomFinderPictures.cpp).
+void AddRoomFinderPictures(std::map<std::string, Canvas>& out, const std::vector<FontAsset>& fonts);
