@@ -103,6 +103,7 @@ ZGEntity2DScene* ZGEntityChangeLobbyScene::Owner() {
 }
 
 void ZGEntityChangeLobbyScene::ShowMessage(const std::string& text) {
+  lastMessage_ = text;
   Owner()->ShowMessageBox(text, 0, kButtonsOK);
 }
 
@@ -269,8 +270,11 @@ void ZGEntityChangeLobbyScene::LoadSavedRooms() {
     std::ifstream in(file, std::ios::binary);
     if (!in) continue;
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    // Room files are named by their room's GUID.
+    ZGGuid guid;
+    if (!StringToGuid(file.stem().string(), guid)) continue;
     ZGLobby::Options options;
-    ZGLobby room(ZGGuid{}, "", std::move(options));
+    ZGLobby room(guid, "", std::move(options));
     if (room.LoadRoomBytes(bytes) != ZGLobby::kLoaded) continue;
     if (room.hostKey.empty() || room.hostKey != lobbynames::ComputeHostKey(room.name, room.guid)) {
       continue;

@@ -82,6 +82,9 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   const std::string& FinderPort() const { return finderPort_; }
   ZGHttpRequest& Request() { return *request_; }
 
+  // The text of the last message shown.
+  const std::string& LastMessage() const { return lastMessage_; }
+
  private:
   ZGEntityChangeLobbySceneType* ChooserType() const;
   ZGEntity2DScene* Owner();
@@ -108,6 +111,7 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   float searchTime_ = 0;
 
   ZGLobbyCallback* engine_ = nullptr;
+  std::string lastMessage_;
   std::string roomFolder_;
   uint32_t broadcastIp_ = 0xFFFFFFFFu;
   // Since the local query went out (ms); answers count only within the window.

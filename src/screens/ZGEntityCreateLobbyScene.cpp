@@ -62,7 +62,10 @@ std::string ZGEntityCreateLobbyScene::TextOf(ZGSceneEntry* entry) const {
 }
 
 void ZGEntityCreateLobbyScene::SetTextOf(ZGSceneEntry* entry, const std::string& text) {
-  if (entry && entry->instance) entry->instance->SetString(kPropText, text);
+  if (!entry || !entry->instance) return;
+  entry->instance->SetString(kPropText, text);
+  // Typing goes on at the end of what is there.
+  entry->instance->SetUInt(kPropCaret, static_cast<uint32_t>(text.size()));
 }
 
 void ZGEntityCreateLobbyScene::RefreshFields() {
@@ -94,6 +97,7 @@ bool ZGEntityCreateLobbyScene::SaveRoom(bool fromEnter) {
   }
   std::string message;
   if (!lobbynames::ValidatePlayerName(name_, message)) {
+    lastMessage_ = message;
     Owner()->ShowMessageBox(message, 0, kButtonsOK);
     return false;
   }

@@ -50,6 +50,8 @@ class ZGEntityCreateLobbyScene : public ZGEntity2DScene {
   // Checks the name and stores the fields in the room; false (with a message) when the name
   // is refused. `fromEnter` trims the texts and keeps an edited room's name.
   bool SaveRoom(bool fromEnter);
+  // The text of the last message shown.
+  const std::string& LastMessage() const { return lastMessage_; }
 
  private:
   ZGEntityCreateLobbySceneType* EditorType() const;
@@ -65,4 +67,5 @@ class ZGEntityCreateLobbyScene : public ZGEntity2DScene {
   std::string notes_;
   bool public_ = false;
   ZGLobby* room_ = nullptr;
+  std::string lastMessage_;
 };

@@ -65,6 +65,7 @@ ZGEntity2DScene* ZGEntityFindLobbyScene::Owner() {
 }
 
 void ZGEntityFindLobbyScene::ShowMessage(const std::string& text) {
+  lastMessage_ = text;
   Owner()->ShowMessageBox(text, 0, kButtonsOK);
 }
 

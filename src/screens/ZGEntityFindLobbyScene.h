@@ -42,6 +42,9 @@ class ZGEntityFindLobbyScene : public ZGEntity2DScene {
   const std::string& Address() const { return address_; }
   const std::string& Port() const { return port_; }
 
+  // The text of the last message shown.
+  const std::string& LastMessage() const { return lastMessage_; }
+
  private:
   ZGEntityFindLobbySceneType* FinderType() const;
   ZGEntity2DScene* Owner();
@@ -52,4 +55,5 @@ class ZGEntityFindLobbyScene : public ZGEntity2DScene {
   std::string address_;
   std::string port_;
   ZGLobbyCallback* engine_ = nullptr;
+  std::string lastMessage_;
 };
