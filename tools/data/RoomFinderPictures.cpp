@@ -33,8 +33,8 @@ void AddRoomFinderPictures(std::map<std::string, Canvas>& out,
   out["common/gui/RoomField.bmp"] = Field(230, 22);
   out["common/gui/RoomPortField.bmp"] = Field(80, 22);
   // The list's panel: the rows sit on it.
-  Canvas details(310, 146);
-  details.FillRect(0, 0, 310, 146, style::kSteelDark);
-  details.FillRect(1, 1, 308, 144, Mix(style::kNight, style::kNightLight, 0.35f));
+  Canvas details(310, 166);
+  details.FillRect(0, 0, 310, 166, style::kSteelDark);
+  details.FillRect(1, 1, 308, 164, Mix(style::kNight, style::kNightLight, 0.35f));
   out["common/gui/RoomDetails.bmp"] = details;
 }
