@@ -9,11 +9,13 @@
 #include "files/ZGFileSystem.h"
 #include "game/CVGame.h"
 #include "game/CommandLine.h"
+#include "gameroom/ZGHttpMasterServerReport.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "gfx/ZGResourceCache.h"
 #include "gfx/ZGScreen2D.h"
 #include "net/ZGConnectionManager.h"
 #include "os/Clock.h"
+#include "screens/RoomFinderSettings.h"
 #include "settings/CVSettings.h"
 #include "settings/ZGSettingsManager.h"
 #include "sound/ZGSoundManager.h"
@@ -33,6 +35,8 @@ struct SystemSet {
   std::unique_ptr<ZGSettingsManager> settingsManager;
   std::unique_ptr<ZGTimer> timer;
   std::unique_ptr<ZGConnectionManager> connectionManager;
+  // Outlives the room engine: closing a hosted room reports it once more.
+  std::unique_ptr<ZGHttpMasterServerReport> masterReport;
   std::unique_ptr<ZGLobbyCallback> lobbyCallback;
 
   void Create(ZGPlatform& platform) {
@@ -45,7 +49,10 @@ struct SystemSet {
     settingsManager = platform.CreateSettingsManager("Orvane", "Corvent");
     timer = std::make_unique<ZGTimer>(&platform.Clock());
     connectionManager = platform.CreateConnectionManager();
+    masterReport = std::make_unique<ZGHttpMasterServerReport>(
+        [] { return ReadRoomFinderSettings(Systems().settingsManager).masterServer; });
     lobbyCallback = std::make_unique<ZGLobbyCallback>(connectionManager.get());
+    lobbyCallback->SetMasterServerReport(masterReport.get());
   }
 
   void Publish() {
@@ -82,6 +89,7 @@ struct SystemSet {
     systems.lobbyCallback = nullptr;
     if (connectionManager) connectionManager->SetCallback(nullptr);
     lobbyCallback.reset();
+    masterReport.reset();
     systems.connectionManager = nullptr;
     connectionManager.reset();
     timer.reset();
