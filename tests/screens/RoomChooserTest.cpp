@@ -364,7 +364,11 @@ TEST_F(RoomDialogs, RoomAnswersAreTakenOnlyForOurOwnQueries) {
   ASSERT_EQ(chooser->Entries().Entries().size(), 1u);
   EXPECT_EQ(chooser->Entries().Entries()[0]->localAddress, "10.0.0.5");
   // Long after the search: only the address the finder asked is heard.
-  for (int i = 0; i < 40; ++i) owner_->Think(100);
+  for (int i = 0; i < 40; ++i) {
+    // The failed master request's message box would hold the chooser's clock.
+    while (owner_->OpenDialogCount() > 1) owner_->OpenDialog(0)->Close(kDialogOK);
+    owner_->Think(100);
+  }
   chooser->StartFindCountdown(0x0A000009u, 25121);
   LobbyMessage stranger = RoomAnswer(kThird, "Stranger", engine.RoomKey());
   engine.ProcessOutOfBand(room, stranger.Data(), stranger.Length());
@@ -417,6 +421,34 @@ TEST_F(RoomDialogs, FinderTabMovesBetweenItsFields) {
   finder->KeyPress('7');
   EXPECT_EQ(finder->Address(), "a");
   EXPECT_EQ(finder->Port(), "7");
+}
+
+TEST_F(RoomDialogs, ShippedDialogsHaveEveryElementTheyUse) {
+  ZGEntityChangeLobbyScene* chooser = OpenChooser();
+  ASSERT_TRUE(chooser);
+  ZGEntityChangeLobbySceneType* c = TypeOf(chooser);
+  for (ZGSceneEntry* entry : {c->lobbyList, c->okButton, c->activateButton, c->findButton,
+                              c->refreshButton, c->createButton, c->cancelButton, c->editButton,
+                              c->deleteButton, c->detailsText, c->statusText}) {
+    EXPECT_TRUE(Element(entry));
+  }
+  auto* finder = Open<ZGEntityFindLobbyScene>("findlobbybox", 21);
+  ASSERT_TRUE(finder);
+  auto* f = dynamic_cast<ZGEntityFindLobbySceneType*>(finder->GetType());
+  for (ZGSceneEntry* entry :
+       {f->addressText, f->addressBox, f->portText, f->portBox, f->okButton, f->cancelButton}) {
+    EXPECT_TRUE(Element(entry));
+  }
+  EXPECT_TRUE(f->IsA(kKindRoomFinder) && f->IsA(kKindScene));
+  auto* editor = Open<ZGEntityCreateLobbyScene>("createlobbybox", 7);
+  ASSERT_TRUE(editor);
+  auto* e = dynamic_cast<ZGEntityCreateLobbySceneType*>(editor->GetType());
+  for (ZGSceneEntry* entry :
+       {e->nameText, e->locationText, e->notesText, e->nameBox, e->locationBox, e->notesBox,
+        e->publicToggle, e->okButton, e->cancelButton}) {
+    EXPECT_TRUE(Element(entry));
+  }
+  EXPECT_TRUE(c->IsA(kKindRoomChooser) && !c->IsA(kKindRoomFinder));
 }
 
 class RoomEditorTest : public RoomDialogs {
