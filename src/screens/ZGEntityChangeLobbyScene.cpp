@@ -1,6 +1,7 @@
 #include "screens/ZGEntityChangeLobbyScene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +61,13 @@ ZGEntityBase* ZGEntityChangeLobbySceneType::CreateEntity() {
 }
 
 ZGEntityChangeLobbyScene::ZGEntityChangeLobbyScene(ZGEntityBaseType* type)
-    : ZGEntity2DScene(type), request_(std::make_unique<ZGHttpRequest>(kMasterServerPort)) {
+    : ZGEntity2DScene(type),
+      request_(std::make_unique<ZGHttpRequest>(kMasterServerPort)),
+      answerClock_([] {
+        return std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+      }) {
   const RoomFinderSettings settings = ReadRoomFinderSettings(Systems().settingsManager);
   masterHost_ = settings.masterServer;
   finderAddress_ = settings.finderAddress;
@@ -119,7 +126,6 @@ void ZGEntityChangeLobbyScene::SetText(ZGSceneEntry* entry, const std::string& t
 
 int ZGEntityChangeLobbyScene::Think(float elapsed) {
   ZGEntityChangeLobbySceneType* t = ChooserType();
-  sinceQuery_ += elapsed;
   if (findCountdown_ > 0) {
     findCountdown_ -= elapsed;
     if (findCountdown_ <= 0) {
@@ -146,7 +152,7 @@ void ZGEntityChangeLobbyScene::StartSearch() {
     for (int offset = 0; offset <= kRoomPortSpread && base + offset <= 65535; ++offset) {
       engine_->SendRoomQuery({broadcastIp_, static_cast<uint16_t>(base + offset)});
     }
-    sinceQuery_ = 0;
+    queriedAt_ = answerClock_();
   }
   LoadSavedRooms();
   searchState_ = kSearching;
@@ -193,7 +199,7 @@ void ZGEntityChangeLobbyScene::PollSearch(float elapsed) {
 void ZGEntityChangeLobbyScene::OnRoomAnswer(const ZGLobbyRoomEntry& answer) {
   // Only answers to our own queries: while the local search listens, or from the address
   // the finder asked.
-  const bool fromSearch = sinceQuery_ < kLocalAnswerWindowMs;
+  const bool fromSearch = answerClock_() - queriedAt_ < kLocalAnswerWindowMs;
   const bool fromFinder = findCountdown_ > 0 && answer.ip == findIp_ && answer.port == findPort_;
   if (!fromSearch && !fromFinder) return;
   auto entry = std::make_unique<RoomListEntry>();

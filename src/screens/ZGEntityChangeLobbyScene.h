@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,9 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   void SetMasterHost(const std::string& host) { masterHost_ = host; }
   void SetBroadcastIp(uint32_t ip) { broadcastIp_ = ip; }
   void SetHttpLimits(const ZGHttpLimits& limits);
+  // Milliseconds of a steady clock; the answer window is measured on it, since answers come
+  // in real time whatever the frame times are.
+  void SetAnswerClock(std::function<double()> clock) { answerClock_ = std::move(clock); }
 
   const RoomListEntry* SelectedEntry() const { return list_.Find(selectedId_); }
   const RoomChooserList& Entries() const { return list_; }
@@ -114,8 +118,9 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   std::string lastMessage_;
   std::string roomFolder_;
   uint32_t broadcastIp_ = 0xFFFFFFFFu;
-  // Since the local query went out (ms); answers count only within the window.
-  float sinceQuery_ = kLocalAnswerWindowMs;
+  // When the local query went out (answer clock, ms); answers count only within the window.
+  std::function<double()> answerClock_;
+  double queriedAt_ = -1e12;
   uint32_t findIp_ = 0;
   uint16_t findPort_ = 0;
   // The room the delete question is about, fixed when it was asked.

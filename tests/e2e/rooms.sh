@@ -68,9 +68,14 @@ REG
 
 shot=""
 [[ -n "$shots" ]] && shot="$shots/chooser-e2e.png" || shot="$work/chooser.png"
+# Headless time runs ahead of the clock while the rooms answer in real time: many frames
+# and two more searches give them time; the final list is what counts.
 cat > "$work/script.txt" <<SCRIPT
-0     move 600 470
-1500  screenshot $shot
+0      move 600 470
+40000  click 381 314
+80000  click 381 314
+119000 screenshot $shot
+120000 end
 SCRIPT
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   "$build/corvent" --headless --scene changelobby --script "$work/script.txt" \

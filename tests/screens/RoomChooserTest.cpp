@@ -350,6 +350,8 @@ TEST_F(RoomDialogs, RoomAnswersAreTakenOnlyForOurOwnQueries) {
   ZGLobbyCallback engine;
   ZGEntityChangeLobbyScene* chooser = OpenChooser();
   chooser->SetEngine(&engine);
+  double now = 1000;
+  chooser->SetAnswerClock([&now] { return now; });
   const ZGNetAddress room{0x0A000005u, 25121};
   // No search has sent a query yet: an answer out of the blue is dropped.
   LobbyMessage early = RoomAnswer(kOther, "Unasked", engine.RoomKey());
@@ -364,11 +366,7 @@ TEST_F(RoomDialogs, RoomAnswersAreTakenOnlyForOurOwnQueries) {
   ASSERT_EQ(chooser->Entries().Entries().size(), 1u);
   EXPECT_EQ(chooser->Entries().Entries()[0]->localAddress, "10.0.0.5");
   // Long after the search: only the address the finder asked is heard.
-  for (int i = 0; i < 40; ++i) {
-    // The failed master request's message box would hold the chooser's clock.
-    while (owner_->OpenDialogCount() > 1) owner_->OpenDialog(0)->Close(kDialogOK);
-    owner_->Think(100);
-  }
+  now += ZGEntityChangeLobbyScene::kLocalAnswerWindowMs + 1;
   chooser->StartFindCountdown(0x0A000009u, 25121);
   LobbyMessage stranger = RoomAnswer(kThird, "Stranger", engine.RoomKey());
   engine.ProcessOutOfBand(room, stranger.Data(), stranger.Length());
