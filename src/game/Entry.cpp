@@ -10,11 +10,13 @@
 #include "game/CVGame.h"
 #include "game/CommandLine.h"
 #include "game/InstallationCode.h"
+#include "gameroom/ZGHttpMasterServerReport.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "gfx/ZGResourceCache.h"
 #include "gfx/ZGScreen2D.h"
 #include "net/ZGConnectionManager.h"
 #include "os/Clock.h"
+#include "screens/RoomFinderSettings.h"
 #include "settings/CVSettings.h"
 #include "settings/ZGSettingsManager.h"
 #include "sound/ZGSoundManager.h"
@@ -68,6 +70,8 @@ struct SystemSet {
   std::unique_ptr<ZGTimer> timer;
   std::unique_ptr<ZGConnectionManager> connectionManager;
   std::unique_ptr<LogLobbyUi> lobbyUi;
+  // Outlives the room engine: closing a hosted room reports it once more.
+  std::unique_ptr<ZGHttpMasterServerReport> masterReport;
   std::unique_ptr<ZGLobbyCallback> lobbyCallback;
 
   void Create(ZGPlatform& platform) {
@@ -80,9 +84,12 @@ struct SystemSet {
     settingsManager = platform.CreateSettingsManager("Orvane", "Corvent");
     timer = std::make_unique<ZGTimer>(&platform.Clock());
     connectionManager = platform.CreateConnectionManager();
+    masterReport = std::make_unique<ZGHttpMasterServerReport>(
+        [] { return ReadRoomFinderSettings(Systems().settingsManager).masterServer; });
     lobbyUi = std::make_unique<LogLobbyUi>();
     lobbyCallback = std::make_unique<ZGLobbyCallback>(
         RoomEnvironment(connectionManager.get(), settingsManager.get(), lobbyUi.get()));
+    lobbyCallback->SetMasterServerReport(masterReport.get());
   }
 
   void Publish() {
@@ -120,6 +127,7 @@ struct SystemSet {
     if (connectionManager) connectionManager->SetCallback(nullptr);
     lobbyCallback.reset();
     lobbyUi.reset();
+    masterReport.reset();
     systems.connectionManager = nullptr;
     connectionManager.reset();
     timer.reset();

@@ -20,7 +20,12 @@ void ZGLobbyCallback::OpenClientSocket() {
 
 void ZGLobbyCallback::ClientPulse(float elapsedMs) {
   ZGConnectionManager* cm = env_.connections;
-  if (!lobby_ || !cm) return;
+  if (!cm) return;
+  if (!lobby_) {
+    // No room open: only the answers of a room search can be waiting.
+    if (cm->IsOpen()) cm->Pump(this);
+    return;
+  }
   if (!cm->IsOpen() && !clientSocketTried_) {
     clientSocketTried_ = true;
     OpenClientSocket();

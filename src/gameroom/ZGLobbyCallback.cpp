@@ -410,6 +410,7 @@ void ZGLobbyCallback::ProcessOutOfBand(const ZGNetAddress& from, const uint8_t* 
       entry.ip = from.ip;
       entry.port = from.port;
       ui_->RoomFound(entry);
+      if (roomSearchListener_) roomSearchListener_(entry);
       break;
     }
     case kPortProbe: {
@@ -462,6 +463,16 @@ void ZGLobbyCallback::SearchLocalNetwork(uint16_t port) {
   LobbyMessage query(kRoomQuery, kShort);
   query.Id(env_.roomKey);
   SendOutOfBand({env_.broadcastIp, port}, query);
+}
+
+bool ZGLobbyCallback::SendRoomQuery(const ZGNetAddress& to) {
+  ZGConnectionManager* cm = env_.connections;
+  if (!cm) return false;
+  // A search needs a socket for the answers; a copy with no room open has none yet.
+  if (!cm->IsOpen() && mode_ == kClient) OpenClientSocket();
+  LobbyMessage query(kRoomQuery, kShort);
+  query.Id(env_.roomKey);
+  return SendOutOfBand(to, query);
 }
 
 void ZGLobbyCallback::FindLocalPlayer(int32_t playerId, uint16_t port) {
@@ -769,8 +780,22 @@ void ZGLobbyCallback::SetLocalPlayer(ZGLobbyPlayer* player) {
 
 void ZGLobbyCallback::UpdateMasterServer(bool active) {
   if (!lobby_ || !lobby_->isPublic) return;
-  master_->Report(lobby_->guid, lobby_->name,
-                  env_.connections ? env_.connections->GetBoundPort() : serverPort_, active);
+  ZGMasterRoomReport report;
+  report.guid = lobby_->guid;
+  report.name = lobby_->name;
+  report.location = lobby_->location;
+  report.notes = lobby_->notes;
+  report.port = env_.connections && env_.connections->IsOpen() ? env_.connections->GetBoundPort()
+                                                               : serverPort_;
+  for (const auto& p : lobby_->players) {
+    if (p->status & lobby::kStatusDeleted) continue;
+    ++report.totalPlayers;
+    if (p->connection == lobby::kLocalConnection || IsConnected(p->connection)) {
+      ++report.onlinePlayers;
+    }
+  }
+  report.active = active;
+  master_->Report(report);
 }
 
 bool ZGLobbyCallback::ValidatePlayerName(const std::string& name, std::string& message) {
@@ -841,4 +866,13 @@ void ZGLobbyCallback::OnTimedStateExpired(ZGTimedState& state) {
       ui_->MessageBox("The game room is not responding. Please try again later.");
     }
   }
+}
+
+void ZGLobbyCallback::SetMasterServerReport(ZGMasterServerReport* master) {
+  if (!master) {
+    if (!ownMaster_) ownMaster_ = std::make_unique<ZGNoMasterServerReport>();
+    master = ownMaster_.get();
+  }
+  env_.master = master;
+  master_ = master;
 }

@@ -172,6 +172,18 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
 
   // Broadcasts ROOM_QUERY to `port` (the search of the room finder).
   void SearchLocalNetwork(uint16_t port);
+  // Sends ROOM_QUERY to one address (a broadcast address or a typed one), opening the client
+  // socket first when none is open. False when nothing could be sent.
+  bool SendRoomQuery(const ZGNetAddress& to);
+  // Hears every ROOM_ANSWER carrying our room key (besides the UI); empty to stop.
+  void SetRoomSearchListener(std::function<void(const ZGLobbyRoomEntry&)> listener) {
+    roomSearchListener_ = std::move(listener);
+  }
+  // Reports the open room to this master server from now on (null: no reports). The report
+  // must outlive the engine or be taken back first: closing the room reports once more.
+  void SetMasterServerReport(ZGMasterServerReport* master);
+  uint32_t BroadcastIp() const { return env_.broadcastIp; }
+  uint32_t RoomKey() const { return env_.roomKey; }
   // Saves and closes the open room (the room file is written, the master server told).
   void CloseRoom();
   // Drops the open room without saving it (its files stay as they are on disk).
@@ -391,6 +403,7 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   std::unique_ptr<ZGMasterServerReport> ownMaster_;
   ZGLobbyUi* ui_ = nullptr;
   ZGMasterServerReport* master_ = nullptr;
+  std::function<void(const ZGLobbyRoomEntry&)> roomSearchListener_;
   ZGLoginStore logins_;
 
   Mode mode_ = kClient;

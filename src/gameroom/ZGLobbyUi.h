@@ -80,17 +80,29 @@ class ZGSilentLobbyUi : public ZGLobbyUi {
   bool HasScene() const override { return false; }
 };
 
-// Reports a room to the master server; until the HTTP client exists this is a no-op.
+// What a hosting copy tells the master server about its room.
+struct ZGMasterRoomReport {
+  ZGGuid guid;
+  std::string name;
+  std::string location;
+  std::string notes;
+  uint16_t port = 0;
+  uint32_t totalPlayers = 0;   // players not deleted
+  uint32_t onlinePlayers = 0;  // players with a live connection
+  bool active = true;          // false: the room is closing
+};
+
+// Reports a room to the master server (ZGHttpMasterServerReport does it over HTTP).
 class ZGMasterServerReport {
  public:
   virtual ~ZGMasterServerReport() = default;
-  // Starts a report; `active` false says the room is closing.
-  virtual void Report(const ZGGuid& room, const std::string& name, uint16_t port, bool active) = 0;
+  // Starts a report.
+  virtual void Report(const ZGMasterRoomReport& report) = 0;
   // True while a report is still in flight.
   virtual bool InFlight() const { return false; }
 };
 
 class ZGNoMasterServerReport : public ZGMasterServerReport {
  public:
-  void Report(const ZGGuid&, const std::string&, uint16_t, bool) override {}
+  void Report(const ZGMasterRoomReport&) override {}
 };

@@ -91,6 +91,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   for (auto& [path, picture] : MakeMenuPictures()) content.guiPictures[path] = std::move(picture);
   AddScorePictures(content);  // the high-score screen and the text pages
   AddLobbyPictures(content);
+  AddRoomFinderPictures(content.guiPictures, content.fonts);
   content.songs = MakeSongs();
   return content;
 }

@@ -20,3 +20,6 @@ const std::vector<std::string>& GuiButtonLabels();
 Canvas GuiButton(const FontAsset* font, const std::string& label, int look);
 // The same in another size.
 Canvas GuiButton(const FontAsset* font, const std::string& label, int look, int width, int height);
+
+// The room chooser's, finder's and editor's pictures (RoomFinderPictures.cpp).
+void AddRoomFinderPictures(std::map<std::string, Canvas>& out, const std::vector<FontAsset>& fonts);

@@ -13,6 +13,7 @@
 
 #include "RoomTool.h"
 #include "gameroom/LobbyNames.h"
+#include "gameroom/ZGHttpMasterServerReport.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "net/ZGConnectionManager.h"
 #include "os/Clock.h"
@@ -120,7 +121,11 @@ int RunRoomHost(const RoomToolOptions& options) {
       debug ? ZGNetLogSink([](const std::string& line) { LogUi::Print("net", line); })
             : SilentNetLog());
   LogUi ui(!quiet);
+  // Declared before the engine: closing the room reports once more, as inactive.
+  const std::string masterHost = options.master;
+  ZGHttpMasterServerReport masterReport([masterHost] { return masterHost; });
   ZGLobbyEnvironment env;
+  if (!masterHost.empty()) env.master = &masterReport;
   env.connections = &connections;
   env.clock = &clock;
   env.ui = &ui;
@@ -169,8 +174,8 @@ int RunRoomHost(const RoomToolOptions& options) {
   if (options.isPublic) {
     LogUi::Print("log", options.master.empty()
                             ? "public room: no master server given, nothing is reported"
-                            : "public room: master server " + options.master +
-                                  " (reports start once the HTTP client exists)");
+                            : "public room: reported to the master server " + options.master +
+                                  " every minute");
   }
   LogUi::Print("log", "hosting \"" + room->name + "\" (" + guidText + ") on UDP port " +
                           std::to_string(connections.GetBoundPort()) + ", " +

@@ -20,7 +20,7 @@ void Usage(FILE* out) {
       "  --port N           UDP port of the room (25121)\n"
       "  --data DIR         data folder holding GameRooms/ (the per-user data folder)\n"
       "  --public           report the room to the master server\n"
-      "  --master HOST[:P]  the master server\n"
+      "  --master HOST[:P]  the master server (port 8080 when none is given)\n"
       "  --log-level L      quiet, info or debug (info)\n"
       "  --save-every MS    also save the room file this often (60000)\n"
       "  --salvage          open a room file that failed its checks with what could be read\n"

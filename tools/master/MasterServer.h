@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "MasterStore.h"
+
+namespace httplib {
+class Server;
+}
+
+enum class MasterLogLevel { kQuiet = 0, kInfo = 1, kDebug = 2 };
+
+// The master server's HTTP side: room reports in, the room list and the public page out.
+//   POST /cgi-bin/cvupdateserver.pl   a room report (form fields); the room's address is the
+//                                     connection's peer, never a field of the report
+//   GET  /cgi-bin/cvserverlist.pl     the room list in the game's fixed-column text form
+//   GET  /                            the rooms as an HTML page
+class MasterServer {
+ public:
+  using Clock = std::function<int64_t()>;  // seconds of calendar time
+  using LogSink = std::function<void(const std::string&)>;
+
+  MasterServer(MasterStore& store, MasterLogLevel level, LogSink log, Clock clock = {});
+  ~MasterServer();
+
+  // Binds to address:port (port 0: any free port); the bound port, or -1.
+  int Bind(const std::string& address, int port);
+  // Serves until Stop; false when it could not serve.
+  bool Serve();
+  // Safe from any thread.
+  void Stop();
+
+ private:
+  void Routes();
+  void Log(MasterLogLevel level, const std::string& line);
+  int64_t Now() const;
+
+  MasterStore& store_;
+  MasterLogLevel level_;
+  LogSink log_;
+  Clock clock_;
+  std::mutex storeLock_;
+  int64_t lastPurge_ = 0;
+  std::unique_ptr<httplib::Server> server_;
+};
+
+// Dotted IPv4 of a peer address as the HTTP library gives it ("1.2.3.4" or the
+// IPv4-mapped "::ffff:1.2.3.4"); empty for any other address.
+std::string PeerIpv4(const std::string& remote);

@@ -1,0 +1,137 @@
+// corvent-master: the master server that lists public game rooms over HTTP.
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "MasterServer.h"
+#include "MasterStore.h"
+
+namespace {
+
+void Usage(FILE* out) {
+  std::fputs(
+      "usage: corvent-master [options]\n"
+      "\n"
+      "Lists public Corvent game rooms over HTTP until SIGINT or SIGTERM.\n"
+      "  --port N            TCP port (8080; 0 picks a free one)\n"
+      "  --bind ADDRESS      address to listen on (0.0.0.0)\n"
+      "  --db FILE           SQLite file holding the rooms (corvent-master.db)\n"
+      "  --expire SECONDS    a room not heard from for longer is dropped (300)\n"
+      "  --rooms-per-address N  rooms one address may list at once (16)\n"
+      "  --log-level L       quiet, info or debug (info)\n",
+      out);
+}
+
+void LogLine(const std::string& line) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  std::fprintf(stderr, "%s corvent-master: %s\n", stamp, line.c_str());
+}
+
+bool ParseNumber(const std::string& text, long min, long max, long& value) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || errno || n < min || n > max) return false;
+  value = n;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 8080;
+  std::string bind = "0.0.0.0";
+  std::string db = "corvent-master.db";
+  MasterLimits limits;
+  MasterLogLevel level = MasterLogLevel::kInfo;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      Usage(stdout);
+      return 0;
+    }
+    if (i + 1 >= argc || arg.rfind("--", 0) != 0) {
+      std::fprintf(stderr, "corvent-master: %s %s\n", arg.c_str(),
+                   arg.rfind("--", 0) == 0 ? "needs a value" : "is not an option");
+      Usage(stderr);
+      return 2;
+    }
+    const std::string value = argv[++i];
+    long n = 0;
+    if (arg == "--port" && ParseNumber(value, 0, 65535, n)) {
+      port = static_cast<int>(n);
+    } else if (arg == "--bind") {
+      bind = value;
+    } else if (arg == "--db") {
+      db = value;
+    } else if (arg == "--expire" && ParseNumber(value, 1, 86400 * 7, n)) {
+      limits.expireSeconds = n;
+    } else if (arg == "--rooms-per-address" && ParseNumber(value, 1, 100000, n)) {
+      limits.roomsPerAddress = static_cast<int>(n);
+    } else if (arg == "--log-level" && (value == "quiet" || value == "info" || value == "debug")) {
+      level = value == "quiet"  ? MasterLogLevel::kQuiet
+              : value == "info" ? MasterLogLevel::kInfo
+                                : MasterLogLevel::kDebug;
+    } else {
+      std::fprintf(stderr, "corvent-master: bad option %s \"%s\"\n", arg.c_str(), value.c_str());
+      Usage(stderr);
+      return 2;
+    }
+  }
+
+  // The signals are taken by one waiting thread, which stops the server cleanly.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  MasterStore store;
+  std::string error;
+  if (!store.Open(db, limits, error)) {
+    LogLine("cannot open " + db + ": " + error);
+    return 1;
+  }
+  MasterServer server(store, level, LogLine);
+  const int bound = server.Bind(bind, port);
+  if (bound < 0) {
+    LogLine("cannot listen on " + bind + ":" + std::to_string(port));
+    return 3;
+  }
+  // The first line on standard output names the port (tests and scripts read it).
+  std::printf("listening on %s:%d\n", bind.c_str(), bound);
+  std::fflush(stdout);
+  if (level >= MasterLogLevel::kInfo) {
+    LogLine("listening on " + bind + ":" + std::to_string(bound) + ", rooms in " + db);
+  }
+
+  std::atomic<bool> ended{false};
+  std::thread waiter([&server, &stopSignals, &ended, level] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    if (!ended && level >= MasterLogLevel::kInfo) {
+      LogLine(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    }
+    server.Stop();
+  });
+  const bool served = server.Serve();
+  // Wakes the waiter when the server ended by itself.
+  ended = true;
+  pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+  if (level >= MasterLogLevel::kInfo) LogLine("stopped");
+  return served ? 0 : 1;
+}
