@@ -45,4 +45,6 @@ struct CVGameSession {
   int32_t currentPlayer = 0;
   // The board order of the last quit or loaded game.
   std::optional<std::vector<uint32_t>> rememberedBoardOrder;
+  // Set by the game menu's "Resume": the next game scene resumes instead of starting anew.
+  bool resumeRequested = false;
 };

@@ -1,0 +1,40 @@
+#pragma once
+#include "gui/ZGEntity2DScene.h"
+#include "screens/StdGameWiring.h"
+
+// The create-game dialog of a network game (opened by the lobby): the sets two players can
+// play against each other, with a preview, and the random boards, difficulty and time limit
+// toggles. OK or Enter closes it with 1, Cancel or Escape with 2.
+class CVEntityCreateGameSceneType : public ZGEntity2DSceneType {
+ public:
+  CVEntityCreateGameSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
+  ZGEntityBase* CreateEntity() override;
+
+  ZGSceneEntry* boardList = nullptr;
+  ZGSceneEntry* preview = nullptr;
+  ZGSceneEntry* random = nullptr;
+  ZGSceneEntry* difficulty = nullptr;
+  ZGSceneEntry* timeLimit = nullptr;
+  ZGSceneEntry* ok = nullptr;
+  ZGSceneEntry* cancel = nullptr;
+  CVStdGameWiring wiring;
+};
+
+class CVEntityCreateGameScene : public ZGEntity2DScene {
+ public:
+  explicit CVEntityCreateGameScene(ZGEntityBaseType* type);
+  int Think(float elapsed) override;
+  int MouseUp(ZGPoint point, int32_t button) override;
+  int MouseWheel(int32_t delta) override;
+  int KeyPress(int32_t key) override;
+
+  bool IsListEmpty() const { return listEmpty_; }
+  int32_t SelectedSet() const;
+
+ private:
+  CVEntityCreateGameSceneType* CreateType() const;
+  void FillList();
+  void Close(int32_t result);
+
+  bool listEmpty_ = true;
+};

@@ -1,0 +1,315 @@
+#include "screens/CVStdGameScene.h"
+
+#include "base/Log.h"
+#include "engine/ZGGame.h"
+#include "gameplay/CVGameState.h"
+#include "gameplay/CVGameplay.h"
+#include "gameplay/CVSavedGame.h"
+#include "gameplay/CVStdHighScore.h"
+#include "gfx/ZGScreen2D.h"
+#include "gui/ZGEntity2DGUIElement.h"
+#include "gui/ZGEntityDialogBox.h"
+
+namespace {
+
+const char* const kQuitText =
+    "Are you sure you want to quit?\r\n\r\nIf you choose 'Yes' your game will be\r\nsaved so "
+    "that you may resume it later.";
+const char* const kQuitFinishedText =
+    "Are you sure you want to quit?\r\n\r\nYour game cannot be saved at this point.\r\nIf you "
+    "choose 'Yes' you will not be able to resume this game.";
+const char* const kSaveFailedText =
+    "Your game could not be saved.\r\n\r\nIf you choose 'Yes' you will leave this game\r\nand "
+    "will not be able to resume it.\r\nQuit anyway?";
+
+// How each text is justified, in the order of the type's keys.
+constexpr std::array<int32_t, CVEntityStdGameSceneType::kTextCount> kJustify = {
+    kJustifyLeft,  kJustifyCentre, kJustifyCentre, kJustifyCentre, kJustifyRight,
+    kJustifyRight, kJustifyCentre, kJustifyLeft,   kJustifyLeft,   kJustifyLeft,
+    kJustifyLeft,  kJustifyLeft,   kJustifyLeft,   kJustifyLeft,   kJustifyLeft,
+    kJustifyLeft,  kJustifyLeft,   kJustifyLeft,   kJustifyLeft};
+
+}  // namespace
+
+const std::array<const char*, CVEntityStdGameSceneType::kTextCount>
+    CVEntityStdGameSceneType::kTextKeys = {
+        "Score",           "DispText1",        "DispText2",         "BoardName",
+        "NumPaddles",      "PlayerName",       "TimeLimit",         "BoardBonus",
+        "BoardBallLeft",   "BoardPerfectBall", "BoardPerfectBrick", "BoardTotal",
+        "BoardContinue",   "SetBonus",         "SetPaddle",         "SetPerfectBall",
+        "SetPerfectBrick", "SetTotal",         "SetContinue"};
+
+CVEntityStdGameSceneType::CVEntityStdGameSceneType(ZGDefinitionBlock* block,
+                                                   ZGEntityRegistry& registry)
+    : ZGEntity2DSceneType(block, registry), wiring(CVStdGameWiring::FromSystems()) {
+  for (size_t i = 0; i < kTextCount; ++i) texts[i] = AddNamedElement(kTextKeys[i], block);
+}
+
+ZGEntityBase* CVEntityStdGameSceneType::CreateEntity() {
+  return new CVEntityStdGameScene(this);
+}
+
+CVEntityStdGameScene::CVEntityStdGameScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
+  const CVStdGameWiring& w = Wiring();
+  if (!w.state) return;
+  CVPlayDevices devices;
+  devices.screen = w.screen;
+  devices.sound = w.sound;
+  devices.media = w.media;
+  devices.pointer = w.screen;
+  devices.highScores = &w.state->highScores;
+  gameplay_ =
+      std::make_unique<CVGameplay>(w.state->session, w.state->boardSets, w.state->random, devices);
+  CVGameSession& session = w.state->session;
+  started_ = session.resumeRequested ? gameplay_->ResumeGame() : gameplay_->NewGame(false);
+  session.resumeRequested = false;
+  if (started_) {
+    // A saved game can be resumed once: it goes as soon as the game it held (or a new one
+    // in its place) is really under way, never before.
+    DeleteSavedGame(w.SavedGamePath());
+    gameplay_->Step(0.0f);
+  } else {
+    LogF("*** The game could not start (board set %d, %zu players)",
+         session.options.selectedBoardSet, session.players.size());
+  }
+}
+
+CVEntityStdGameScene::~CVEntityStdGameScene() {
+  HoldPointer(false);
+  if (gameplay_) gameplay_->EndGame();
+}
+
+CVEntityStdGameSceneType* CVEntityStdGameScene::GameType() const {
+  return dynamic_cast<CVEntityStdGameSceneType*>(GetType());
+}
+
+const CVStdGameWiring& CVEntityStdGameScene::Wiring() const {
+  static const CVStdGameWiring none;
+  CVEntityStdGameSceneType* t = GameType();
+  return t ? t->wiring : none;
+}
+
+void CVEntityStdGameScene::HoldPointer(bool hold) {
+  if (ZGScreen2D* screen = Wiring().screen) screen->SetPointerHeld(hold);
+}
+
+std::string CVEntityStdGameScene::TextFor(size_t index) const {
+  if (!gameplay_) return {};
+  const CVGameplay& g = *gameplay_;
+  const bool boardPhase = g.IsBoardFinished() && !g.IsSetFinished();
+  const bool setPhase = g.IsBoardFinished() && g.IsSetFinished();
+  switch (index) {
+    case 0:
+      return g.ScoreText();
+    case 1:
+      return g.MessageLine1();
+    case 2:
+      return g.MessageLine2();
+    case 3:
+      return g.BoardText();
+    case 4:
+      return g.SparePaddlesText();
+    case 5:
+      return g.PlayerText();
+    case 6:
+      return g.TimeText();
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+      return g.BoardBonusLines()[index - 7];
+    case 12:
+      return boardPhase ? g.ContinuePrompt() : std::string();
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+      return g.SetBonusLines()[index - 13];
+    case 18:
+      return setPhase ? g.ContinuePrompt() : std::string();
+    default:
+      return {};
+  }
+}
+
+void CVEntityStdGameScene::ShowTexts() {
+  CVEntityStdGameSceneType* t = GameType();
+  if (!t) return;
+  for (size_t i = 0; i < CVEntityStdGameSceneType::kTextCount; ++i) {
+    ZGSceneEntry* entry = t->texts[i];
+    if (!entry || !entry->instance) continue;
+    entry->instance->SetUInt(kPropJustify, static_cast<uint32_t>(kJustify[i]));
+    entry->instance->SetString(kPropText, TextFor(i));
+  }
+}
+
+void CVEntityStdGameScene::HandlePause(float elapsed) {
+  pauseTimer_ += elapsed;
+  if (!pauseRequest_ || !(pauseTimer_ > kPauseGuardMs)) return;
+  gameplay_->SetPaused(!gameplay_->IsPaused());
+  if (gameplay_->IsPaused()) pauseTimer_ = 0.0f;
+  pauseRequest_ = false;
+}
+
+int CVEntityStdGameScene::Think(float elapsed) {
+  const CVStdGameWiring& w = Wiring();
+  ZGScreen2D* screen = w.screen;
+  if (screen && screen->IsFullScreenSwitchInProgress() && gameplay_) {
+    // The window is being made anew and its pictures are gone; they load again at the next
+    // update.
+    gameplay_->UnloadResources();
+    screen->Repaint();
+  }
+  if (OpenDialogCount() != 0) {
+    if (screen) screen->ShowSystemCursor(true);
+    HoldPointer(false);
+    return ZGEntity2DScene::Think(elapsed);
+  }
+  const int32_t transition = SceneType() ? SceneType()->transType : -1;
+  if (!started_ || !gameplay_) {
+    HoldPointer(false);
+    w.Queue("CVStdGameMenu", "stdgamemenu", transition);
+    return 1;
+  }
+  if (over_) return ZGEntity2DScene::Think(elapsed);
+  if (screen) screen->ShowSystemCursor(false);
+  const bool inactive = w.game && w.game->IsInactive();
+  if (inactive) gameplay_->SetPaused(true);
+  const ZGPoint mouse = Services().MousePosition();
+  gameplay_->SetMouse(mouse.x, mouse.y);
+  const int result = gameplay_->Step(elapsed);
+  // The window holds the pointer only while the paddle follows it.
+  HoldPointer(!inactive && !gameplay_->IsPaused());
+  if (result == -1) {
+    GameOver();
+    return 1;
+  }
+  if (result == 1) {
+    // No scene has empty names: the frame loop keeps this scene and turns the page from the
+    // last frame to the next, so every life and turn begins with the page effect.
+    if (w.game) w.game->QueueScene("", "", -1);
+    return 1;
+  }
+  ShowTexts();
+  HandlePause(elapsed);
+  return ZGEntity2DScene::Think(elapsed);
+}
+
+void CVEntityStdGameScene::GameOver() {
+  over_ = true;
+  HoldPointer(false);
+  const CVStdGameWiring& w = Wiring();
+  if (ZGScreen2D* screen = w.screen) screen->ShowSystemCursor(true);
+  const int32_t transition = SceneType() ? SceneType()->transType : -1;
+  if (w.state) {
+    ZGHighScoreShared& shared = w.state->highScores.shared;
+    shared.congratulation1 = gameplay_->CongratulationLine();
+  }
+  const CVBoardSet* set = gameplay_->BoardSet();
+  const bool hasText = set && !set->descriptionText.empty();
+  if (hasText && w.HasSceneType("CVTextPage", "textpage")) {
+    w.Queue("CVTextPage", "textpage", transition);
+    return;
+  }
+  if (w.HasSceneType("CVHighScore", "highscores")) {
+    w.Queue("CVHighScore", "highscores", transition);
+    return;
+  }
+  LogF("*** No high-score screen: the result is recorded without one");
+  RecordScoresHere();
+  LeaveToMenu();
+}
+
+void CVEntityStdGameScene::RecordScoresHere() {
+  const CVStdGameWiring& w = Wiring();
+  if (!w.state) return;
+  ZGHighScores& scores = w.state->highScores;
+  auto* pending = dynamic_cast<CVStdHighScore*>(scores.shared.pendingScore.get());
+  if (!pending) return;
+  const std::string folder = w.ScoreFolder();
+  scores.table.Insert(*pending, true);
+  if (!scores.table.Save(folder + ScoreFileBaseName(pending->boardSetTitle)))
+    LogF("*** The scores of \"%s\" could not be written", pending->boardSetTitle.c_str());
+  if (!scores.table.Save(folder + "Scores.cv2")) LogF("*** Scores.cv2 could not be written");
+  scores.shared.pendingScore.reset();
+}
+
+int CVEntityStdGameScene::Draw() {
+  if (gameplay_ && started_) gameplay_->Draw();
+  return ZGEntity2DScene::Draw();
+}
+
+int CVEntityStdGameScene::MouseUp(ZGPoint point, int32_t button) {
+  if (ZGEntity2DScene::MouseUp(point, button)) return 1;
+  if (gameplay_) gameplay_->Click();
+  return ZGEntity2DScene::MouseUp(point, kMouseButtonLeft);
+}
+
+int CVEntityStdGameScene::KeyPress(int32_t key) {
+  if (ZGEntity2DScene::KeyPress(key)) return 1;
+  if (!gameplay_ || !started_ || over_) return 0;
+  CVGameplay& g = *gameplay_;
+  if (key == kGuiKeyEscape) {
+    if (g.IsDying() || g.IsTurnChangePending() || g.IsBoardFinished() ||
+        !(pauseTimer_ > kPauseGuardMs))
+      return 1;
+    pauseTimer_ = 0.0f;
+    ShowMessageBox(g.IsSetFinished() ? kQuitFinishedText : kQuitText, kQuitBox,
+                   kButtonsYes | kButtonsNo);
+    return 1;
+  }
+  if (key == 'P' || key == 'p') {
+    pauseRequest_ = true;
+    return 1;
+  }
+  if (key == 274) {  // F7 also switches full screen: the game stops at once
+    g.SetPaused(true);
+    return 1;
+  }
+  return 0;
+}
+
+bool CVEntityStdGameScene::QuitWithSave() {
+  const CVStdGameWiring& w = Wiring();
+  CVGameplay& g = *gameplay_;
+  const bool setFinished = g.IsSetFinished();
+  if (g.IsBoardFinished()) g.LeaveBonusPhase();
+  g.SaveCurrentPlayer();
+  if (w.state) {
+    CVGameSession& session = w.state->session;
+    session.currentPlayer = g.CurrentPlayerIndex();
+    if (session.options.randomBoards)
+      session.rememberedBoardOrder = g.BoardOrder();
+    else
+      session.rememberedBoardOrder.reset();
+    if (!setFinished && !WriteSavedGame(session, w.state->boardSets, w.SavedGamePath())) {
+      LogF("*** The game could not be saved to %s", w.SavedGamePath().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+void CVEntityStdGameScene::LeaveToMenu() {
+  const CVStdGameWiring& w = Wiring();
+  HoldPointer(false);
+  w.SaveSettings();
+  w.Queue("CVStdGameMenu", "stdgamemenu", SceneType() ? SceneType()->transType : -1);
+}
+
+bool CVEntityStdGameScene::OnDialogClosed(ZGEntityDialogBox& box) {
+  if (!gameplay_) return true;
+  if (box.GetDialogId() == kQuitBox && box.GetResult() == kDialogYes) {
+    if (QuitWithSave()) {
+      LeaveToMenu();
+    } else {
+      // Never lose the game without a word: the player decides.
+      ShowMessageBox(kSaveFailedText, kSaveFailedBox, kButtonsYes | kButtonsNo);
+    }
+  } else if (box.GetDialogId() == kSaveFailedBox && box.GetResult() == kDialogYes) {
+    LeaveToMenu();
+  }
+  return true;
+}
