@@ -41,6 +41,7 @@ CVBoardPreviewType* CVBoardPreview::PreviewType() const {
 void CVBoardPreview::Show(int32_t setIndex) {
   if (setIndex == shown_) return;
   CVBoardPreviewType* t = PreviewType();
+  if (t) t->wiring.FillGaps();
   CVGameState* state = t ? t->wiring.state : nullptr;
   previous_ = shown_;
   shown_ = setIndex;

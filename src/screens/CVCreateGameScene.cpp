@@ -40,6 +40,7 @@ ZGEntityBase* CVEntityCreateGameSceneType::CreateEntity() {
 
 CVEntityCreateGameScene::CVEntityCreateGameScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
   CVEntityCreateGameSceneType* t = CreateType();
+  if (t) t->wiring.FillGaps();
   if (t && t->wiring.state && t->wiring.settings)
     OptionsFromSettings(*t->wiring.settings, t->wiring.state->session.options);
   FillList();

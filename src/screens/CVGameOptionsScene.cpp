@@ -35,8 +35,9 @@ ZGEntityBase* CVEntityGameOptionsSceneType::CreateEntity() {
   return new CVEntityGameOptionsScene(this);
 }
 
-CVEntityGameOptionsScene::CVEntityGameOptionsScene(ZGEntityBaseType* type)
-    : ZGEntity2DScene(type) {}
+CVEntityGameOptionsScene::CVEntityGameOptionsScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
+  if (CVEntityGameOptionsSceneType* t = OptionsType()) t->wiring.FillGaps();
+}
 
 CVEntityGameOptionsSceneType* CVEntityGameOptionsScene::OptionsType() const {
   return dynamic_cast<CVEntityGameOptionsSceneType*>(GetType());

@@ -26,6 +26,7 @@ ZGEntityBase* CVEntityHotSeatSceneType::CreateEntity() {
 CVEntityHotSeatScene::CVEntityHotSeatScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
   CVEntityHotSeatSceneType* t = HotSeatType();
   if (!t) return;
+  t->wiring.FillGaps();
   if (t->playerName && t->playerName->instance) {
     t->playerName->instance->SetString(kPropText, name_);
     t->playerName->instance->SetUInt(kPropEditing, 1);

@@ -46,6 +46,7 @@ ZGEntityBase* CVEntityStdGameMenuSceneType::CreateEntity() {
 
 CVEntityStdGameMenuScene::CVEntityStdGameMenuScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
   CVEntityStdGameMenuSceneType* t = MenuType();
+  if (t) t->wiring.FillGaps();
   const CVStdGameWiring& w = Wiring();
   pack_ = w.settings ? std::clamp(w.settings->lastPack, 0, CVEntityStdGameMenuSceneType::kPacks - 1)
                      : 0;

@@ -50,6 +50,7 @@ ZGEntityBase* CVEntityStdGameSceneType::CreateEntity() {
 }
 
 CVEntityStdGameScene::CVEntityStdGameScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
+  if (CVEntityStdGameSceneType* t = GameType()) t->wiring.FillGaps();
   const CVStdGameWiring& w = Wiring();
   if (!w.state) return;
   CVPlayDevices devices;

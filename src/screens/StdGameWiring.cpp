@@ -24,6 +24,18 @@ CVStdGameWiring CVStdGameWiring::FromSystems() {
   return w;
 }
 
+void CVStdGameWiring::FillGaps() {
+  const CVStdGameWiring s = FromSystems();
+  if (!game) game = s.game;
+  if (!settings) settings = s.settings;
+  if (!store) store = s.store;
+  if (!state) state = s.state;
+  if (!media) media = s.media;
+  if (!screen) screen = s.screen;
+  if (!sound) sound = s.sound;
+  if (!registry) registry = s.registry;
+}
+
 void CVStdGameWiring::SaveSettings() const {
   if (settings && store) settings->Save(*store);
 }

@@ -26,6 +26,9 @@ struct CVStdGameWiring {
   ZGEntityRegistry* registry = nullptr;
 
   static CVStdGameWiring FromSystems();
+  // Takes from the systems record whatever is still missing: the definitions are read
+  // before the game publishes its play media, so the screens look again when they open.
+  void FillGaps();
 
   // Writes the settings record to its store (nothing without either).
   void SaveSettings() const;

@@ -147,5 +147,22 @@ Canvas MakeContactSheet(const GameContent& content) {
     }
     y += rowHeight + 16;
   }
+
+  section("Standard game: pack banners and not-installed cards");
+  {
+    int x = 16, rowHeight = 0;
+    for (const char* path : {"common/gui/StdGame/PackBanners.img", "common/gui/StdGame/NotInstalled.img"}) {
+      auto it = content.imageLists.find(path);
+      if (it == content.imageLists.end()) continue;
+      for (const ListFrame& frame : it->second.frames) {
+        const Canvas picture = Framed(frame);
+        if (x + picture.Width() > kWidth - 16) x = 16, y += rowHeight + 8, rowHeight = 0;
+        sheet.Draw(picture, x, y);
+        x += picture.Width() + 8;
+        rowHeight = std::max(rowHeight, picture.Height());
+      }
+    }
+    y += rowHeight + 16;
+  }
   return AppendBoardPages(sheet.Crop(0, 0, kWidth, std::min(y + 16, sheet.Height())), content);
 }

@@ -12,6 +12,7 @@
 #include "ScorePictures.h"
 #include "LobbyPictures.h"
 #include "Sprites.h"
+#include "StdGamePictures.h"
 #include "Texts.h"
 #include "util/ReadFile.h"
 
@@ -92,6 +93,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   AddScorePictures(content);  // the high-score screen and the text pages
   AddLobbyPictures(content);
   AddRoomFinderPictures(content.guiPictures, content.fonts);
+  AddStandardGamePictures(content.fonts, content.guiPictures, content.imageLists);
   content.songs = MakeSongs();
   return content;
 }

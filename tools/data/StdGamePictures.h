@@ -1,0 +1,18 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Assets.h"
+#include "Canvas.h"
+#include "Fonts.h"
+
+// The pictures of the standard-game screens (game menu, options, hot seat, create game):
+// the menu's backdrop, their labelled buttons, the pack buttons, and the image lists of the
+// pack banners and the "not installed" cards (one frame a pack).
+void AddStandardGamePictures(const std::vector<FontAsset>& fonts,
+                             std::map<std::string, Canvas>& pictures,
+                             std::map<std::string, ImageList>& lists);
+
+// The names the pack buttons and banners show, packs 1 to 8.
+const std::vector<std::string>& StandardGamePackNames();
