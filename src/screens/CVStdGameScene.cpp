@@ -181,13 +181,12 @@ int CVEntityStdGameScene::Think(float elapsed) {
   const ZGPoint mouse = Services().MousePosition();
   gameplay_->SetMouse(mouse.x, mouse.y);
   const int result = gameplay_->Step(elapsed);
-  // The window holds the pointer only while the paddle follows it.
-  HoldPointer(!inactive && !gameplay_->IsPaused());
   if (result == -1) {
     GameOver();
     return 1;
   }
   if (result == 1) {
+    HoldPointer(!inactive && !gameplay_->IsPaused());
     // No scene has empty names: the frame loop keeps this scene and turns the page from the
     // last frame to the next, so every life and turn begins with the page effect.
     if (w.game) w.game->QueueScene("", "", -1);
@@ -195,6 +194,8 @@ int CVEntityStdGameScene::Think(float elapsed) {
   }
   ShowTexts();
   HandlePause(elapsed);
+  // The window holds the pointer only while the paddle follows it.
+  HoldPointer(!inactive && !gameplay_->IsPaused());
   return ZGEntity2DScene::Think(elapsed);
 }
 
@@ -257,6 +258,7 @@ int CVEntityStdGameScene::KeyPress(int32_t key) {
         !(pauseTimer_ > kPauseGuardMs))
       return 1;
     pauseTimer_ = 0.0f;
+    HoldPointer(false);
     ShowMessageBox(g.IsSetFinished() ? kQuitFinishedText : kQuitText, kQuitBox,
                    kButtonsYes | kButtonsNo);
     return 1;

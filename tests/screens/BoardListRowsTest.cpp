@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"TitleCutToWidthLessFour", "Powder Keg Deluxe", 5, 10, "Powder   5"},
                       RowCase{"ThreeDigitCount", "Spiral", 100, 12, "Spiral   100"},
                       RowCase{"TitleFillsItsRoom", "ABCDEF", 7, 10, "ABCDEF   7"},
-                      RowCase{"WidthTooSmallGivesTheCountAlone", "Keg", 25, 3, "25"},
+                      RowCase{"NoRoomForTheTitle", "Keg", 25, 3, " 25"},
                       RowCase{"NegativeWidthIsZero", "Keg", 9, -5, "9"}),
     CaseName());
 

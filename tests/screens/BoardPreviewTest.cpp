@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PreviewLines,
     ::testing::Values(LineCase{"NotYetTurningShowsTheOldLine", -0.5f, false, 256},
                       LineCase{"JustStartedIsFullWidthOld", 0.0f, false, 256},
-                      LineCase{"ThirdOfATurnIsHalfWide", 1.0471976f, false, 128},
+                      LineCase{"TurningLineIsSqueezed", 1.0f, false, 138},
                       LineCase{"EdgeOnIsAlmostNothing", 1.5707f, false, 0},
                       LineCase{"PastTheEdgeShowsTheNewLine", 2.2f, true, 150},
                       LineCase{"TurnedOverIsFullWidthNew", 3.14159f, true, 256}),
@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PreviewFlip, SqueezedLineIsCentredWithBlackBesideIt) {
   std::vector<uint16_t> oldLine(640, 0x1111), newLine(640, 0x2222), out(8, 0xFFFF);
-  ComposePreviewLine(oldLine.data(), newLine.data(), 1.0471976f, 8, 640, out.data());
-  // Half of 8 pixels, centred: 2 black, 4 old, 2 black.
+  ComposePreviewLine(oldLine.data(), newLine.data(), 1.0f, 8, 640, out.data());
+  // cos 1 of 8 pixels is 4, centred: 2 black, 4 old, 2 black.
   EXPECT_EQ(out, (std::vector<uint16_t>{0, 0, 0x1111, 0x1111, 0x1111, 0x1111, 0, 0}));
   ComposePreviewLine(oldLine.data(), newLine.data(), 3.2f, 8, 640, out.data());
   EXPECT_EQ(out, std::vector<uint16_t>(8, 0x2222));

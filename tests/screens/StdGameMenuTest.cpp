@@ -63,6 +63,16 @@ class StdGameMenuTest : public StdGameFixture {
     for (const auto& item : list->Items()) rows.push_back(item.text);
     return rows;
   }
+  // Opens the options dialog and gives its scene the fixture's session.
+  void OpenOptions(CVEntityStdGameMenuScene& scene) {
+    Click(scene, type_->options);
+    ZGEntity2DScene* hosted = scene.FindDialogScene(kKindScene);
+    ASSERT_NE(hosted, nullptr);
+    auto* type = dynamic_cast<CVEntityGameOptionsSceneType*>(hosted->GetType());
+    ASSERT_NE(type, nullptr);
+    type->wiring = Wiring();
+    scene.Think(0.0f);
+  }
   void Click(ZGEntity2DScene& scene, ZGSceneEntry* entry) {
     ZGPoint p = entry->instance->GetPosition();
     scene.MouseUp({p.x + 2, p.y + 2}, kMouseButtonLeft);
@@ -181,10 +191,9 @@ TEST_F(StdGameMenuTest, CancellingTheOptionsRestoresAllFourAfterSeveralClicks) {
   settings_.randomBoards = 0;
   settings_.repeatBoards = 1;
   auto scene = Open();
-  Click(*scene, type_->options);
+  OpenOptions(*scene);
   ASSERT_EQ(scene->OpenDialogCount(), 1u);
   ZGEntityDialogBox* box = scene->OpenDialog(0);
-  scene->Think(0.0f);  // the dialog places its scene's elements
   const ZGPoint at = box->GetPosition();
   const ZGPoint offset = box->ClientOffset();
   auto clickAt = [&](int x, int y) {
@@ -216,13 +225,11 @@ TEST_F(StdGameMenuTest, CancellingTheOptionsRestoresAllFourAfterSeveralClicks) {
 
 TEST_F(StdGameMenuTest, EscapeKeyCancelsTheOptionsAndOkKeepsThem) {
   auto scene = Open();
-  Click(*scene, type_->options);
-  scene->Think(0.0f);
+  OpenOptions(*scene);
   state_.session.options.difficulty = 3;
   scene->KeyPress(kGuiKeyEscape);
   EXPECT_EQ(state_.session.options.difficulty, 1);
-  Click(*scene, type_->options);
-  scene->Think(0.0f);
+  OpenOptions(*scene);
   state_.session.options.difficulty = 0;
   scene->KeyPress(kGuiKeyEnter);
   EXPECT_EQ(scene->OpenDialogCount(), 0u);

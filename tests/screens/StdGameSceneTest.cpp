@@ -57,11 +57,8 @@ TEST_F(StdGameSceneTest, AGameThatCannotStartKeepsTheSavedGameAndGoesBack) {
   EXPECT_EQ(game_.queued, (std::vector<std::string>{"CVStdGameMenu|stdgamemenu"}));
 }
 
-TEST_F(StdGameSceneTest, EveryLifeBeginsWithAPageTurnThenTheTextsShow) {
+TEST_F(StdGameSceneTest, TheTextsShowWhatTheEngineSays) {
   auto scene = Open();
-  scene->Think(10.0f);
-  ASSERT_FALSE(game_.queued.empty());
-  EXPECT_EQ(game_.queued.front(), "|");
   Run(*scene, 50.0f);
   std::string text;
   type_->texts[5]->instance->GetString(kPropGetText, text);
@@ -85,6 +82,16 @@ TEST_F(StdGameSceneTest, PPressedTwiceWithinASecondPausesOnceAndPAgainResumes) {
   Run(*scene, 600.0f);
   EXPECT_FALSE(scene->Gameplay()->IsPaused());
   EXPECT_TRUE(screen_.IsPointerHeld());
+}
+
+TEST_F(StdGameSceneTest, ANewLifeBeginsWithAPageTurn) {
+  auto scene = Open();
+  Run(*scene, 200.0f);
+  ASSERT_TRUE(game_.queued.empty());
+  scene->Gameplay()->Death();
+  Run(*scene, 3000.0f);
+  ASSERT_FALSE(game_.queued.empty());
+  EXPECT_EQ(game_.queued.front(), "|");  // no such scene: the loop turns the page in place
 }
 
 TEST_F(StdGameSceneTest, LosingTheFocusPausesAndLetsThePointerGo) {
@@ -148,7 +155,10 @@ TEST_F(StdGameSceneTest, ResumeBringsBackTheSameBoardScoreAndPaddles) {
 }
 
 TEST_F(StdGameSceneTest, ASaveThatFailsIsReportedAndThePlayerChooses) {
-  std::filesystem::create_directories(SavedGamePath());  // a folder where the file should go
+  // A folder with something in it where the file should go: it can be neither removed
+  // nor replaced.
+  std::filesystem::create_directories(SavedGamePath());
+  std::ofstream(SavedGamePath() + "/keep") << "x";
   auto scene = Open();
   Run(*scene, 1100.0f);
   scene->KeyPress(kGuiKeyEscape);

@@ -10,6 +10,7 @@
 #include "gameplay/BoardFixtures.h"
 #include "gameplay/CVGameState.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/ZGEntity2DGUIListBox.h"
 #include "gui/ZGEntityMessageBox.h"
 #include "screens/ScreenPrototypes.h"
 #include "screens/StdGameWiring.h"
