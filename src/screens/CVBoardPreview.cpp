@@ -31,7 +31,6 @@ CVBoardPreview::CVBoardPreview(ZGEntityBaseType* type)
   const int32_t w = t ? t->width : 256, h = t ? t->height : 192;
   SetSize(w, h);
   angles_.assign(static_cast<size_t>(h), kFlipHalfTurn);
-  line_.resize(static_cast<size_t>(w));
 }
 
 CVBoardPreviewType* CVBoardPreview::PreviewType() const {
@@ -137,24 +136,19 @@ void CVBoardPreview::Invalidate() {
 int CVBoardPreview::Draw() {
   ZGScreen2D* screen = Screen();
   if (!screen || !IsVisible() || width_ <= 0 || height_ <= 0) return 1;
-  ZGLockInfo info;
-  if (!screen->Lock(info)) return 0;
-  if (info.bytesPerPixel == 2) {
-    for (int32_t i = 0; i < height_; ++i) {
-      const int32_t y = y_ + i;
-      if (y < 0 || y >= info.height) continue;
-      const size_t sourceRow = size_t(i) * kPictureH / size_t(height_);
-      const uint16_t* oldLine = old_.data() + sourceRow * kPictureW;
-      const uint16_t* newLine = new_.data() + sourceRow * kPictureW;
-      const float angle = animating_ ? angles_[static_cast<size_t>(i)] : kFlipHalfTurn;
-      ComposePreviewLine(oldLine, newLine, angle, width_, kPictureW, line_.data());
-      auto* row = reinterpret_cast<uint16_t*>(info.pixels + size_t(y) * size_t(info.pitch));
-      for (int32_t j = 0; j < width_; ++j) {
-        const int32_t x = x_ + j;
-        if (x >= 0 && x < info.width) row[x] = line_[static_cast<size_t>(j)];
-      }
-    }
+  // The lines are composed here and drawn through the screen, which keeps them inside the
+  // areas being redrawn (a dialog over the preview stays on top).
+  frame_.resize(size_t(width_) * size_t(height_));
+  for (int32_t i = 0; i < height_; ++i) {
+    const size_t sourceRow = size_t(i) * kPictureH / size_t(height_);
+    const float angle = animating_ ? angles_[static_cast<size_t>(i)] : kFlipHalfTurn;
+    ComposePreviewLine(old_.data() + sourceRow * kPictureW, new_.data() + sourceRow * kPictureW,
+                       angle, width_, kPictureW, frame_.data() + size_t(i) * size_t(width_));
   }
-  screen->Unlock();
+  ZGRawSurface surface;
+  surface.pixels = frame_.data();
+  surface.width = width_;
+  surface.height = height_;
+  screen->BlitSurface(surface, x_, y_, 0, 0, width_, height_, false);
   return 1;
 }

@@ -53,5 +53,5 @@ class CVBoardPreview : public ZGEntity2DGUIElement {
   std::vector<uint16_t> new_;
   std::vector<float> angles_;
   bool animating_ = false;
-  std::vector<uint16_t> line_;  // one composed line, reused
+  std::vector<uint16_t> frame_;  // the composed element, reused
 };

@@ -77,7 +77,7 @@ Canvas MenuBackdrop(const std::vector<FontAsset>& fonts) {
   c.FillRect(20, 47, 600, 1, Shade(style::kGoldDeep, 0.5f));
   // Wells for the pack column, the list and the preview.
   Inset(c, 14, 60, 116, 262);
-  Inset(c, 140, 104, 212, 288);
+  Inset(c, 140, 104, 212, 252);
   Inset(c, 364, 64, 256, 192);
   return c;
 }

@@ -1,0 +1,101 @@
+// The standard game end to end: the real program, headless, driven by the scripts beside
+// this file as a person would play: pick a pack and a set, start, play, pause, quit with a
+// saved game, resume the same game and quit again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/ScreenshotReader.h"
+#include "util/ReadFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StandardGameEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("corvent-e2e-stdgame-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Run(const std::string& script) {
+    const std::string command =
+        "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() + "' XDG_DATA_HOME='" +
+        dir_.string() + "' '" + CORVENT_BINARY_DIR "/corvent' --headless --scene stdgamemenu " +
+        "--script '" CORVENT_SOURCE_DIR "/tests/e2e/" + script + "' >> out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Output() {
+    std::string text;
+    ReadWholeFile(dir_ / "out.txt", text);
+    return text;
+  }
+  ZGScreenshot Shot(const std::string& name) {
+    ZGScreenshot shot;
+    std::string error;
+    EXPECT_TRUE(ReadScreenshot((dir_ / name).string(), shot, error)) << name << ": " << error;
+    return shot;
+  }
+  // How many pixels of the rectangle differ between two pictures.
+  static int Differing(const ZGScreenshot& a, const ZGScreenshot& b, ZGRect r) {
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) n += a.At(x, y) != b.At(x, y);
+    return n;
+  }
+  static std::vector<uint8_t> Bytes(const fs::path& path) {
+    std::string text;
+    ReadWholeFile(path, text);
+    return {text.begin(), text.end()};
+  }
+  fs::path UserFolder() const { return dir_ / "Orvane" / "Corvent"; }
+
+  fs::path dir_;
+};
+
+TEST_F(StandardGameEndToEnd, PlayQuitWithASavedGameAndResumeTheSameGame) {
+  ASSERT_EQ(Run("standard_game_play.txt"), 0) << Output();
+  const ZGScreenshot menu = Shot("menu.png");
+  const ZGScreenshot preview = Shot("menu-preview.png");
+  const ZGScreenshot play = Shot("game-play.png");
+  const ZGScreenshot pause = Shot("game-pause.png");
+  const ZGScreenshot quit = Shot("quit-box.png");
+  const ZGScreenshot back = Shot("menu-after-quit.png");
+  // Choosing another set turns the preview over to another board.
+  EXPECT_GT(Differing(menu, preview, {364, 620, 64, 256}), 1000);
+  // The game screen is not the menu; the menu comes back after quitting.
+  EXPECT_GT(Differing(preview, play, {0, 640, 0, 480}), 50000);
+  EXPECT_LT(Differing(preview, back, {14, 130, 190, 322}), 50);  // the lower pack buttons
+  // The pause shows its message; the quit box opens over the field.
+  EXPECT_GT(Differing(play, pause, {120, 520, 190, 260}), 100);
+  EXPECT_GT(Differing(pause, quit, {170, 470, 160, 320}), 1000);
+
+  const fs::path saved = UserFolder() / "Corvent.sav";
+  if (!fs::exists(saved)) {
+    // Every life was lost in the ten seconds: the game ended and its result is recorded.
+    EXPECT_TRUE(fs::exists(UserFolder() / "Scores.cv2")) << Output();
+    GTEST_SKIP() << "the scripted paddle lost the game; no saved game to resume";
+  }
+  const std::vector<uint8_t> first = Bytes(saved);
+  ASSERT_GT(first.size(), 100u);
+  EXPECT_EQ(first[0], 'V');  // "VSVC"
+
+  ASSERT_EQ(Run("standard_game_resume.txt"), 0) << Output();
+  const ZGScreenshot resumed = Shot("resumed.png");
+  EXPECT_GT(Differing(Shot("menu-resume.png"), resumed, {0, 640, 0, 480}), 50000);
+  // The same board, score and paddles: quitting again right away saves the same game.
+  ASSERT_TRUE(fs::exists(saved)) << Output();
+  EXPECT_EQ(Bytes(saved), first);
+  // The board area of the resumed game shows the bricks the first run left.
+  EXPECT_LT(Differing(play, resumed, {18, 622, 40, 300}), 30000);
+}
+
+}  // namespace
