@@ -61,6 +61,7 @@ class CVEntityStdGameScene : public ZGEntity2DScene {
   // high-score screen will.
   void RecordScoresHere();
   void HoldPointer(bool hold);
+  void DrawTextBands() const;
 
   std::unique_ptr<CVGameplay> gameplay_;
   bool started_ = false;
