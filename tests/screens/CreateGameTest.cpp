@@ -1,0 +1,63 @@
+// The create-game dialog: only sets two players can play, each row with its pack's icons,
+// the last set chosen, and the options it shares with the game options.
+#include <gtest/gtest.h>
+
+#include "screens/CVCreateGameScene.h"
+#include "screens/StdGameTestSupport.h"
+
+namespace {
+
+class CreateGameTest : public StdGameFixture {
+ protected:
+  void SetUp() override {
+    Define("class togglebutton\ntype Two\nNumStates 2\nButton1Ent button,B\nButton2Ent button,B\n");
+    Define(
+        "class CVCreateGame\ntype cg\nBoardListEnt ListBox,L\nBoardListEntPos 0,100\n"
+        "RandomEnt togglebutton,Two\nRandomEntPos 0,0\n");
+    type_ = TypeOf<CVEntityCreateGameSceneType>("CVCreateGame", "cg");
+    ASSERT_NE(type_, nullptr);
+    AddSet("First Light", 0, 12);
+    AddSet("Steady Hands", 0, 4);  // not for two players
+    AddSet("Brickworks", 0, 9);
+  }
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    auto* list = dynamic_cast<ZGEntity2DGUIListBox*>(type_->boardList->instance.get());
+    for (const auto& item : list->Items()) rows.push_back(item.text);
+    return rows;
+  }
+  CVEntityCreateGameSceneType* type_ = nullptr;
+};
+
+TEST_F(CreateGameTest, OnlyVersusSetsWithPackIconsAndTheLastSetChosen) {
+  settings_.lastBoardSet = "Brickworks";
+  auto scene = Make<CVEntityCreateGameScene>("CVCreateGame", "cg", kKindScene);
+  ASSERT_NE(scene, nullptr);
+  const std::string icons = "\xD5\xD6";
+  // Width 20: icons, the title cut to 14, blanks up to 20 - 2 - 2, the count.
+  EXPECT_EQ(Rows(), (std::vector<std::string>{icons + "First Light" + std::string(3, ' ') + "12",
+                                              icons + "Brickworks" + std::string(5, ' ') + "9"}));
+  scene->Think(0.0f);
+  EXPECT_EQ(scene->SelectedSet(), 2);
+  EXPECT_EQ(state_.session.options.selectedBoardSet, 2);
+  EXPECT_FALSE(scene->IsListEmpty());
+}
+
+TEST_F(CreateGameTest, TogglesChangeTheSharedOptions) {
+  auto scene = Make<CVEntityCreateGameScene>("CVCreateGame", "cg", kKindScene);
+  scene->Think(0.0f);
+  scene->MouseUp({2, 2}, kMouseButtonLeft);
+  EXPECT_TRUE(state_.session.options.randomBoards);
+  EXPECT_EQ(settings_.randomBoards, 1);
+}
+
+TEST_F(CreateGameTest, NoVersusSetLeavesTheListEmpty) {
+  state_.boardSets.erase(state_.boardSets.begin());
+  state_.boardSets.pop_back();
+  auto scene = Make<CVEntityCreateGameScene>("CVCreateGame", "cg", kKindScene);
+  scene->Think(0.0f);
+  EXPECT_TRUE(scene->IsListEmpty());
+  EXPECT_EQ(scene->SelectedSet(), -1);
+}
+
+}  // namespace
