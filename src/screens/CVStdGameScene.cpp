@@ -91,7 +91,7 @@ const CVStdGameWiring& CVEntityStdGameScene::Wiring() const {
 }
 
 void CVEntityStdGameScene::HoldPointer(bool hold) {
-  if (ZGScreen2D* screen = Wiring().screen) screen->SetPointerHeld(hold);
+  if (ZGGame* game = Wiring().game) game->SetPointerHeld(hold);
 }
 
 std::string CVEntityStdGameScene::TextFor(size_t index) const {

@@ -66,7 +66,7 @@ TEST_F(StdGameSceneTest, TheTextsShowWhatTheEngineSays) {
   type_->texts[1]->instance->GetString(kPropGetText, text);
   EXPECT_EQ(text, "Get Ready");
   EXPECT_EQ(scene->TextFor(0), "0");
-  EXPECT_TRUE(screen_.IsPointerHeld());
+  EXPECT_TRUE(game_.IsPointerHoldWanted());
 }
 
 TEST_F(StdGameSceneTest, PPressedTwiceWithinASecondPausesOnceAndPAgainResumes) {
@@ -75,13 +75,13 @@ TEST_F(StdGameSceneTest, PPressedTwiceWithinASecondPausesOnceAndPAgainResumes) {
   scene->KeyPress('p');
   scene->Think(10.0f);
   EXPECT_TRUE(scene->Gameplay()->IsPaused());
-  EXPECT_FALSE(screen_.IsPointerHeld());
+  EXPECT_FALSE(game_.IsPointerHoldWanted());
   scene->KeyPress('P');
   Run(*scene, 500.0f);
   EXPECT_TRUE(scene->Gameplay()->IsPaused());
   Run(*scene, 600.0f);
   EXPECT_FALSE(scene->Gameplay()->IsPaused());
-  EXPECT_TRUE(screen_.IsPointerHeld());
+  EXPECT_TRUE(game_.IsPointerHoldWanted());
 }
 
 TEST_F(StdGameSceneTest, ANewLifeBeginsWithAPageTurn) {
@@ -100,7 +100,7 @@ TEST_F(StdGameSceneTest, LosingTheFocusPausesAndLetsThePointerGo) {
   game_.SetInactive(true);
   scene->Think(10.0f);
   EXPECT_TRUE(scene->Gameplay()->IsPaused());
-  EXPECT_FALSE(screen_.IsPointerHeld());
+  EXPECT_FALSE(game_.IsPointerHoldWanted());
 }
 
 TEST_F(StdGameSceneTest, EscapeAsksOnlyAfterASecondAndNeverWhileDying) {
@@ -123,7 +123,7 @@ TEST_F(StdGameSceneTest, QuittingWithYesSavesTheGameForResume) {
   EXPECT_EQ(MessageOf(*scene),
             "Are you sure you want to quit?\r\n\r\nIf you choose 'Yes' your game will be\r\nsaved "
             "so that you may resume it later.");
-  EXPECT_FALSE(screen_.IsPointerHeld());
+  EXPECT_FALSE(game_.IsPointerHoldWanted());
   scene->OpenDialog(0)->Close(kDialogYes);
   EXPECT_EQ(game_.queued.back(), "CVStdGameMenu|stdgamemenu");
   CVGameSession loaded;
