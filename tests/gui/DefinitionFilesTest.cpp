@@ -13,9 +13,9 @@
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntity2DScene.h"
 #include "gui/ZGGalleryScene.h"
-#include "screens/ScreenPrototypes.h"
 #include "gui/ZGGuiPrototypes.h"
 #include "screens/ScreenPrototypes.h"
+#include "support/ShippedData.h"
 
 namespace {
 
@@ -24,11 +24,7 @@ class ShippedEntityDefinitions : public ::testing::Test {
   void SetUp() override {
     const std::filesystem::path data = std::filesystem::path(CORVENT_BINARY_DIR) / "data";
     if (!std::filesystem::exists(data / "common.zga")) GTEST_SKIP() << "no data folder";
-    files_.AddManager(std::make_unique<ZGDiskFileManager>(), data.string() + "/");
-    std::vector<std::string> archives;
-    files_.FindFiles("*.zga", "", false, archives);
-    for (const std::string& name : archives)
-      files_.AddManager(std::make_unique<ZGArchiveManager>(&files_, name), "");
+    MountShippedData(files_, data);
     ZGScreenDescription description;
     screen_.Create(description, "Corvent");
     ZGEntityServices services;

@@ -26,6 +26,7 @@
 #include "screens/ZGEntityChangeLobbyScene.h"
 #include "screens/ZGEntityCreateLobbyScene.h"
 #include "screens/ZGEntityFindLobbyScene.h"
+#include "support/ShippedData.h"
 
 namespace {
 
@@ -106,11 +107,7 @@ class RoomDialogs : public ::testing::Test {
   void SetUp() override {
     const std::filesystem::path data = std::filesystem::path(CORVENT_BINARY_DIR) / "data";
     if (!std::filesystem::exists(data / "common.zga")) GTEST_SKIP() << "no data folder";
-    files_.AddManager(std::make_unique<ZGDiskFileManager>(), data.string() + "/");
-    std::vector<std::string> archives;
-    files_.FindFiles("*.zga", "", false, archives);
-    for (const std::string& name : archives)
-      files_.AddManager(std::make_unique<ZGArchiveManager>(&files_, name), "");
+    MountShippedData(files_, data);
     ZGScreenDescription description;
     screen_.Create(description, "Corvent");
     ZGEntityServices services;

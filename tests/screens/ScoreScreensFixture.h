@@ -30,6 +30,7 @@
 #include "screens/ScoreScreensWiring.h"
 #include "screens/ZGEntityHighScoreInputScene.h"
 #include "support/EmptySettingsStore.h"
+#include "support/ShippedData.h"
 
 namespace scorescreens {
 
@@ -73,11 +74,7 @@ class ScoreScreensTest : public ::testing::Test {
               ("corvent-scores-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(folder_);
     store_.folder = folder_.string() + "/";
-    files_.AddManager(std::make_unique<ZGDiskFileManager>(), data.string() + "/");
-    std::vector<std::string> archives;
-    files_.FindFiles("*.zga", "", false, archives);
-    for (const std::string& name : archives)
-      files_.AddManager(std::make_unique<ZGArchiveManager>(&files_, name), "");
+    MountShippedData(files_, data);
     ZGScreenDescription description;
     screen_.Create(description, "Corvent");
     ZGEntityServices services;
