@@ -133,7 +133,9 @@ int CVEntityNetGameScene::Think(float elapsed) {
     const ZGPoint mouse = Services().MousePosition();
     gameplay_->SetMouse(mouse.x, mouse.y);
     const int result = gameplay_->Step(elapsed);
-    if (result == -1) {
+    // The step reports to the room engine, which may already have ended the game.
+    game = engine_->CurrentGame();
+    if (result == -1 && game) {
       game->state = kEnding;
       if (engine_->LocalPlayer())
         engine_->FinishGame(engine_->LocalPlayer()->id, game->id, lobbymsg::kEndNormal);

@@ -66,6 +66,13 @@ struct Side {
 class Versus {
  public:
   // With `hostIsRoom` Alice is the room's own player (the copy that hosts the room).
+  // The engines outlive the play engines they were given: detach those first, as the network
+  // game scene does when it goes.
+  ~Versus() {
+    for (Side* s : {&a_, &b_})
+      if (s->peer && s->peer->engine) s->Engine().SetNetGame(nullptr, nullptr);
+  }
+
   explicit Versus(uint32_t seed = 3, int boards = 2, int bricks = 8, bool hostIsRoom = false)
       : net_(seed), hostIsRoom_(hostIsRoom) {
     net_.StartServer();
@@ -134,8 +141,9 @@ class Versus {
   // The network game scene's part of one frame on one side: the countdown, then the game.
   void Drive(Side& s, float ms) {
     ZGLobbyCallback& e = s.Engine();
-    ZGLobbyGame* game = e.CurrentGame();
     for (int32_t id : s.view.open) {
+      // Answering a box can end the game and delete its record: look it up each time.
+      ZGLobbyGame* game = e.CurrentGame();
       if (id == ZGNetGameView::kBoxOpponentFinished && s.autoAcknowledge) {
         s.gameplay->AcknowledgeBoardChange();
       } else if (id == ZGNetGameView::kBoxOpponentLeft) {
@@ -146,6 +154,7 @@ class Versus {
       }
     }
     s.view.open.clear();
+    ZGLobbyGame* game = e.CurrentGame();
     if (!game || s.frozen) return;
     if (game->state == 2) {
       float& countdown = e.StartCountdown();

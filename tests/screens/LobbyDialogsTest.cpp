@@ -319,8 +319,9 @@ TEST_F(LobbyDialogsTest, ChatRoomLinesReachEveryMember) {
   EXPECT_EQ(line, "Alice says: evening");
   // Leaving closes the box and the owner is told.
   uiB_->scene->KeyPress(kGuiKeyEscape);
-  Step(300);
   EXPECT_EQ(guestBox->ClosedWith(), -1);
+  Step(300);  // the closed box is deleted here: only look it up again
+  EXPECT_EQ(uiB_->Top<ZGEntityChatRoomScene>(), nullptr);
   EXPECT_FALSE(ownerBox->IsMember(Id(b_)));
 }
 
