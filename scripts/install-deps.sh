@@ -10,6 +10,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  curl python3
 )
 
 missing=()
