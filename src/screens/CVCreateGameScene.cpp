@@ -6,6 +6,7 @@
 #include "gui/ZGEntityDialogBox.h"
 #include "screens/BoardListRows.h"
 #include "screens/CVBoardPreview.h"
+#include "screens/DialogKeys.h"
 #include "settings/CVSettings.h"
 
 namespace {
@@ -144,13 +145,7 @@ int CVEntityCreateGameScene::MouseWheel(int32_t delta) {
 
 int CVEntityCreateGameScene::KeyPress(int32_t key) {
   if (ZGEntity2DScene::KeyPress(key)) return 1;
-  if (key == kGuiKeyEnter) {
-    Close(1);
-    return 1;
-  }
-  if (key == kGuiKeyEscape) {
-    Close(2);
-    return 1;
-  }
-  return 0;
+  const int32_t result = DialogResultForKey(key);
+  if (result != 0) Close(result);
+  return result != 0 ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include "gameplay/CVGameState.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
+#include "screens/DialogKeys.h"
 #include "settings/CVSettings.h"
 
 namespace {
@@ -88,13 +89,7 @@ int CVEntityGameOptionsScene::MouseUp(ZGPoint point, int32_t button) {
 
 int CVEntityGameOptionsScene::KeyPress(int32_t key) {
   if (ZGEntity2DScene::KeyPress(key)) return 1;
-  if (key == kGuiKeyEnter) {
-    Close(1);
-    return 1;
-  }
-  if (key == kGuiKeyEscape) {
-    Close(2);
-    return 1;
-  }
-  return 0;
+  const int32_t result = DialogResultForKey(key);
+  if (result != 0) Close(result);
+  return result != 0 ? 1 : 0;
 }

@@ -8,27 +8,7 @@ using roomtest::Peer;
 using roomtest::RoomGuid;
 using roomtest::RoomNetwork;
 
-class RoomTrafficTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    net_.StartServer();
-    net_.Run(50);
-    a_ = &net_.AddClient();
-    b_ = &net_.AddClient();
-    ASSERT_TRUE(net_.Login(*a_, "Alice", "a"));
-    ASSERT_TRUE(net_.Login(*b_, "Bob", "b"));
-    // One update broadcast: every client knows every player.
-    net_.Run(16000);
-    a_->ui.Clear();
-    b_->ui.Clear();
-  }
-  ZGLobby& Room() { return *net_.Server()->Room(); }
-  int32_t Id(Peer* p) { return (*p)->LocalPlayer()->id; }
-
-  RoomNetwork net_;
-  Peer* a_ = nullptr;
-  Peer* b_ = nullptr;
-};
+class RoomTrafficTest : public roomtest::TwoPlayerRoomTest {};
 
 TEST_F(RoomTrafficTest, PrivateChatReachesTheRecipient) {
   (*a_)->SendChatMessage(Id(b_), "hello bob", lobbymsg::kChatNew);

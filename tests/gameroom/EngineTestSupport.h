@@ -1,4 +1,7 @@
 #pragma once
+
+#include <gtest/gtest.h>
+
 // A room server and its clients in one process over the simulated network, driven by a
 // manual clock, each engine reporting to a recording UI.
 #include <algorithm>
@@ -172,6 +175,29 @@ class RoomNetwork {
   std::unique_ptr<Peer> server_;
   std::vector<std::unique_ptr<Peer>> clients_;
   std::function<void()> extraPump_;
+};
+
+// A room with two clients, Alice and Bob, logged in and past the first update broadcast, so
+// every client knows every player; their UI records start empty.
+class TwoPlayerRoomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    net_.StartServer();
+    net_.Run(50);
+    a_ = &net_.AddClient();
+    b_ = &net_.AddClient();
+    ASSERT_TRUE(net_.Login(*a_, "Alice", "a"));
+    ASSERT_TRUE(net_.Login(*b_, "Bob", "b"));
+    net_.Run(16000);
+    a_->ui.Clear();
+    b_->ui.Clear();
+  }
+  ZGLobby& Room() { return *net_.Server()->Room(); }
+  int32_t Id(Peer* p) { return (*p)->LocalPlayer()->id; }
+
+  RoomNetwork net_;
+  Peer* a_ = nullptr;
+  Peer* b_ = nullptr;
 };
 
 }  // namespace roomtest

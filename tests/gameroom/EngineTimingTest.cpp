@@ -11,26 +11,7 @@ namespace {
 using roomtest::Peer;
 using roomtest::RoomNetwork;
 
-class EngineTimingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    net_.StartServer();
-    net_.Run(50);
-    a_ = &net_.AddClient();
-    b_ = &net_.AddClient();
-    ASSERT_TRUE(net_.Login(*a_, "Alice", "a"));
-    ASSERT_TRUE(net_.Login(*b_, "Bob", "b"));
-    net_.Run(16000);
-    a_->ui.Clear();
-    b_->ui.Clear();
-  }
-  ZGLobby& Room() { return *net_.Server()->Room(); }
-  int32_t Id(Peer* p) { return (*p)->LocalPlayer()->id; }
-
-  RoomNetwork net_;
-  Peer* a_ = nullptr;
-  Peer* b_ = nullptr;
-};
+class EngineTimingTest : public roomtest::TwoPlayerRoomTest {};
 
 bool SawChatLine(const roomtest::RecordingUi& ui, const std::string& text) {
   for (const auto& line : ui.chatLines)
