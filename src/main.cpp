@@ -58,10 +58,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     ZGHeadlessPlatform platform(std::move(run));
-    const int code = RunGame(platform, options.gameCommandLine, &data, options.sceneType);
+    const int code =
+        RunGame(platform, options.gameCommandLine, &data, options.sceneType, options.seed);
     return platform.Failures() ? 1 : code;
   }
   ZGSDLPlatform platform(std::move(run));
-  const int code = RunGame(platform, options.gameCommandLine, &data, options.sceneType);
+  const int code =
+      RunGame(platform, options.gameCommandLine, &data, options.sceneType, options.seed);
   return platform.Failures() ? 1 : code;
 }

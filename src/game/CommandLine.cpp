@@ -2,6 +2,23 @@
 
 #include <charconv>
 
+namespace {
+
+// Decimal digits only (no sign, blank or base prefix), within 32 bits.
+bool ParseSeed(const std::string& text, std::optional<uint32_t>& seed) {
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (value > UINT32_MAX) return false;
+  seed = static_cast<uint32_t>(value);
+  return true;
+}
+
+}  // namespace
+
 ZGCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ZGCommandLine result;
   std::vector<std::string> gameArgs;
@@ -37,6 +54,11 @@ ZGCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         result.quitAfterMs = ms;
       }
+    } else if (arg == "--seed") {
+      if (!ParseSeed(i + 1 < args.size() ? args[++i] : std::string(), result.seed)) {
+        result.error = "--seed needs a whole number from 0 to 4294967295";
+        return result;
+      }
     } else if (arg.rfind("--", 0) == 0) {
       result.error = "unknown option " + arg;
       return result;
@@ -66,6 +88,8 @@ std::string UsageText() {
          "  --quit-after MS    end the run after MS milliseconds\n"
          "  --scene NAME       start in the scene of type NAME (\"gallery\": the GUI gallery)\n"
          "  --data DIR         the folder of the game's data (default: beside the program)\n"
+         "  --seed N           start the game's random generator from N (0 to 4294967295),\n"
+         "                     so a script plays the same game every time\n"
          "  --version          print the version and end\n"
          "  --help             print this text and end\n";
 }

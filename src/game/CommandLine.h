@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,11 +10,14 @@ struct ZGCommandLine {
   bool help = false;
   bool version = false;
   bool headless = false;
-  bool realTime = false;  // --real-time: a headless run keeps pace with the real clock
+  bool realTime = false;   // --real-time: a headless run keeps pace with the real clock
   std::string scriptPath;  // empty: no script
   std::string sceneType;   // "--scene NAME": the scene type shown first; empty: main menu
   std::string dataFolder;  // "--data DIR"; empty: look beside the program
   long quitAfterMs = -1;   // end the run after this many milliseconds; -1: never
+  // "--seed N": the game's random generator starts from N, so a scripted run plays the
+  // same game every time; unset: seeded from the clock.
+  std::optional<uint32_t> seed;
   std::string gameCommandLine;
   std::string error;  // set when the arguments make no sense
 };

@@ -154,7 +154,7 @@ struct SystemSet {
 }  // namespace
 
 int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFolderCheck* data,
-            const std::string& firstScene) {
+            const std::string& firstScene, std::optional<uint32_t> seed) {
   Trace("\r\n\r\n------ Starting Diagnostic ------");
   Trace("WinMain - Starting Program");
   ZGClock* previousClock = &CurrentClock();
@@ -162,6 +162,8 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
 
   SystemSet systems;
   systems.Create(platform);
+  // Before start-up draws from it: a scripted run then plays the same game every time.
+  if (seed) systems.game->State().random.Seed(*seed);
   Trace("WinMain - Created Primary Systems");
   systems.Publish();
   if (data) {

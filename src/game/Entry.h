@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/ZGPlatform.h"
@@ -13,5 +15,7 @@
 // (the caller has written them to standard error), and when nothing is playable the player
 // is shown why and the run ends with exit code 1 before the game starts.
 int RunGame(ZGPlatform& platform, const std::string& commandLine,
-            const ZGDataFolderCheck* data = nullptr, const std::string& firstScene = "");
+            const ZGDataFolderCheck* data = nullptr, const std::string& firstScene = "",
+            std::optional<uint32_t> seed = std::nullopt);
 // `firstScene` names the type of a scene to show instead of the main menu (empty: none).
+// `seed`, when given, replaces the clock as the seed of the game's random generator.
