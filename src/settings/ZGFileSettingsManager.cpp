@@ -232,9 +232,14 @@ int ZGFileSettingsManager::GetString(const std::string& name, std::string& out) 
 }
 
 int ZGFileSettingsManager::WriteValue(const std::string& name, uint32_t type, std::string data) {
+  // Writing the value a key already holds changes nothing, so the file is not rewritten
+  // (the settings record saves every value at start and at the end of each run).
+  if (root_ == ZGSettingsRoot::kCurrentUser) {
+    const ZGRegistryValue* old = Root().FindValue(path_, name);
+    if (old && old->type == type && old->data == data) return 1;
+  }
   return Modify([path = path_, name, type, data = std::move(data)](ZGRegistryTree& tree) {
-    tree.SetValue(path, name, type, data);
-    return true;
+    return tree.SetValue(path, name, type, data);
   });
 }
 

@@ -246,9 +246,13 @@ const ZGRegistryValue* ZGRegistryTree::FindValue(std::string_view path,
   return found == key->index.end() ? nullptr : &key->values[found->second];
 }
 
-void ZGRegistryTree::SetValue(std::string_view path, std::string_view name, uint32_t type,
+bool ZGRegistryTree::SetValue(std::string_view path, std::string_view name, uint32_t type,
                               std::string data) {
   const std::string normalized = NormalizePath(path);
+  if (const ZGRegistryValue* old = FindValue(normalized, name);
+      old && old->type == type && old->data == data) {
+    return false;
+  }
   if (!normalized.empty()) CreateKey(normalized);
   Key* key = FindKey(normalized);
   if (!key) key = &keys_.emplace(normalized, Key{normalized, {}, {}}).first->second;
@@ -257,10 +261,11 @@ void ZGRegistryTree::SetValue(std::string_view path, std::string_view name, uint
     ZGRegistryValue& value = key->values[found->second];
     value.type = type;
     value.data = std::move(data);
-    return;
+    return true;
   }
   key->index.emplace(std::string(name), key->values.size());
   key->values.push_back({std::string(name), type, std::move(data)});
+  return true;
 }
 
 bool ZGRegistryTree::DeleteValue(std::string_view path, std::string_view name) {

@@ -28,8 +28,9 @@ class ZGRegistryTree {
   std::vector<std::string> SubKeyNames(std::string_view path) const;
 
   const ZGRegistryValue* FindValue(std::string_view path, std::string_view name) const;
-  // Creates the key when needed.
-  void SetValue(std::string_view path, std::string_view name, uint32_t type, std::string data);
+  // Creates the key when needed. True when the tree changed: a value of the same type and
+  // bytes already there is no change.
+  bool SetValue(std::string_view path, std::string_view name, uint32_t type, std::string data);
   bool DeleteValue(std::string_view path, std::string_view name);
 
   // The text form: a header line, then "[path]" lines each followed by its values as
