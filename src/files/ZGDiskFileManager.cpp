@@ -44,7 +44,7 @@ ZGFile* ZGDiskFileManager::Open(const std::string& name, int mode) {
   if (name.empty()) return nullptr;
   const std::string stdioMode = StdioMode(mode);
   if (stdioMode.empty()) return nullptr;
-  const std::string path = ResolveDiskPath(prefix_ + name);
+  const std::string path = ResolveDiskPath(prefix_ + name, &listings_);
   // Folders would open for reading, but they are not files.
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return nullptr;
@@ -77,19 +77,19 @@ int ZGDiskFileManager::FindFiles(const std::string& pattern, const std::string& 
     const std::string namePart = split == std::string::npos ? pattern : pattern.substr(split + 1);
     const long depth = std::count(folderPart.begin(), folderPart.end(), '/') +
                        std::count(folderPart.begin(), folderPart.end(), '\\');
-    for (const ZGDiskEntry& entry : ListMatchingEntries(prefix_ + folderPart + "*.*")) {
+    for (const ZGDiskEntry& entry : ListMatchingEntries(prefix_ + folderPart + "*.*", &listings_)) {
       if (!entry.isFolder || depth >= kMaxSearchDepth) continue;
       FindFiles(folderPart + entry.name + "/" + namePart, path + entry.name + "/", recursive, out);
     }
   }
-  for (const ZGDiskEntry& entry : ListMatchingEntries(prefix_ + pattern)) {
+  for (const ZGDiskEntry& entry : ListMatchingEntries(prefix_ + pattern, &listings_)) {
     out.push_back(path + entry.name);
   }
   return 0;
 }
 
 int ZGDiskFileManager::ListDirectories(const std::string& folder, std::vector<std::string>& out) {
-  for (const ZGDiskEntry& entry : ListMatchingEntries(folder + "/*.*")) {
+  for (const ZGDiskEntry& entry : ListMatchingEntries(folder + "/*.*", &listings_)) {
     if (entry.isFolder) out.push_back(entry.name);
   }
   return 1;

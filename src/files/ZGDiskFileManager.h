@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "files/DiskPaths.h"
 #include "files/ZGFileLE.h"
 #include "files/ZGFileManager.h"
 
@@ -25,4 +26,6 @@ class ZGDiskFileManager : public ZGFileManager {
 
  private:
   std::vector<std::unique_ptr<ZGFileLE>> open_;
+  // Start-up looks for hundreds of files, most of them in archives, on disk first.
+  ZGFolderListingCache listings_;
 };
