@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "FullGameRun.h"
+#include "gameplay/CVStdHighScore.h"
 #include "support/ScreenshotReader.h"
 #include "util/ReadFile.h"
 
@@ -96,6 +98,52 @@ TEST_F(StandardGameEndToEnd, PlayQuitWithASavedGameAndResumeTheSameGame) {
   EXPECT_EQ(Bytes(saved), first);
   // The board area of the resumed game shows the bricks the first run left.
   EXPECT_LT(Differing(play, resumed, {18, 622, 40, 300}), 30000);
+}
+
+// From the main menu through a whole game: the mouse of the script follows the ball until
+// the first board is cleared, then lets the balls go until the game is over; the end of the
+// game leads through the set's text page to the high scores.
+TEST_F(StandardGameEndToEnd, FromTheMainMenuThroughAWholeGameToItsEnd) {
+  FullGameRun run;
+  ASSERT_TRUE(run.Write(dir_)) << run.output;
+  EXPECT_GE(run.boardsCleared, 1) << run.output;
+  ASSERT_EQ(run.Play(dir_), 0) << run.output;
+
+  const ZGScreenshot main = Shot("full-main.png");
+  const ZGScreenshot menu = Shot("full-menu.png");
+  const ZGScreenshot saved = Shot("full-saved.png");
+  const ZGScreenshot overwrite = Shot("full-overwrite.png");
+  const ZGScreenshot textPage = Shot("full-text-page.png");
+  const ZGScreenshot table = Shot("full-table.png");
+  const ZGScreenshot after = Shot("full-menu-after.png");
+  // The main menu is not the game menu; the game menu comes back at the end, on the same
+  // pack (its lower pack buttons as they were).
+  EXPECT_GT(Differing(main, menu, {0, 640, 0, 480}), 50000);
+  EXPECT_LT(Differing(menu, after, {14, 130, 190, 322}), 50);
+  // The quick quit left a saved game: "Resume" is enabled; Start then asks before
+  // overwriting it.
+  const ZGRect resume{504, 608, 310, 336};
+  EXPECT_GT(Differing(menu, saved, resume), 100);
+  EXPECT_GT(Differing(saved, overwrite, {170, 470, 160, 320}), 1000);
+  if (run.boardsCleared >= 1) {
+    // The bonus screen of the cleared board, over the play field.
+    const ZGScreenshot cleared = Shot("board-cleared.png");
+    EXPECT_GT(Differing(menu, cleared, {0, 640, 0, 480}), 50000);
+  }
+  EXPECT_GT(Differing(textPage, table, {0, 640, 0, 480}), 20000);
+
+  // The saved game went when the new game started, and the finished game left none.
+  EXPECT_FALSE(fs::exists(UserFolder() / "Corvent.sav")) << run.output;
+  // The same seed and script play the same game: the score recorded is the one the
+  // script's writer saw, under the typed name.
+  ZGHighScoreTable scores;
+  CVStdHighScore prototype;
+  scores.Load((UserFolder() / ScoreFileBaseName("Sandbox")).string(), prototype);
+  ASSERT_EQ(scores.Size(), 1u) << run.output;
+  EXPECT_EQ(scores.At(0).name, "Ada Lovelace");
+  EXPECT_EQ(scores.At(0).score, run.score);
+  EXPECT_GT(run.score, 0u);
+  EXPECT_TRUE(fs::exists(UserFolder() / "Scores.cv2"));
 }
 
 }  // namespace

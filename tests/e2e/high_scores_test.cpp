@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "FullGameRun.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVStdHighScore.h"
 #include "support/ScreenshotReader.h"
@@ -130,6 +131,88 @@ TEST_F(HighScoresScript, AHelpPageTurnsToItsSecondPage) {
   for (int y = 90; y < 420; ++y)
     for (int x = 40; x < 600; ++x) differing += first.At(x, y) != second.At(x, y);
   EXPECT_GT(differing, 1000);
+}
+
+// The end of a real game, played from the main menu by a script with a fixed seed (see
+// FullGameRun.h): the set "Sandbox", then the text page, then the high scores.
+class HighScoresAfterAGame : public HighScoresScript {
+ protected:
+  fs::path UserFolder() const { return dir_ / "Orvane" / "Corvent"; }
+  fs::path SandboxTable() const { return UserFolder() / ScoreFileBaseName("Sandbox"); }
+  static int Differing(const ZGScreenshot& a, const ZGScreenshot& b, int x0, int y0, int x1,
+                       int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += a.At(x, y) != b.At(x, y);
+    return n;
+  }
+  // The name dialog's part of the screen.
+  static constexpr int kDialog[4] = {170, 180, 470, 300};
+};
+
+TEST_F(HighScoresAfterAGame, AQualifyingScoreAsksForTheNameWhichTheTableAndItsFileKeep) {
+  FullGameRun run;
+  ASSERT_TRUE(run.Write(dir_)) << run.output;
+  ASSERT_EQ(run.Play(dir_), 0) << run.output;
+
+  const ZGScreenshot asking = Shot("full-name-entry.png");
+  const ZGScreenshot named = Shot("full-table.png");
+  const ZGScreenshot other = Shot("full-other-set.png");
+  const ZGScreenshot again = Shot("full-table-again.png");
+  // The dialog stands over the table while the name is asked for, and goes with Enter.
+  EXPECT_GT(Differing(asking, named, kDialog[0], kDialog[1], kDialog[2], kDialog[3]), 2000);
+  // Row 1 shows the name; the next set has no table; back on "Sandbox" the name is there.
+  EXPECT_GT(LightPixels(named, 52, 226, 240, 240), 10);
+  ExpectRows(other, false);
+  EXPECT_GT(LightPixels(again, 52, 226, 240, 240), 10);
+  EXPECT_EQ(Differing(named, again, 52, 226, 240, 240), 0);
+
+  // The file on disk holds the name and the game's score, no longer marked new.
+  ZGHighScoreTable table;
+  CVStdHighScore prototype;
+  table.Load(SandboxTable().string(), prototype);
+  ASSERT_EQ(table.Size(), 1u) << run.output;
+  EXPECT_EQ(table.At(0).name, "Ada Lovelace");
+  EXPECT_EQ(table.At(0).score, run.score);
+  EXPECT_EQ(table.IndexOfNew(), -1);
+  // Leaving the screen wrote the run's table to "Scores.cv2" too.
+  ZGHighScoreTable run2;
+  run2.Load((UserFolder() / "Scores.cv2").string(), prototype);
+  ASSERT_EQ(run2.Size(), 1u);
+  EXPECT_EQ(run2.At(0).name, "Ada Lovelace");
+}
+
+TEST_F(HighScoresAfterAGame, AScoreBelowTheTenthAsksForNoName) {
+  // Ten scores from 100000 down to 19000 for "Sandbox"; one board of it earns far less.
+  const char* names[] = {"Marta", "Tobias", "Ingrid", "Kai", "Nadia",
+                         "Ruben", "Lena",   "Otto",   "Sam", "Vera"};
+  ZGHighScoreTable full;
+  for (int i = 0; i < 10; ++i) {
+    CVStdHighScore e;
+    e.name = names[i];
+    e.score = 100000u - 9000u * static_cast<uint32_t>(i);
+    e.boardsReached = 10 - i;
+    full.Insert(e, false);
+  }
+  ASSERT_TRUE(full.Save(SandboxTable().string()));
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(SandboxTable(), before));
+
+  FullGameRun run;
+  ASSERT_TRUE(run.Write(dir_)) << run.output;
+  ASSERT_LT(run.score, 19000u) << "the scripted game reached the full table";
+  ASSERT_EQ(run.Play(dir_), 0) << run.output;
+
+  // No dialog: the screen where the name would be asked for is the table itself, full,
+  // and the typed keys and Enter change nothing on it.
+  const ZGScreenshot asking = Shot("full-name-entry.png");
+  const ZGScreenshot after = Shot("full-table.png");
+  ExpectRows(asking, true);
+  EXPECT_EQ(Differing(asking, after, 0, 0, 640, 480), 0);
+  // The table on disk is the one written before, byte for byte.
+  std::string now;
+  ASSERT_TRUE(ReadWholeFile(SandboxTable(), now));
+  EXPECT_EQ(now, before);
 }
 
 }  // namespace

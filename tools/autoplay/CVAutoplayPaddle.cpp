@@ -20,6 +20,12 @@ bool Helps(int32_t powerUp) {
 }  // namespace
 
 void SteerAutoplayPaddle(CVGameplay& game, int64_t frame) {
+  const CVAutoplayAim aim = AimAutoplayPaddle(game, frame);
+  game.SetMouse(aim.x, 240);
+  if (aim.click) game.Click();
+}
+
+CVAutoplayAim AimAutoplayPaddle(CVGameplay& game, int64_t frame) {
   const CVPlayObject* ball = nullptr;
   const CVPlayObject* capsule = nullptr;
   bool held = false;
@@ -44,6 +50,8 @@ void SteerAutoplayPaddle(CVGameplay& game, int64_t frame) {
   } else if (capsule) {
     target = capsule->x;
   }
-  game.SetMouse(static_cast<int32_t>(target), 240);
-  if ((held || game.IsBoardFinished()) && frame % 20 == 0) game.Click();
+  CVAutoplayAim aim;
+  aim.x = static_cast<int32_t>(target);
+  aim.click = (held || game.IsBoardFinished()) && frame % 20 == 0;
+  return aim;
 }

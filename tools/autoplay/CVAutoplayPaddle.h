@@ -8,3 +8,11 @@ class CVGameplay;
 // launch a held ball and to leave the bonus screen. It reads the state the last frame left
 // and sets the mouse and the click of the next one.
 void SteerAutoplayPaddle(CVGameplay& game, int64_t frame);
+
+// What SteerAutoplayPaddle would do, without doing it: where the mouse goes (x; y is the
+// middle of the field) and whether the next frame carries a click.
+struct CVAutoplayAim {
+  int32_t x = 0;
+  bool click = false;
+};
+CVAutoplayAim AimAutoplayPaddle(CVGameplay& game, int64_t frame);
