@@ -27,11 +27,15 @@ class StandardGameEndToEnd : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  int Run(const std::string& script) {
-    const std::string command =
-        "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() + "' XDG_DATA_HOME='" +
-        dir_.string() + "' '" + CORVENT_BINARY_DIR "/corvent' --headless --scene stdgamemenu " +
-        "--script '" CORVENT_SOURCE_DIR "/tests/e2e/" + script + "' >> out.txt 2>&1";
+  // `options` go before the script (e.g. "--seed 3"); `folder` is the run's home (default
+  // the test's folder).
+  int Run(const std::string& script, const std::string& options = "", fs::path folder = {}) {
+    if (folder.empty()) folder = dir_;
+    const std::string command = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" +
+                                folder.string() + "' XDG_DATA_HOME='" + folder.string() + "' '" +
+                                CORVENT_BINARY_DIR + "/corvent' --headless --scene stdgamemenu " +
+                                options + " --script '" CORVENT_SOURCE_DIR "/tests/e2e/" + script +
+                                "' >> '" + (dir_ / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -98,6 +102,25 @@ TEST_F(StandardGameEndToEnd, PlayQuitWithASavedGameAndResumeTheSameGame) {
   EXPECT_EQ(Bytes(saved), first);
   // The board area of the resumed game shows the bricks the first run left.
   EXPECT_LT(Differing(play, resumed, {18, 622, 40, 300}), 30000);
+}
+
+TEST_F(StandardGameEndToEnd, TheSameSeedAndScriptPlayTheSameGame) {
+  // Two first starts, each in a folder of its own, play ten seconds and quit with a save.
+  const fs::path first = dir_ / "first", second = dir_ / "second";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  ASSERT_EQ(Run("standard_game_play.txt", "--seed 3", first), 0) << Output();
+  ASSERT_EQ(Run("standard_game_play.txt", "--seed 3", second), 0) << Output();
+  const fs::path saved = fs::path("Orvane") / "Corvent" / "Corvent.sav";
+  ASSERT_TRUE(fs::exists(first / saved)) << Output();
+  // The same board, ball, capsules, score and lives: the same saved game byte for byte,
+  // and the same picture of the game at the same moment.
+  EXPECT_EQ(Bytes(first / saved), Bytes(second / saved));
+  ZGScreenshot a, b;
+  std::string error;
+  ASSERT_TRUE(ReadScreenshot((first / "game-play.png").string(), a, error)) << error;
+  ASSERT_TRUE(ReadScreenshot((second / "game-play.png").string(), b, error)) << error;
+  EXPECT_EQ(Differing(a, b, {0, 640, 0, 480}), 0);
 }
 
 // From the main menu through a whole game: the mouse of the script follows the ball until
