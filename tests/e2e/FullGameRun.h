@@ -15,6 +15,9 @@
 struct FullGameRun {
   static constexpr uint32_t kSeed = 5;
 
+  // Boards the mouse clears by following the ball before it lets the balls go.
+  int boardsToClear = 1;
+
   // What the writer saw of the game it played.
   int64_t gameStartMs = -1;
   int64_t gameOverMs = -1;
@@ -30,8 +33,9 @@ struct FullGameRun {
         std::to_string(kSeed) +
         " --menu '" CORVENT_SOURCE_DIR
         "/tests/e2e/standard_game_full_menu.txt' --after '" CORVENT_SOURCE_DIR
-        "/tests/e2e/standard_game_full_end.txt' --max-minutes 4 --out '" +
-        (dir / "full.txt").string() + "' > '" + (dir / "writer.txt").string() + "' 2>&1";
+        "/tests/e2e/standard_game_full_end.txt' --max-minutes 4 --boards " +
+        std::to_string(boardsToClear) + " --out '" + (dir / "full.txt").string() + "' > '" +
+        (dir / "writer.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     output.clear();
     ReadWholeFile(dir / "writer.txt", output);

@@ -134,7 +134,8 @@ TEST_F(HighScoresScript, AHelpPageTurnsToItsSecondPage) {
 }
 
 // The end of a real game, played from the main menu by a script with a fixed seed (see
-// FullGameRun.h): the set "Sandbox", then the text page, then the high scores.
+// FullGameRun.h): the set "Sandbox", then the text page, then the high scores. The mouse
+// lets the balls go from the start, so the game is short and its score small.
 class HighScoresAfterAGame : public HighScoresScript {
  protected:
   fs::path UserFolder() const { return dir_ / "Orvane" / "Corvent"; }
@@ -152,7 +153,9 @@ class HighScoresAfterAGame : public HighScoresScript {
 
 TEST_F(HighScoresAfterAGame, AQualifyingScoreAsksForTheNameWhichTheTableAndItsFileKeep) {
   FullGameRun run;
+  run.boardsToClear = 0;
   ASSERT_TRUE(run.Write(dir_)) << run.output;
+  ASSERT_GT(run.score, 0u) << run.output;
   ASSERT_EQ(run.Play(dir_), 0) << run.output;
 
   const ZGScreenshot asking = Shot("full-name-entry.png");
@@ -183,7 +186,7 @@ TEST_F(HighScoresAfterAGame, AQualifyingScoreAsksForTheNameWhichTheTableAndItsFi
 }
 
 TEST_F(HighScoresAfterAGame, AScoreBelowTheTenthAsksForNoName) {
-  // Ten scores from 100000 down to 19000 for "Sandbox"; one board of it earns far less.
+  // Ten scores from 100000 down to 19000 for "Sandbox"; the short game earns far less.
   const char* names[] = {"Marta", "Tobias", "Ingrid", "Kai", "Nadia",
                          "Ruben", "Lena",   "Otto",   "Sam", "Vera"};
   ZGHighScoreTable full;
@@ -199,6 +202,7 @@ TEST_F(HighScoresAfterAGame, AScoreBelowTheTenthAsksForNoName) {
   ASSERT_TRUE(ReadWholeFile(SandboxTable(), before));
 
   FullGameRun run;
+  run.boardsToClear = 0;
   ASSERT_TRUE(run.Write(dir_)) << run.output;
   ASSERT_LT(run.score, 19000u) << "the scripted game reached the full table";
   ASSERT_EQ(run.Play(dir_), 0) << run.output;
