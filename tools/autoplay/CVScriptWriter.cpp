@@ -82,7 +82,7 @@ class SteeringEvents : public ZGEventSource {
       bonusFrames_ = 0;
     }
     boardFinished_ = play->IsBoardFinished();
-    // A look at the first bonus screen once its lines have been counted up for a second.
+    // A look at the first bonus screen once its lines have been counted up.
     if (boardFinished_ && ++bonusFrames_ == kBonusLookFrames - 20 && result_.boardsCleared == 1)
       Line(now + 1, "screenshot board-cleared.png");
     Steer(*play, now + 1);
