@@ -11,7 +11,12 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   curl python3
+  desktop-file-utils appstream
 )
+# scripts/deb-check.sh also builds, checks and installs the Debian package.
+if [[ ${1:-} == --deb ]]; then
+  packages+=(dpkg-dev lintian man-db)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

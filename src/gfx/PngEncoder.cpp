@@ -4,17 +4,20 @@
 
 #include <cstring>
 
-bool EncodePngRgb(int32_t width, int32_t height, std::span<const uint8_t> rgb,
-                  std::vector<uint8_t>& png) {
+namespace {
+
+bool EncodePng(int32_t width, int32_t height, std::span<const uint8_t> rgb, int channels,
+               png_uint_32 format, std::vector<uint8_t>& png) {
   png.clear();
-  if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * 3) return false;
+  if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * channels)
+    return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = png_uint_32(width);
   image.height = png_uint_32(height);
-  image.format = PNG_FORMAT_RGB;
-  const png_int_32 stride = png_int_32(width) * 3;
+  image.format = format;
+  const png_int_32 stride = png_int_32(width) * channels;
   // First the size the stream needs, then the stream itself.
   png_alloc_size_t size = 0;
   if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), stride, nullptr)) {
@@ -29,4 +32,16 @@ bool EncodePngRgb(int32_t width, int32_t height, std::span<const uint8_t> rgb,
   }
   png.resize(size);
   return true;
+}
+
+}  // namespace
+
+bool EncodePngRgb(int32_t width, int32_t height, std::span<const uint8_t> rgb,
+                  std::vector<uint8_t>& png) {
+  return EncodePng(width, height, rgb, 3, PNG_FORMAT_RGB, png);
+}
+
+bool EncodePngRgba(int32_t width, int32_t height, std::span<const uint8_t> rgba,
+                   std::vector<uint8_t>& png) {
+  return EncodePng(width, height, rgba, 4, PNG_FORMAT_RGBA, png);
 }

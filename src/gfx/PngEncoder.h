@@ -11,3 +11,7 @@
 // refuses.
 bool EncodePngRgb(int32_t width, int32_t height, std::span<const uint8_t> rgb,
                   std::vector<uint8_t>& png);
+
+// The same with straight (not premultiplied) alpha: 4 bytes a pixel, red, green, blue, alpha.
+bool EncodePngRgba(int32_t width, int32_t height, std::span<const uint8_t> rgba,
+                   std::vector<uint8_t>& png);

@@ -21,15 +21,22 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
+void PrintUsage(FILE* out) {
+  std::fprintf(out,
                "usage: corvent-autoplay [OPTIONS] --data DIR --set TITLE\n"
                "       corvent-autoplay [OPTIONS] [--root DIR] SETFILE\n"
                "       corvent-autoplay --write-fixtures DIR\n"
+               "       corvent-autoplay --check-boards --data DIR [--set TITLE]... [--shard K/N]\n"
+               "                        [--seeds 1,2,3] [--difficulty D] [--board-minutes M]\n"
+               "       corvent-autoplay --help\n"
                "options: --seed N  --frame-ms F  --difficulty D (0-3)  --random  "
                "--max-minutes M\n"
                "         --screenshot FILE --screenshot-frame N  (with --data: the play field\n"
                "         after frame N, as .png or .bmp)\n");
+}
+
+int Usage() {
+  PrintUsage(stderr);
   return 2;
 }
 
@@ -97,6 +104,10 @@ int PlayFromFile(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    PrintUsage(stdout);
+    return 0;
+  }
   if (argc > 1 && std::string(argv[1]) == "--check-boards") return ClearCheckMain(argc, argv);
   Arguments args;
   for (int i = 1; i < argc; ++i) {

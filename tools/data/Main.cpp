@@ -7,6 +7,7 @@
 
 #include "BoardPatterns.h"
 #include "Generator.h"
+#include "IconPictures.h"
 #include "Png.h"
 
 namespace {
@@ -17,7 +18,10 @@ void Usage() {
                "  --out DIR      the data folder to write\n"
                "  --sheet FILE   also write a contact sheet of the whole look as a PNG\n"
                "       corvent-data --write-boards DIR\n"
-               "  writes the board sets drawn by pattern into DIR (data/boards)\n");
+               "  writes the board sets drawn by pattern into DIR (data/boards)\n"
+               "       corvent-data --icons DIR [--icon-name NAME]\n"
+               "  writes the program's icon into DIR/hicolor (NAME.png in every size and\n"
+               "  NAME.svg; NAME is corvent unless given)\n");
 }
 }  // namespace
 
@@ -25,6 +29,18 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--write-boards") == 0) {
     std::string error;
     if (WritePatternBoardSets(argv[2], error)) return 0;
+    std::fprintf(stderr, "corvent-data: %s\n", error.c_str());
+    return 1;
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--icons") == 0) {
+    std::string name = "corvent", error;
+    if (argc == 5 && std::strcmp(argv[3], "--icon-name") == 0 && argv[4][0] != '\0') {
+      name = argv[4];
+    } else if (argc != 3) {
+      Usage();
+      return 2;
+    }
+    if (WriteIcons(argv[2], name, error)) return 0;
     std::fprintf(stderr, "corvent-data: %s\n", error.c_str());
     return 1;
   }
