@@ -26,7 +26,8 @@ void Usage(FILE* out) {
       "  --db FILE           SQLite file holding the rooms (corvent-master.db)\n"
       "  --expire SECONDS    a room not heard from for longer is dropped (300)\n"
       "  --rooms-per-address N  rooms one address may list at once (16)\n"
-      "  --log-level L       quiet, info or debug (info)\n",
+      "  --log-level L       quiet, info or debug (info)\n"
+      "  --help              print this text and end\n",
       out);
 }
 

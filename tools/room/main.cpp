@@ -25,6 +25,7 @@ void Usage(FILE* out) {
       "  --save-every MS    also save the room file this often (60000)\n"
       "  --salvage          open a room file that failed its checks with what could be read\n"
       "  --stats            append LobbyStats.txt in the data folder every 10 seconds\n"
+      "  --help             print this text and end\n"
       "\n"
       "Admin commands (the room must be stopped):\n"
       "  grant NAME | revoke NAME   give or take administrator rights\n"
