@@ -1,7 +1,8 @@
 # The Debian package, built from this build tree by CPack:
 #   cmake --build build --target package      (or: cd build && cpack -G DEB)
-# It holds exactly what `cmake --install` lays out under /usr, plus the service units in
-# /lib/systemd/system (not enabled) and the maintainer scripts that create their user.
+# It holds what `cmake --install` lays out under /usr, the programs in /usr/games, plus the
+# service units in /lib/systemd/system (not enabled) and the maintainer scripts that create
+# their user.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvent)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -9,7 +10,6 @@ set(CPACK_PACKAGE_VENDOR Orvane)
 set(CPACK_PACKAGE_CONTACT "${CORVENT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "competitive brick-breaker for one to four players")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "competitive brick-breaker for one to four players\n"
     "Steer the paddle with the mouse, keep the balls in play, clear the boards\n"
     "and catch the power-up capsules. Up to four players take turns on one\n"
     "computer, games are saved and resumed, and every board set keeps its\n"
@@ -35,11 +35,14 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/packaging/debian/prerm
     ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Installed as under /usr (the install rules then write /usr paths into the desktop entry,
-# the units and the manual pages); stripped, as Debian ships programs.
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installed under /usr (the install rules then write /usr paths into the desktop entry and
+# the units) into a staging DESTDIR; stripped, as Debian ships programs.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# The package ships the example units as real units too, so a host can enable them.
-set(CPACK_CUSTOM_INSTALL_VARIABLES "CORVENT_SYSTEMD_UNIT_DIR=/lib/systemd/system")
+# The package ships the example units as real units too, so a host can enable them, and
+# puts the programs where Debian keeps games and their servers, /usr/games.
+set(CPACK_CUSTOM_INSTALL_VARIABLES "CORVENT_SYSTEMD_UNIT_DIR=/lib/systemd/system"
+                                   "CORVENT_GAME_DIR=games")
 include(CPack)

@@ -3,6 +3,21 @@
 # packaging/CMakeLists.txt; CMAKE_INSTALL_PREFIX is the prefix of this install.
 get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 set(BINDIR "${prefix}/${CORVENT_BINDIR}")
+# Set by the package build: the programs move to the folder where Debian keeps games and
+# their servers (they were installed before this script runs; the game finds its data in
+# ../share/corvent from there too).
+if(CORVENT_GAME_DIR)
+  set(games "${prefix}/${CORVENT_GAME_DIR}")
+  file(MAKE_DIRECTORY "$ENV{DESTDIR}${games}")
+  foreach(program corvent corvent-room corvent-master corvent-autoplay)
+    file(RENAME "$ENV{DESTDIR}${BINDIR}/${program}" "$ENV{DESTDIR}${games}/${program}")
+  endforeach()
+  file(GLOB left "$ENV{DESTDIR}${BINDIR}/*")
+  if(NOT left)
+    file(REMOVE_RECURSE "$ENV{DESTDIR}${BINDIR}")
+  endif()
+  set(BINDIR "${games}")
+endif()
 set(DATADIR "${prefix}/${CORVENT_DATAROOTDIR}/corvent")
 set(DOCDIR "${prefix}/${CORVENT_DOCDIR}")
 set(APP_ID "${CORVENT_APP_ID}")

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
+build=$(realpath -m "${1:-$here/build}")
 "$here/scripts/install-deps.sh" --deb
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -38,7 +38,7 @@ dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
 
 step "lintian"
 # Errors fail the check; warnings and the rest are listed.
-lintian --info --no-tag-display-limit --fail-on error "$deb" | tee "$build/lintian.txt"
+lintian -I -E --pedantic --tag-display-limit 0 --fail-on error "$deb" | tee "$build/lintian.txt"
 
 step "Installing"
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >/dev/null
@@ -46,19 +46,20 @@ files=$(dpkg -L corvent)
 app_id=$(basename /usr/share/applications/*.Corvent.desktop .desktop)
 
 step "The installed programs"
-for program in corvent corvent-room corvent-master corvent-autoplay; do
-  [[ -x /usr/bin/$program ]] || fail "/usr/bin/$program is missing"
+for program in /usr/games/corvent /usr/games/corvent-room /usr/games/corvent-master \
+  /usr/games/corvent-autoplay; do
+  [[ -x $program ]] || fail "$program is missing"
 done
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 printf '0 move 320 240\n1300 screenshot menu.png\n+10 end\n' >"$home/menu.txt"
 (cd "$home" && HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-  /usr/bin/corvent --headless --script menu.txt)
+  /usr/games/corvent --headless --script menu.txt)
 [[ $(head -c 8 "$home/menu.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
   fail "the installed game wrote no main-menu screenshot"
 echo "main menu: $home/menu.png ($(stat -c %s "$home/menu.png") bytes)"
-/usr/bin/corvent-room --help | grep -q -- '--port' || fail "corvent-room --help"
-/usr/bin/corvent-master --help | grep -q -- '--db' || fail "corvent-master --help"
+/usr/games/corvent-room --help | grep -q -- '--port' || fail "corvent-room --help"
+/usr/games/corvent-master --help | grep -q -- '--db' || fail "corvent-master --help"
 man -w corvent corvent-room corvent-master corvent-autoplay 2>/dev/null || true
 desktop-file-validate "/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
@@ -67,7 +68,7 @@ step "The service units"
 for unit in corvent-room corvent-master; do
   file=/lib/systemd/system/$unit.service
   [[ -f $file ]] || fail "$file is missing"
-  grep -q "^ExecStart=/usr/bin/$unit " "$file" || fail "$file does not start /usr/bin/$unit"
+  grep -q "^ExecStart=/usr/games/$unit " "$file" || fail "$file does not start /usr/games/$unit"
   grep -q '^User=corvent$' "$file" || fail "$file names no service user"
   grep -q "^StateDirectory=$unit\$" "$file" || fail "$file has no state directory"
   if ls /etc/systemd/system/*.wants/"$unit.service" >/dev/null 2>&1; then
@@ -81,14 +82,14 @@ getent passwd corvent >/dev/null || fail "the service user corvent was not creat
 
 step "Removing and purging"
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q corvent >/dev/null
-[[ ! -e /usr/bin/corvent ]] || fail "/usr/bin/corvent is still there after remove"
+[[ ! -e /usr/games/corvent ]] || fail "/usr/games/corvent is still there after remove"
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q corvent >/dev/null
 if dpkg-query -W -f='${Status}' corvent 2>/dev/null | grep -qv 'not-installed'; then
   fail "corvent is not purged: $(dpkg-query -W -f='${Status}' corvent)"
 fi
 left=0
 while read -r path; do
-  if [[ -f $path || -L $path ]]; then
+  if [[ (-f $path || -L $path) && ! -d $path ]]; then
     echo "left behind: $path"
     left=1
   fi
