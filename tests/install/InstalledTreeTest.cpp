@@ -213,11 +213,18 @@ TEST_F(InstalledTree, TheMetadataIsValidAndItsScreenshotsAreInstalled) {
 }
 
 TEST_F(InstalledTree, TheGameRunsFromAReadOnlyTreeAndWritesOnlyToThePerUserFolders) {
-  // The main menu, the music turned off with F5 (a saved setting), a screenshot.
+  // The main menu, the music turned off with F5 (a saved setting), then a standard game
+  // started, played a little and left with Escape and "Yes" (a saved game).
   std::ofstream(home_ / "menu.txt") << "0 move 320 240\n"
                                        "1300 screenshot menu.png\n"
                                        "1400 key f5\n"
-                                       "1500 key escape\n"
+                                       "1500 click 320 167\n"
+                                       "3000 click 430 322\n"
+                                       "4600 click 320 300\n"
+                                       "+300 move 200 300\n"
+                                       "+300 move 400 300\n"
+                                       "+500 key escape\n"
+                                       "+300 key y\n"
                                        "+1500 end\n";
   ASSERT_EQ(RunCommand("chmod -R a-w " + Quote(prefix_)).status, 0);
   const auto before = Snapshot(prefix_);
@@ -234,13 +241,15 @@ TEST_F(InstalledTree, TheGameRunsFromAReadOnlyTreeAndWritesOnlyToThePerUserFolde
     for (int32_t x = 100; x < 540; ++x) drawn += menu.At(x, y) != 0;
   EXPECT_GT(drawn, 45000) << "the title and the menu buttons are drawn";
 
-  // Nothing beside the program or in the data changed; the settings and the log went to
-  // the per-user folders.
+  // Nothing beside the program or in the data changed; the settings, the log and the
+  // saved game went to the per-user folders.
   EXPECT_EQ(Snapshot(prefix_), before);
   EXPECT_NE(Read(home_ / "config" / "Orvane" / "Corvent" / "settings.reg")
                 .find("\"Music Off\"=dword:00000001"),
             std::string::npos);
-  EXPECT_TRUE(fs::is_regular_file(home_ / "data" / "Orvane" / "Corvent" / "log.txt"));
+  const fs::path userData = home_ / "data" / "Orvane" / "Corvent";
+  EXPECT_TRUE(fs::is_regular_file(userData / "log.txt"));
+  EXPECT_TRUE(fs::is_regular_file(userData / "Corvent.sav"));
 }
 
 // The options a text names: long options and the game's own "/net". In a manual page the
