@@ -51,6 +51,7 @@ float Smooth(float x) {
 
 // Coverage of one sample point by a shape (the samples do the anti-aliasing).
 bool Covers(const IconShape& s, float px, float py) {
+  if (px < s.x || py < s.y || px > s.x + s.w || py > s.y + s.h) return false;
   if (s.kind == IconShape::Kind::kCircle) {
     const float cx = s.x + s.w / 2, cy = s.y + s.h / 2;
     return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= s.radius * s.radius;
