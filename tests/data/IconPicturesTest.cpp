@@ -6,6 +6,7 @@
 #include <string>
 
 #include "IconPictures.h"
+#include "frontend/sdl/WindowIcon.h"
 
 namespace {
 
@@ -56,6 +57,20 @@ TEST(IconPictures, TheSvgHasOneElementAShapeAndEveryGradientItUses) {
   EXPECT_FALSE(used.empty());
   EXPECT_EQ(defined, used);
   EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
+}
+
+TEST(IconPictures, TheWindowIconCompiledIntoTheGameIsTheCurrentDesign) {
+  const ZGWindowIconPixels compiled = WindowIconPixels();
+  ASSERT_EQ(compiled.size, kWindowIconSize);
+  const Canvas drawn = DrawIcon(kWindowIconSize);
+  int differing = 0;
+  for (int y = 0; y < kWindowIconSize; ++y)
+    for (int x = 0; x < kWindowIconSize; ++x) {
+      const uint8_t* p = compiled.rgba + (y * kWindowIconSize + x) * 4;
+      const Rgba c = drawn.At(x, y);
+      differing += p[0] != c.r || p[1] != c.g || p[2] != c.b || p[3] != c.a;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

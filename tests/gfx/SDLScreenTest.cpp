@@ -5,7 +5,14 @@
 
 #include <cstdlib>
 
+#include "frontend/sdl/WindowIcon.h"
 #include "frontend/sdl/ZGSDLScreen2D.h"
+
+#if CORVENT_TESTS_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 namespace {
 
@@ -131,5 +138,41 @@ TEST_F(SDLScreenTest, OnlyDirtyPartsReachTheWindowScaledAsTheMouseMapsThem) {
   EXPECT_EQ(SurfaceColour(screen, 640, 1023).r, 0);
   EXPECT_EQ(SurfaceColour(screen, 640, 31).r, 0);
 }
+
+#if CORVENT_TESTS_HAVE_X11
+TEST_F(SDLScreenTest, TheWindowCarriesTheProgramsIcon) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(screen.GetWindow(), &info)) << SDL_GetError();
+  if (info.subsystem != SDL_SYSWM_X11) GTEST_SKIP() << "not an X11 window";
+  Display* display = info.info.x11.display;
+  const Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display, info.info.x11.window, iconAtom, 0, 1 << 20, False,
+                               XA_CARDINAL, &type, &format, &count, &remaining, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "the window has no icon";
+  // Width, height, then one 0xAARRGGBB value a pixel (held in longs).
+  const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+  const ZGWindowIconPixels icon = WindowIconPixels();
+  ASSERT_EQ(format, 32);
+  ASSERT_GE(count, 2u);
+  EXPECT_EQ(values[0], static_cast<unsigned long>(icon.size));
+  EXPECT_EQ(values[1], static_cast<unsigned long>(icon.size));
+  ASSERT_EQ(count, 2u + static_cast<unsigned long>(icon.size * icon.size));
+  int differing = 0;
+  for (int32_t i = 0; i < icon.size * icon.size; ++i) {
+    const uint8_t* p = icon.rgba + i * 4;
+    const unsigned long argb =
+        (unsigned long)p[3] << 24 | (unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2];
+    differing += (values[2 + i] & 0xFFFFFFFFul) != argb;
+  }
+  XFree(data);
+  EXPECT_EQ(differing, 0);
+}
+#endif
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "Style.h"
 #include "gfx/PngEncoder.h"
@@ -226,4 +227,34 @@ bool WriteIcons(const std::string& dir, const std::string& name, std::string& er
   }
   const std::string svg = IconSvg();
   return WriteFile(theme / "scalable" / "apps" / (name + ".svg"), svg.data(), svg.size(), error);
+}
+
+bool WriteWindowIconSource(const std::string& path, std::string& error) {
+  const Canvas icon = DrawIcon(kWindowIconSize);
+  std::string text = "// Written by corvent-data --window-icon: the window icon, " +
+                     std::to_string(kWindowIconSize) + " x " + std::to_string(kWindowIconSize) +
+                     " RGBA.\n"
+                     "#include \"frontend/sdl/WindowIcon.h\"\n\n"
+                     "namespace {\n"
+                     "const uint8_t kPixels[] = {\n";
+  int column = 0;
+  for (const Rgba& p : icon.Pixels()) {
+    for (uint8_t v : {p.r, p.g, p.b, p.a}) {
+      text += (column == 0 ? "    " : " ") + std::to_string(v) + ",";
+      if (++column == 16) {
+        text += "\n";
+        column = 0;
+      }
+    }
+  }
+  text +=
+      "};\n"
+      "}  // namespace\n\n"
+      "ZGWindowIconPixels WindowIconPixels() { return {" +
+      std::to_string(kWindowIconSize) + ", kPixels}; }\n";
+  // An unchanged source keeps its time, so the game is not rebuilt for nothing.
+  std::ifstream old(path, std::ios::binary);
+  const std::string current{std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()};
+  if (old && current == text) return true;
+  return WriteFile(path, text.data(), text.size(), error);
 }

@@ -34,3 +34,9 @@ std::string IconSvg();
 // Writes DIR/hicolor/<N>x<N>/apps/NAME.png for every size and
 // DIR/hicolor/scalable/apps/NAME.svg. False with a reason when a file cannot be written.
 bool WriteIcons(const std::string& dir, const std::string& name, std::string& error);
+
+// The size the window icon is compiled in at.
+constexpr int kWindowIconSize = 64;
+// Writes the C++ source that compiles the icon into the game's window (WindowIconPixels()
+// of the SDL front end). False with a reason when it cannot be written.
+bool WriteWindowIconSource(const std::string& path, std::string& error);

@@ -21,7 +21,9 @@ void Usage() {
                "  writes the board sets drawn by pattern into DIR (data/boards)\n"
                "       corvent-data --icons DIR [--icon-name NAME]\n"
                "  writes the program's icon into DIR/hicolor (NAME.png in every size and\n"
-               "  NAME.svg; NAME is corvent unless given)\n");
+               "  NAME.svg; NAME is corvent unless given)\n"
+               "       corvent-data --window-icon FILE\n"
+               "  writes the C++ source that compiles the icon into the game's window\n");
 }
 }  // namespace
 
@@ -29,6 +31,12 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--write-boards") == 0) {
     std::string error;
     if (WritePatternBoardSets(argv[2], error)) return 0;
+    std::fprintf(stderr, "corvent-data: %s\n", error.c_str());
+    return 1;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--window-icon") == 0) {
+    std::string error;
+    if (WriteWindowIconSource(argv[2], error)) return 0;
     std::fprintf(stderr, "corvent-data: %s\n", error.c_str());
     return 1;
   }

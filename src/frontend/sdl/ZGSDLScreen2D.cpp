@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/Log.h"
+#include "frontend/sdl/WindowIcon.h"
 #include "os/Priority.h"
 
 ZGSDLScreen2D::ZGSDLScreen2D(ZGGame* game) : ZGScreen2D(game) {}
@@ -75,10 +76,22 @@ bool ZGSDLScreen2D::OpenWindow(bool fullScreen) {
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
                              height_, flags);
   if (!window_) return false;
+  SetWindowIcon();
   SDL_SetWindowMinimumSize(window_, width_ / 4, height_ / 4);
   surface_ = nullptr;
   wholeWindowStale_ = true;
   return Surface() != nullptr;
+}
+
+void ZGSDLScreen2D::SetWindowIcon() {
+  const ZGWindowIconPixels icon = WindowIconPixels();
+  // SDL only reads the pixels (and copies them for the window).
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba), icon.size, icon.size, 32,
+                                         icon.size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 int ZGSDLScreen2D::Close() {

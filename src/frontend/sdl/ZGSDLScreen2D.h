@@ -57,6 +57,8 @@ class ZGSDLScreen2D : public ZGScreen2D {
 
  private:
   bool OpenWindow(bool fullScreen);
+  // Gives the window the program's icon (WindowIcon.h).
+  void SetWindowIcon();
   // The window's surface, with the pixel table and the scaling maps made for its format
   // and size; null when the window has none.
   SDL_Surface* Surface();
