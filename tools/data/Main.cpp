@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
   }
   if (argc >= 3 && std::strcmp(argv[1], "--icons") == 0) {
     std::string name = "corvent", error;
-    if (argc == 5 && std::strcmp(argv[3], "--icon-name") == 0 && argv[4][0] != '\0') {
+    // The name is a file name in the theme's folders, never a path.
+    if (argc == 5 && std::strcmp(argv[3], "--icon-name") == 0 && argv[4][0] != '\0' &&
+        argv[4][0] != '.' && !std::strchr(argv[4], '/')) {
       name = argv[4];
     } else if (argc != 3) {
       Usage();
