@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Runs the headless game with each screenshot script in a fresh home of its own, so the
 # pictures never depend on the settings or scores of whoever builds.
 # -DGAME=program -DDATA=data folder -DSCRIPTS=folder of *.txt -DOUT=folder of the pictures
