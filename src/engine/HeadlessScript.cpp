@@ -94,6 +94,55 @@ constexpr KeyName kKeyNames[] = {
     {"space", ' '},
 };
 
+struct PadName {
+  const char* name;
+  int index;
+};
+
+constexpr PadName kPadAxisNames[] = {
+    {"leftx", kPadAxisLeftX},
+    {"x", kPadAxisLeftX},
+    {"lefty", kPadAxisLeftY},
+    {"y", kPadAxisLeftY},
+    {"rightx", kPadAxisRightX},
+    {"righty", kPadAxisRightY},
+    {"lefttrigger", kPadAxisTriggerLeft},
+    {"righttrigger", kPadAxisTriggerRight},
+};
+
+constexpr PadName kPadButtonNames[] = {
+    {"a", kPadSouth},
+    {"south", kPadSouth},
+    {"b", kPadEast},
+    {"east", kPadEast},
+    {"x", kPadWest},
+    {"west", kPadWest},
+    {"y", kPadNorth},
+    {"north", kPadNorth},
+    {"back", kPadBack},
+    {"guide", kPadGuide},
+    {"start", kPadStart},
+    {"leftstick", kPadLeftStick},
+    {"rightstick", kPadRightStick},
+    {"leftshoulder", kPadLeftShoulder},
+    {"rightshoulder", kPadRightShoulder},
+    {"dpup", kPadDpadUp},
+    {"dpdown", kPadDpadDown},
+    {"dpleft", kPadDpadLeft},
+    {"dpright", kPadDpadRight},
+};
+
+template <size_t N>
+bool FindPadName(const PadName (&names)[N], const std::string& name, int& index) {
+  const std::string lower = Lower(name);
+  for (const PadName& entry : names)
+    if (lower == entry.name) {
+      index = entry.index;
+      return true;
+    }
+  return false;
+}
+
 class Parser {
  public:
   Parser(ZGHeadlessScript& out, std::string& error) : out_(out), error_(error) {}
@@ -130,6 +179,12 @@ class Parser {
       command.kind = Kind::kKey;
       const std::string name = NextWord(rest);
       if (!ScriptKeyCode(name, command.value)) return Fail("unknown key " + Quoted(name));
+    } else if (verb == "keydown" || verb == "keyup") {
+      command.kind = verb == "keydown" ? Kind::kKeyDown : Kind::kKeyUp;
+      const std::string name = NextWord(rest);
+      if (!ScriptKeyCode(name, command.value)) return Fail("unknown key " + Quoted(name));
+    } else if (verb == "pad") {
+      if (!Pad(rest, command)) return false;
     } else if (verb == "text") {
       command.kind = Kind::kText;
       command.text = std::string(TrimmedRest(rest));
@@ -167,6 +222,44 @@ class Parser {
     if (timeMs > kScriptMaxTimeMs) return Fail("time beyond one day");
     if (timeMs < lastTime_) return Fail("time goes backwards");
     lastTime_ = timeMs;
+    return true;
+  }
+
+  // "pad connect", "pad disconnect", "pad axis NAME VALUE", "pad button NAME down|up|press".
+  bool Pad(std::string_view& rest, ZGScriptCommand& command) {
+    using Kind = ZGScriptCommand::Kind;
+    const std::string what = Lower(NextWord(rest));
+    if (what == "connect") {
+      command.kind = Kind::kPadConnect;
+    } else if (what == "disconnect") {
+      command.kind = Kind::kPadDisconnect;
+    } else if (what == "axis") {
+      command.kind = Kind::kPadAxis;
+      const std::string name = NextWord(rest);
+      if (!ScriptPadAxis(name, command.x))
+        return Fail("unknown pad axis " + Quoted(name) +
+                    " (leftx, lefty, rightx, righty, lefttrigger, righttrigger)");
+      int64_t position = 0;
+      if (!ParseInt(NextWord(rest), -32768, 32767, position))
+        return Fail("expected an axis position from -32768 to 32767");
+      command.value = static_cast<int>(position);
+    } else if (what == "button") {
+      command.kind = Kind::kPadButton;
+      const std::string name = NextWord(rest);
+      if (!ScriptPadButton(name, command.x)) return Fail("unknown pad button " + Quoted(name));
+      const std::string move = Lower(NextWord(rest));
+      if (move == "down")
+        command.value = ZGScriptCommand::kPadDown;
+      else if (move == "up")
+        command.value = ZGScriptCommand::kPadUp;
+      else if (move == "press")
+        command.value = ZGScriptCommand::kPadPress;
+      else
+        return Fail("a pad button goes down, up or press");
+    } else {
+      return Fail(what.empty() ? "pad needs connect, disconnect, axis or button"
+                               : "unknown pad command " + Quoted(what));
+    }
     return true;
   }
 
@@ -215,6 +308,14 @@ bool ScriptKeyCode(const std::string& name, int& code) {
              ? static_cast<int32_t>(CharacterEventValue(static_cast<unsigned char>(n)))
              : static_cast<int>(n);
   return true;
+}
+
+bool ScriptPadAxis(const std::string& name, int& axis) {
+  return FindPadName(kPadAxisNames, name, axis);
+}
+
+bool ScriptPadButton(const std::string& name, int& button) {
+  return FindPadName(kPadButtonNames, name, button);
 }
 
 bool ParseHeadlessScript(const std::string& text, ZGHeadlessScript& out, std::string& error) {

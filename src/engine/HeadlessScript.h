@@ -12,15 +12,23 @@ struct ZGScriptCommand {
     kButtonUp,    // button
     kClick,       // x, y, button: move, down, up
     kWheel,       // value: notches, positive away from the player
-    kKey,         // value: engine key code or character code
+    kKey,         // value: engine key code or character code; pressed and released
     kText,        // text: one character event per byte
     kActivate,
     kDeactivate,
     kScreenshot,  // text: file name
     kQuit,        // the window's close request
     kEnd,         // end of the run
+
+    kKeyDown,        // value: as kKey; held until its kKeyUp
+    kKeyUp,          // value: as kKey
+    kPadConnect,     // a gamepad is plugged in
+    kPadDisconnect,  // the gamepad is pulled out
+    kPadAxis,        // x: ZGPadAxis, value: position -32768 to 32767
+    kPadButton,      // x: ZGPadButton, value: PadButtonMove
   };
   enum Button { kLeft = 1, kRight = 2, kMiddle = 3 };
+  enum PadButtonMove { kPadUp = 0, kPadDown = 1, kPadPress = 2 };
 
   int64_t timeMs = 0;
   Kind kind = Kind::kEnd;
@@ -53,3 +61,8 @@ bool LoadHeadlessScript(const std::string& path, ZGHeadlessScript& out, std::str
 // The engine key code for a key name of a script ("up", "f5", "enter", "a", "233" ...);
 // false when the name means nothing. Character bytes above 127 come out sign-extended.
 bool ScriptKeyCode(const std::string& name, int& code);
+
+// The pad axis / button of a script name, in the names of SDL's controller mappings
+// ("leftx", "righttrigger", "a", "dpleft" ...); false when the name means nothing.
+bool ScriptPadAxis(const std::string& name, int& axis);
+bool ScriptPadButton(const std::string& name, int& button);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/InputState.h"
 #include "engine/ZGGame.h"
 #include "gfx/Screenshot.h"
 #include "gfx/ZGScreen2D.h"
@@ -84,12 +85,41 @@ void ZGScriptPlayer::Input(const ZGScriptCommand& command, ZGGameEventQueue& que
                                              static_cast<int16_t>(command.value * kWheelNotch)))});
       break;
     case Kind::kKey:
+      // A key is pressed and let go, as a tap on the keyboard.
+      queue.push_back({kEventKey, static_cast<uint32_t>(command.value)});
+      ReleaseKey(command.value, queue);
+      break;
+    case Kind::kKeyDown:
       queue.push_back({kEventKey, static_cast<uint32_t>(command.value)});
       break;
-    case Kind::kText:
-      for (char c : command.text)
-        queue.push_back({kEventKey, CharacterEventValue(static_cast<unsigned char>(c))});
+    case Kind::kKeyUp:
+      ReleaseKey(command.value, queue);
       break;
+    case Kind::kText:
+      for (char c : command.text) {
+        const uint32_t value = CharacterEventValue(static_cast<unsigned char>(c));
+        queue.push_back({kEventKey, value});
+        ReleaseKey(static_cast<int32_t>(value), queue);
+      }
+      break;
+    case Kind::kPadConnect:
+      queue.push_back({kEventPad, PackPadEvent(kPadConnected)});
+      break;
+    case Kind::kPadDisconnect:
+      queue.push_back({kEventPad, PackPadEvent(kPadDisconnected)});
+      break;
+    case Kind::kPadAxis:
+      queue.push_back({kEventPad, PackPadEvent(kPadAxisMoved, static_cast<uint8_t>(command.x),
+                                               static_cast<int16_t>(command.value))});
+      break;
+    case Kind::kPadButton: {
+      const auto button = static_cast<uint8_t>(command.x);
+      if (command.value != ZGScriptCommand::kPadUp)
+        queue.push_back({kEventPad, PackPadEvent(kPadButtonDown, button)});
+      if (command.value != ZGScriptCommand::kPadDown)
+        queue.push_back({kEventPad, PackPadEvent(kPadButtonUp, button)});
+      break;
+    }
     case Kind::kActivate:
       queue.push_back({kEventActivated, 0});
       break;
@@ -105,6 +135,11 @@ void ZGScriptPlayer::Input(const ZGScriptCommand& command, ZGGameEventQueue& que
     case Kind::kEnd:
       break;
   }
+}
+
+void ZGScriptPlayer::ReleaseKey(int32_t code, ZGGameEventQueue& queue) {
+  // Only the keys the engine tracks as held report their release, as from the window.
+  if (ZGInputState::IsTrackedKey(code)) queue.push_back({kEventKeyUp, static_cast<uint32_t>(code)});
 }
 
 void ZGScriptPlayer::Screenshot(const ZGScriptCommand& command, ZGScreen2D* screen) {

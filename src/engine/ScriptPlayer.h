@@ -34,6 +34,7 @@ class ZGScriptPlayer {
  private:
   void Input(const ZGScriptCommand& command, ZGGameEventQueue& queue, ZGScreen2D* screen);
   void Screenshot(const ZGScriptCommand& command, ZGScreen2D* screen);
+  static void ReleaseKey(int32_t code, ZGGameEventQueue& queue);
 
   ZGHeadlessScript script_;
   ZGGame& game_;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/InputState.h"
 #include "engine/ZGGameEvent.h"
 #include "entity/ZGEntityServices.h"
 #include "util/ZGGeometry.h"
@@ -67,6 +68,8 @@ class ZGGame : public ZGFrameInput {
   bool IsLeftButtonHeld() const override { return leftButtonHeld_; }
   ZGPoint GetMousePosition() const override { return mouse_; }
   ZGEntityBase* GetCurrentEntityScene() const override;
+  // The keys and the gamepad as held now (for steering with them).
+  const ZGInputState& Input() const { return input_; }
 
  protected:
   struct MusicTrack {
@@ -91,4 +94,5 @@ class ZGGame : public ZGFrameInput {
 
   ZGPoint mouse_;
   bool leftButtonHeld_ = false;
+  ZGInputState input_;
 };

@@ -97,6 +97,8 @@ void CVGame::DoFrame(ZGGameEventQueue& queue) {
 
 void CVGame::HandleEvent(const ZGGameEvent& event) {
   ZGScreen2D* screen = Systems().screen;
+  // Held keys and the pad; a press during a page turn is swallowed, like a click.
+  input_.Apply(event, !transitionActive_);
   switch (event.type) {
     case kEventFrameTick:
       frameTime_ = static_cast<float>(event.value * 0.1);

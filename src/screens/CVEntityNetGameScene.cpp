@@ -97,6 +97,7 @@ void CVEntityNetGameScene::ClearTexts() {
 int CVEntityNetGameScene::Think(float elapsed) {
   if (OpenDialogCount() > 0) {
     SetCursorVisible(true);
+    if (steering_) steering_->Forget();  // presses meant for the dialog
     return ZGEntity2DScene::Think(elapsed);
   }
   SetCursorVisible(false);
@@ -123,6 +124,8 @@ int CVEntityNetGameScene::Think(float elapsed) {
       if (gameplay_ && gameplay_->NewGame(true)) {
         started_ = true;
         game->state = kPlaying;
+        steering_ = MakeSteeringFeed(Systems().game, Systems().settings);
+        if (steering_) steering_->Start(*gameplay_);
       } else if (engine_->LocalPlayer()) {
         // Nothing to play with (the set is not installed here): the game is called off.
         game->state = kEnding;
@@ -130,7 +133,13 @@ int CVEntityNetGameScene::Think(float elapsed) {
       }
     }
   } else if (state == kPlaying && gameplay_) {
-    const ZGPoint mouse = Services().MousePosition();
+    ZGPoint mouse = Services().MousePosition();
+    if (steering_) {
+      // Keys or a gamepad steer: their pointer and launch are the input the engine sees.
+      const CVSteeringOrders orders = steering_->Steer(*gameplay_, elapsed);
+      mouse = orders.pointer;
+      if (orders.launch) gameplay_->Click();
+    }
     gameplay_->SetMouse(mouse.x, mouse.y);
     const int result = gameplay_->Step(elapsed);
     // The step reports to the room engine, which may already have ended the game.

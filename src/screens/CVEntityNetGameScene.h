@@ -4,6 +4,7 @@
 
 #include "gameroom/ZGNetGameView.h"
 #include "gui/ZGEntity2DScene.h"
+#include "screens/SteeringFeed.h"
 
 class CVGameplayNet;
 class ZGLobbyCallback;
@@ -76,4 +77,6 @@ class CVEntityNetGameScene : public ZGEntity2DScene, public ZGNetGameView {
   ZGLobbyCallback* engine_ = nullptr;
   std::unique_ptr<CVGameplayNet> gameplay_;
   bool started_ = false;
+  // The keys or the gamepad, when they steer instead of the mouse (null: the mouse).
+  std::unique_ptr<CVSteeringFeed> steering_;
 };

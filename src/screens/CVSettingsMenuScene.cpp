@@ -16,6 +16,7 @@ CVEntitySettingsMenuSceneType::CVEntitySettingsMenuSceneType(ZGDefinitionBlock* 
   stereo = AddNamedElement("Stereo", block);
   display = AddNamedElement("Display", block);
   background = AddNamedElement("Background", block);
+  steering = AddNamedElement("Steering", block);
 }
 
 ZGEntityBase* CVEntitySettingsMenuSceneType::CreateEntity() {
@@ -42,7 +43,8 @@ int CVEntitySettingsMenuScene::Think(float elapsed) {
                                                         {t->sound, s->soundLevel},
                                                         {t->stereo, s->stereoReversed},
                                                         {t->display, s->fullScreen},
-                                                        {t->background, s->backgroundMode}};
+                                                        {t->background, s->backgroundMode},
+                                                        {t->steering, s->steering}};
     for (const auto& [toggle, value] : states)
       if (toggle && toggle->instance)
         toggle->instance->SetUInt(kPropToggleState, static_cast<uint32_t>(value));
@@ -111,6 +113,11 @@ int CVEntitySettingsMenuScene::MouseUp(ZGPoint point, int32_t button) {
   }
   if (ClickEntry(t->background, point)) {
     if (settings) settings->backgroundMode = StateOf(t->background);
+    return 1;
+  }
+  if (ClickEntry(t->steering, point)) {
+    // Mouse, keys or gamepad: the next game steers with it.
+    if (settings) settings->steering = StateOf(t->steering);
     return 1;
   }
   return 0;

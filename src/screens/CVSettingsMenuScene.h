@@ -2,7 +2,7 @@
 #include "gui/ZGEntity2DScene.h"
 #include "screens/CVMenuServices.h"
 
-// The settings menu's definition: two buttons and five toggles, by name.
+// The settings menu's definition: two buttons and six toggles, by name.
 class CVEntitySettingsMenuSceneType : public ZGEntity2DSceneType {
  public:
   CVEntitySettingsMenuSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry,
@@ -18,6 +18,7 @@ class CVEntitySettingsMenuSceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* stereo = nullptr;      // state = "Stereo Reversed"
   ZGSceneEntry* display = nullptr;     // state = "Full Screen"
   ZGSceneEntry* background = nullptr;  // state = "Background Mode", 0..2
+  ZGSceneEntry* steering = nullptr;    // state = "Steering": mouse, keys, gamepad
 
  private:
   CVMenuServices services_;

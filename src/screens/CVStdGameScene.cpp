@@ -69,6 +69,8 @@ CVEntityStdGameScene::CVEntityStdGameScene(ZGEntityBaseType* type) : ZGEntity2DS
     // in its place) is really under way, never before.
     DeleteSavedGame(w.SavedGamePath());
     gameplay_->Step(0.0f);
+    steering_ = MakeSteeringFeed(w.game, w.settings);
+    if (steering_) steering_->Start(*gameplay_);
   } else {
     LogF("*** The game could not start (board set %d, %zu players)",
          session.options.selectedBoardSet, session.players.size());
@@ -166,6 +168,7 @@ int CVEntityStdGameScene::Think(float elapsed) {
   if (OpenDialogCount() != 0) {
     if (screen) screen->ShowSystemCursor(true);
     HoldPointer(false);
+    if (steering_) steering_->Forget();  // presses meant for the dialog
     return ZGEntity2DScene::Think(elapsed);
   }
   const int32_t transition = SceneType() ? SceneType()->transType : -1;
@@ -178,7 +181,14 @@ int CVEntityStdGameScene::Think(float elapsed) {
   if (screen) screen->ShowSystemCursor(false);
   const bool inactive = w.game && w.game->IsInactive();
   if (inactive) gameplay_->SetPaused(true);
-  const ZGPoint mouse = Services().MousePosition();
+  ZGPoint mouse = Services().MousePosition();
+  if (steering_) {
+    // Keys or a gamepad steer: their pointer and launch are the input the engine sees.
+    const CVSteeringOrders orders = steering_->Steer(*gameplay_, elapsed);
+    mouse = orders.pointer;
+    if (orders.launch) gameplay_->Click();
+    if (orders.pause) pauseRequest_ = true;
+  }
   gameplay_->SetMouse(mouse.x, mouse.y);
   const int result = gameplay_->Step(elapsed);
   if (result == -1) {

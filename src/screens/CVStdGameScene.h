@@ -6,6 +6,7 @@
 
 #include "gui/ZGEntity2DScene.h"
 #include "screens/StdGameWiring.h"
+#include "screens/SteeringFeed.h"
 
 class CVGameplay;
 
@@ -68,4 +69,6 @@ class CVEntityStdGameScene : public ZGEntity2DScene {
   bool over_ = false;
   bool pauseRequest_ = false;
   float pauseTimer_ = 0.0f;
+  // The keys or the gamepad, when they steer instead of the mouse (null: the mouse).
+  std::unique_ptr<CVSteeringFeed> steering_;
 };

@@ -56,6 +56,7 @@ const Field kFields[] = {
     Text("Last Lobby Addr", &CVSettings::lastLobbyAddr),
     Int("Last Lobby Port", &CVSettings::lastLobbyPort, kDefaultLobbyPort, 1, 65535),
     Text("Web Page", &CVSettings::webPage),
+    Int("Steering", &CVSettings::steering, 0, 0, 2),
 };
 
 }  // namespace

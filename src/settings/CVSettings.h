@@ -51,6 +51,8 @@ struct CVSettings {
   std::string lastLobbyAddr = kDefaultLobbyAddress;  // "Last Lobby Addr"
   int32_t lastLobbyPort = kDefaultLobbyPort;         // "Last Lobby Port"
   std::string webPage = kDefaultWebPage;             // "Web Page"
+  // How the paddle is steered: 0 the mouse, 1 the keys, 2 a gamepad (CVSteeringMode).
+  int32_t steering = 0;  // "Steering" 0..2
 
   // Reads every stored value from the store's default key; a missing value keeps the
   // field, a value outside its range gives the field its default. 0 without a store.

@@ -61,7 +61,7 @@ const char* const kStoredNames[] = {
     "Player 3 Active", "Player 4 Active", "Player 1 Name",      "Player 2 Name",
     "Player 3 Name",   "Player 4 Name",   "LastBoardSet",       "Last Lobby ID",
     "Last Lobby Name", "Last Lobby Code", "Last Lobby Addr",    "Last Lobby Port",
-    "Web Page",
+    "Web Page",        "Steering",
 };
 
 }  // namespace

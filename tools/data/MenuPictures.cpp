@@ -175,7 +175,8 @@ const std::vector<std::pair<std::string, std::string>>& MenuValueLabels() {
       {"ValueNormal", "Normal"}, {"ValueReversed", "Reversed"},
       {"ValueWindow", "Window"}, {"ValueFullScreen", "Full Screen"},
       {"ValueFull", "Full"},     {"ValueDimmed", "Dimmed"},
-      {"ValueNone", "None"}};
+      {"ValueNone", "None"},     {"ValueMouse", "Mouse"},
+      {"ValueKeys", "Keys"},     {"ValueGamepad", "Gamepad"}};
   return labels;
 }
 

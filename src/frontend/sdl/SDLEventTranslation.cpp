@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/InputState.h"
 #include "engine/ZGGame.h"
 #include "frontend/sdl/ZGSDLScreen2D.h"
 #include "os/Windows1252.h"
@@ -45,6 +46,12 @@ int EngineKeyCode(SDL_Keycode key) {
   return -1;
 }
 
+int ReleasedKeyCode(SDL_Keycode key) {
+  // Space is typed as text; its release still matters (it launches the ball).
+  const int code = key == SDLK_SPACE ? ' ' : EngineKeyCode(key);
+  return code >= 0 && ZGInputState::IsTrackedKey(code) ? code : -1;
+}
+
 ZGSDLEventTranslator::ZGSDLEventTranslator(ZGGame& game, ZGSDLScreen2D& screen)
     : game_(game), screen_(screen), heldPointer_(screen.GetWidth(), screen.GetHeight()) {}
 
@@ -83,6 +90,7 @@ void ZGSDLEventTranslator::Translate(const SDL_Event& event, ZGGameEventQueue& q
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           queue.push_back({kEventActivated, 0});
+          gamepads_.Resync(queue);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           queue.push_back({kEventDeactivated, 0});
@@ -99,6 +107,11 @@ void ZGSDLEventTranslator::Translate(const SDL_Event& event, ZGGameEventQueue& q
       // Held keys repeat, as the game's text fields expect.
       const int code = EngineKeyCode(event.key.keysym.sym);
       if (code >= 0) queue.push_back({kEventKey, static_cast<uint32_t>(code)});
+      break;
+    }
+    case SDL_KEYUP: {
+      const int code = ReleasedKeyCode(event.key.keysym.sym);
+      if (code >= 0) queue.push_back({kEventKeyUp, static_cast<uint32_t>(code)});
       break;
     }
     case SDL_TEXTINPUT:
@@ -136,6 +149,7 @@ void ZGSDLEventTranslator::Translate(const SDL_Event& event, ZGGameEventQueue& q
       break;
     }
     default:
+      gamepads_.Translate(event, queue);
       break;
   }
 }
