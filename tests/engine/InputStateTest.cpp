@@ -1,6 +1,8 @@
 // The held keys and the gamepad as the frame loop keeps them.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "engine/InputState.h"
 
 namespace {
@@ -16,10 +18,12 @@ ZGGameEvent Pad(ZGPadAction action, uint8_t index = 0, int16_t position = 0) {
 }
 
 TEST(InputState, OnlyKeysThatReportTheirReleaseAreTracked) {
-  for (int32_t code : {kKeyLeft, kKeyRight, kKeyUp, kKeyF12, kKeyEscape, kKeyEnter, int32_t{' '}})
+  for (int32_t code : std::initializer_list<int32_t>{kKeyLeft, kKeyRight, kKeyUp, kKeyF12,
+                                                     kKeyEscape, kKeyEnter, ' '})
     EXPECT_TRUE(ZGInputState::IsTrackedKey(code)) << code;
   // Typed characters are text and never held; codes outside the table are nothing.
-  for (int32_t code : {int32_t{'a'}, int32_t{'P'}, -23, 0, 262 - 7, kKeyF12 + 1, 100000, -1})
+  for (int32_t code :
+       std::initializer_list<int32_t>{'a', 'P', -23, 0, 255, kKeyF12 + 1, 100000, -1})
     EXPECT_FALSE(ZGInputState::IsTrackedKey(code)) << code;
   ZGInputState input;
   input.Apply(Down('a'), true);

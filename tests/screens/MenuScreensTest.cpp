@@ -307,3 +307,33 @@ TEST(WebAddress, OnlyHttpAndHttpsWithoutBlanksAreOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuScreensTest, SteeringToggleShowsAndCyclesMouseKeysAndGamepad) {
+  auto* menu = Open<CVEntitySettingsMenuScene>("CVSettingsMenu", "settingsmenu");
+  ASSERT_NE(menu, nullptr);
+  auto* type = static_cast<CVEntitySettingsMenuSceneType*>(menu->GetType());
+  ASSERT_NE(type->steering, nullptr);
+  ASSERT_NE(type->steering->instance, nullptr);
+  auto shown = [&] {
+    uint32_t state = 99;
+    type->steering->instance->GetUInt(kPropToggleState, state);
+    return state;
+  };
+  EXPECT_EQ(settings_.steering, 0) << "the mouse is the default";
+  EXPECT_EQ(shown(), 0u);
+  settings_.steering = 2;
+  menu->Think(10.0f);
+  EXPECT_EQ(shown(), 2u);
+  // Gamepad wraps to Mouse, then Keys, then Gamepad again.
+  for (int32_t expected : {0, 1, 2}) {
+    Click(type->steering);
+    EXPECT_EQ(settings_.steering, expected);
+    EXPECT_EQ(shown(), static_cast<uint32_t>(expected));
+  }
+  EXPECT_EQ(store_.saves, 0) << "the toggle changes the record; Back saves it";
+  EXPECT_TRUE(sound_.log.empty());
+}
+
+}  // namespace
