@@ -138,7 +138,11 @@ TEST_F(SDLGamepadsTest, OnePadSteersAndTheNextTakesOverWhenItIsPulledOut) {
 
   PullOut(second);
   Pump();
-  EXPECT_EQ(Taken(), (std::vector<uint32_t>{PackPadEvent(kPadDisconnected)}));
+  // SDL may centre the axes of a pad as it goes; the last word is that it is gone.
+  events = Taken();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), PackPadEvent(kPadDisconnected));
+  EXPECT_FALSE(Has(events, PackPadEvent(kPadConnected)));
   EXPECT_EQ(pads_->ActivePad(), -1);
   EXPECT_EQ(pads_->OpenPads(), 0);
   // Nothing is left to resync; no crash on a pad that is gone.

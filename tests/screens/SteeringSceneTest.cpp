@@ -228,9 +228,10 @@ bool ClearBoard(CVEntityStdGameScene& scene, Steer steer, Launch launch, float l
       if (o.kind == kObjBall && !o.dead) ball = &o;
     int direction = 0;
     if (ball) {
-      // Aim a little to the side, so the ball goes up at an angle and does not only bounce
-      // straight up and down.
-      const float want = ball->IsHeld() ? 320.0f : ball->x - 12.0f;
+      // Meet the ball off the paddle's middle by an amount that changes now and then, so it
+      // leaves at different angles and reaches every brick.
+      const float offset = static_cast<float>(static_cast<int>(t / 1700.0f) % 5 - 2) * 11.0f;
+      const float want = ball->IsHeld() ? 320.0f : ball->x + offset;
       if (want < g.PaddleX() - 6.0f) direction = -1;
       if (want > g.PaddleX() + 6.0f) direction = 1;
       if (ball->IsHeld() && direction == 0 && t > 1500.0f) launch();
@@ -238,6 +239,9 @@ bool ClearBoard(CVEntityStdGameScene& scene, Steer steer, Launch launch, float l
     steer(direction);
     scene.Think(10.0f);
   }
+  CVGameplay& g = *scene.Gameplay();
+  ADD_FAILURE() << "not cleared: score " << g.Score() << ", paddles " << g.Paddles()
+                << ", game over " << scene.IsOver();
   return false;
 }
 
@@ -254,8 +258,10 @@ TEST_F(SteeringSceneTest, TheKeysAloneClearABoard) {
     input_game_.Key(' ', true);
     input_game_.Key(' ', false);
   };
+  const int32_t paddles = scene->Gameplay()->Paddles();
   EXPECT_TRUE(ClearBoard(*scene, steer, launch, 120000.0f));
   EXPECT_GT(scene->Gameplay()->Score(), 0u);
+  EXPECT_EQ(scene->Gameplay()->Paddles(), paddles) << "no ball was lost";
 }
 
 TEST_F(SteeringSceneTest, TheGamepadAloneClearsABoard) {
@@ -266,7 +272,9 @@ TEST_F(SteeringSceneTest, TheGamepadAloneClearsABoard) {
     input_game_.PadButton(kPadSouth, true);
     input_game_.PadButton(kPadSouth, false);
   };
+  const int32_t paddles = scene->Gameplay()->Paddles();
   EXPECT_TRUE(ClearBoard(*scene, steer, launch, 120000.0f));
+  EXPECT_EQ(scene->Gameplay()->Paddles(), paddles) << "no ball was lost";
 }
 
 }  // namespace
