@@ -51,6 +51,10 @@ void CVSteeringFeed::Forget() {
 
 CVSteeringOrders CVSteeringFeed::Steer(const CVGameplay& gameplay, float elapsed) {
   CVSteeringOrders orders;
+  if (!input_) {  // nothing to steer with: the paddle stays
+    orders.pointer = {static_cast<int32_t>(std::lround(gameplay.PaddleX())), kPointerRestY};
+    return orders;
+  }
   const Seen now = Now();
   CVSteeringInput in;
   const bool pad = mode_ == CVSteeringMode::kGamepad;

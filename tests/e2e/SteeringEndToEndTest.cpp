@@ -66,9 +66,6 @@ class SteeringEndToEnd : public ::testing::TestWithParam<SteeringRun> {
 };
 
 TEST_P(SteeringEndToEnd, ClearsTheFirstBoardWithoutTheMouse) {
-  if (Run("--help") != 0 || Read(dir_ / "out.txt").find("--seed") == std::string::npos)
-    GTEST_SKIP() << "this corvent cannot fix its seed, and the scripted game needs one";
-  fs::remove(dir_ / "out.txt");
   const SteeringRun& run = GetParam();
   ASSERT_EQ(Run(std::string("--headless --seed 7 --scene settingsmenu --script '") +
                 CORVENT_SOURCE_DIR "/tests/e2e/" + run.script + "'"),
