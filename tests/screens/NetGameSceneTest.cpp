@@ -4,6 +4,7 @@
 
 #include "../gui/GuiTestSupport.h"
 #include "base/Systems.h"
+#include "engine/ZGGame.h"
 #include "gameplay/BoardFixtures.h"
 #include "gameplay/CVGameState.h"
 #include "gameplay/CVGameplayNet.h"
@@ -12,6 +13,7 @@
 #include "screens/CVEntityNetGameHelp.h"
 #include "screens/CVEntityNetGameScene.h"
 #include "screens/ScreenPrototypes.h"
+#include "settings/CVSettings.h"
 
 namespace {
 
@@ -163,6 +165,53 @@ TEST_F(NetGameHelpTest, ShowPageFindsTheFileByNameInAnyCase) {
   help->ShowPage("RULES.HELP");
   EXPECT_NE(help->Files()[static_cast<size_t>(help->Current())].find("rules.help"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A game whose held keys the test sets, as the frame loop would.
+class KeyGame : public ZGGame {
+ public:
+  int StartGame() override { return 1; }
+  void DoFrame(ZGGameEventQueue&) override {}
+  void QueueScene(const std::string&, const std::string&, int32_t) override {}
+  void Key(int32_t code, bool down) {
+    input_.Apply({down ? kEventKey : kEventKeyUp, static_cast<uint32_t>(code)}, true);
+  }
+};
+
+TEST_F(NetGameScreen, TheKeysSteerAndLaunchWhenTheSettingsChooseThem) {
+  KeyGame game;
+  CVSettings settings;
+  settings.steering = 1;  // keys
+  Systems().game = &game;
+  Systems().settings = &settings;
+  struct Unpublish {
+    ~Unpublish() {
+      Systems().game = nullptr;
+      Systems().settings = nullptr;
+    }
+  } unpublish;
+  Start();
+  for (int frame = 0; frame < 12; ++frame) scene_->Think(500);
+  ASSERT_EQ(scene_->GameState(), 3);
+  CVGameplayNet& play = *scene_->Gameplay();
+  for (int frame = 0; frame < 5; ++frame) scene_->Think(10);
+  const float start = play.PaddleX();
+  game.Key(kKeyRight, true);
+  for (int frame = 0; frame < 20; ++frame) scene_->Think(10);
+  EXPECT_GT(play.PaddleX(), start + 20.0f);
+  game.Key(kKeyRight, false);
+  bool held = false;
+  for (const CVPlayObject& o : play.Objects()) held = held || (o.kind == kObjBall && o.IsHeld());
+  EXPECT_TRUE(held);
+  game.Key(' ', true);
+  scene_->Think(10);
+  held = false;
+  for (const CVPlayObject& o : play.Objects()) held = held || (o.kind == kObjBall && o.IsHeld());
+  EXPECT_FALSE(held) << "Space launched the ball";
 }
 
 }  // namespace
