@@ -45,6 +45,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The replay is named from where the user is, not from the data folder entered below.
+  std::string replayPath = options.replayPath;
+  if (!replayPath.empty()) {
+    std::error_code failed;
+    const std::filesystem::path path = std::filesystem::absolute(replayPath, failed);
+    if (!failed) replayPath = path.string();
+  }
+
   int dataExitCode = 0;
   const ZGDataFolderCheck data = EnterAndCheckDataFolder(argc, argv, dataExitCode);
   for (const std::string& problem : data.problems)
@@ -59,11 +67,12 @@ int main(int argc, char** argv) {
     }
     ZGHeadlessPlatform platform(std::move(run));
     const int code =
-        RunGame(platform, options.gameCommandLine, &data, options.sceneType, options.seed);
+        RunGame(platform, options.gameCommandLine, &data, options.sceneType, options.seed,
+                replayPath);
     return platform.Failures() ? 1 : code;
   }
   ZGSDLPlatform platform(std::move(run));
-  const int code =
-      RunGame(platform, options.gameCommandLine, &data, options.sceneType, options.seed);
+  const int code = RunGame(platform, options.gameCommandLine, &data, options.sceneType,
+                           options.seed, replayPath);
   return platform.Failures() ? 1 : code;
 }

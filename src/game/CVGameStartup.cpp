@@ -1,4 +1,6 @@
 // Start-up and shut-down of the game object.
+#include <algorithm>
+
 #include "base/Log.h"
 #include "base/Systems.h"
 #include "entity/ZGEntityRegistry.h"
@@ -128,6 +130,9 @@ void CVGame::ReadConfig() {
   if (config.FindKey("HighPriorityClass") && config.GetInt(value)) {
     if (ZGScreen2D* screen = Systems().screen) screen->SetHighPriority(value != 0);
   }
+  // How many replays the replays folder keeps (high-score replays come on top).
+  if (config.FindKey("ReplaysKept") && config.GetInt(value))
+    state_.replaysKept = std::clamp(value, 1, 10000);
   Trace("StartGame - Loaded config.cfg");
 }
 

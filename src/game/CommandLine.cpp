@@ -32,7 +32,8 @@ ZGCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.headless = true;
     } else if (arg == "--real-time") {
       result.realTime = true;
-    } else if (arg == "--script" || arg == "--quit-after" || arg == "--data" || arg == "--scene") {
+    } else if (arg == "--script" || arg == "--quit-after" || arg == "--data" || arg == "--scene" ||
+               arg == "--replay") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         result.error = arg + " needs a value";
         return result;
@@ -44,6 +45,8 @@ ZGCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         result.sceneType = value;
       } else if (arg == "--data") {
         result.dataFolder = value;
+      } else if (arg == "--replay") {
+        result.replayPath = value;
       } else {
         long ms = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
@@ -90,6 +93,7 @@ std::string UsageText() {
          "  --data DIR         the folder of the game's data (default: beside the program)\n"
          "  --seed N           start the game's random generator from N (0 to 4294967295),\n"
          "                     so a script plays the same game every time\n"
+         "  --replay FILE      play the replay FILE (P pause, 2/4 faster, 1 normal, Esc quit)\n"
          "  --version          print the version and end\n"
          "  --help             print this text and end\n";
 }

@@ -18,6 +18,7 @@ struct ZGCommandLine {
   // "--seed N": the game's random generator starts from N, so a scripted run plays the
   // same game every time; unset: seeded from the clock.
   std::optional<uint32_t> seed;
+  std::string replayPath;  // "--replay FILE": play this replay, then end
   std::string gameCommandLine;
   std::string error;  // set when the arguments make no sense
 };

@@ -154,7 +154,8 @@ struct SystemSet {
 }  // namespace
 
 int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFolderCheck* data,
-            const std::string& firstScene, std::optional<uint32_t> seed) {
+            const std::string& firstScene, std::optional<uint32_t> seed,
+            const std::string& replayPath) {
   Trace("\r\n\r\n------ Starting Diagnostic ------");
   Trace("WinMain - Starting Program");
   ZGClock* previousClock = &CurrentClock();
@@ -185,6 +186,10 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
     Trace("WinMain - Started Timer");
     if (IsNetLobbyCommandLine(commandLine)) systems.game->QueueScene("CVNetLobby", "CVNetLobby", 0);
     if (!firstScene.empty()) systems.game->QueueSceneOfType(firstScene);
+    if (!replayPath.empty()) {
+      systems.game->State().replayToWatch = replayPath;
+      systems.game->QueueScene("CVReplay", "replay", 0);
+    }
 
     std::unique_ptr<ZGEventSource> events =
         platform.CreateEventSource(*systems.game, *systems.screen);

@@ -16,6 +16,7 @@
 // is shown why and the run ends with exit code 1 before the game starts.
 int RunGame(ZGPlatform& platform, const std::string& commandLine,
             const ZGDataFolderCheck* data = nullptr, const std::string& firstScene = "",
-            std::optional<uint32_t> seed = std::nullopt);
+            std::optional<uint32_t> seed = std::nullopt, const std::string& replayPath = "");
 // `firstScene` names the type of a scene to show instead of the main menu (empty: none).
 // `seed`, when given, replaces the clock as the seed of the game's random generator.
+// `replayPath` names a replay to play instead (the game ends after it).

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "gameplay/CVBoardSetList.h"
 #include "gameplay/CVGameSession.h"
 #include "gameplay/ZGHighScore.h"
@@ -13,4 +15,10 @@ struct CVGameState {
   CVBoardSetList boardSets;
   ZGHighScores highScores;
   ZGRandom random;
+  // Replays: how many are kept ("ReplaysKept" in config.cfg), and the one the replay
+  // screen plays next with the scene it goes back to (empty: the game ends after it).
+  int32_t replaysKept = 50;
+  std::string replayToWatch;
+  std::string replayReturnClass;
+  std::string replayReturnType;
 };

@@ -26,6 +26,7 @@ CVGameplay::CVGameplay(CVGameSession& session, CVBoardSetList& sets, ZGRandom& r
       profile_(DifficultyProfile(session.options.difficulty)) {
   waves_.fill(-1);
   drawRandom_.Seed(0x5EED);
+  pointerConfined_ = devices.pointer != nullptr;
 }
 
 CVGameplay::~CVGameplay() {
@@ -268,17 +269,18 @@ void CVGameplay::AdvanceClock(float milliseconds) {
 // paddle follows the mouse all the way to the walls.
 void CVGameplay::ConfinePointer() {
   ZGScreen2D* screen = devices_.pointer;
-  if (!screen) return;
+  if (!screen && !pointerConfined_) return;
   if (paused_) {
-    screen->ShowSystemCursor(true);
+    if (screen) screen->ShowSystemCursor(true);
     return;
   }
-  screen->ShowSystemCursor(false);
+  if (screen) screen->ShowSystemCursor(false);
+  if (!pointerConfined_) return;
   const int32_t margin = static_cast<int32_t>(paddleHalfWidth_ + 18.0f);
   if (mouseX_ < margin || mouseX_ > kScreenW - margin || std::abs(mouseY_ - 240) > margin) {
     mouseX_ = std::clamp(mouseX_, margin, std::max(margin, kScreenW - margin));
     mouseY_ = 240;
-    screen->SetCursorPos(ZGPoint{mouseX_, mouseY_});
+    if (screen) screen->SetCursorPos(ZGPoint{mouseX_, mouseY_});
   }
 }
 

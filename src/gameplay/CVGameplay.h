@@ -171,6 +171,15 @@ class CVGameplay {
   void Click() { clickPending_ = true; }
   void SetPaused(bool paused) { paused_ = paused; }
   bool IsPaused() const { return paused_; }
+  // The input as the next Update will see it (what a replay records).
+  int32_t MouseX() const { return mouseX_; }
+  int32_t MouseY() const { return mouseY_; }
+  bool IsClickPending() const { return clickPending_; }
+  // Whether the mouse position is kept inside the paddle's range before it moves the
+  // paddle; on by default when the engine has a pointer to hold. A replay of a game played
+  // with one plays with it on and no pointer.
+  void SetPointerConfined(bool confined) { pointerConfined_ = confined; }
+  bool IsPointerConfined() const { return pointerConfined_; }
 
   // --- Texts for the scene ---
   std::string ScoreText() const;
@@ -389,6 +398,7 @@ class CVGameplay {
   bool blitz_ = false, catch_ = false, laser_ = false, dropPending_ = false, dropActive_ = false;
   bool clickPending_ = false, resourcesLoaded_ = false, effectsSettled_ = true;
   bool network_ = false, ticking_ = false;
+  bool pointerConfined_ = false;
   float fireStart_ = 0, laserStart_ = 0, catchStart_ = 0, blitzStart_ = 0, dropStart_ = 0;
   float deathTime_ = 0;
   int32_t savedBallSize_ = -1;

@@ -8,6 +8,7 @@
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVGameState.h"
 #include "gameplay/CVStdHighScore.h"
+#include "gameplay/ReplayStore.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntity2DGUIFont.h"
 #include "gui/ZGEntityDialogBox.h"
@@ -41,6 +42,7 @@ CVEntityHighScoreSceneType::CVEntityHighScoreSceneType(ZGDefinitionBlock* block,
     random[row] = AddNamedElement(Numbered("Random", i + 1), block);
     repeat[row] = AddNamedElement(Numbered("Repeat", i + 1), block);
     timeLimit[row] = AddNamedElement(Numbered("TimeLimit", i + 1), block);
+    watch[row] = AddNamedElement(Numbered("Watch", i + 1), block);
   }
   for (int p = 0; p < kPacks; ++p)
     packButtons[static_cast<size_t>(p)] =
@@ -193,7 +195,11 @@ int CVEntityHighScoreScene::Think(float elapsed) {
     ShowMessageBox(unsavedReport_, kSaveFailedId, kButtonsOK);
     unsavedReport_.clear();
   }
-  if (OpenDialogCount() == 0) ShowRows();
+  if (OpenDialogCount() == 0) {
+    ShowRows();
+    FindReplays();
+    ShowWatchButtons();
+  }
   return ZGEntityHighScoreScene::Think(elapsed);
 }
 
@@ -224,6 +230,13 @@ int CVEntityHighScoreScene::MouseUp(ZGPoint point, int32_t button) {
     return 1;
   }
   if (locked) return 0;
+  for (int row = 0; row < CVEntityHighScoreSceneType::kRows; ++row) {
+    if (!replays_[static_cast<size_t>(row)].empty() &&
+        ClickEntry(t->watch[static_cast<size_t>(row)], point)) {
+      Watch(row);
+      return 1;
+    }
+  }
   for (int p = 0; p < CVEntityHighScoreSceneType::kPacks; ++p)
     if (ClickEntry(t->packButtons[static_cast<size_t>(p)], point)) {
       ChoosePack(p);
@@ -317,4 +330,57 @@ void CVEntityHighScoreScene::QueueMenu() {
   CVEntityHighScoreSceneType* t = ScoreType();
   if (t && t->Wiring().game)
     t->Wiring().game->QueueScene("CVStdGameMenu", "stdgamemenu", t->transType);
+}
+
+std::string CVEntityHighScoreScene::ReplayOfRow(int row) const {
+  if (row < 0 || row >= CVEntityHighScoreSceneType::kRows) return {};
+  return replays_[static_cast<size_t>(row)];
+}
+
+void CVEntityHighScoreScene::FindReplays() {
+  ZGHighScores* scores = HighScores();
+  std::string shown = tableTitle_;
+  for (size_t i = 0; scores && i < scores->table.Size(); ++i) {
+    const auto* e = dynamic_cast<const CVStdHighScore*>(&scores->table.At(i));
+    if (!e) continue;
+    shown += '\n' + std::to_string(e->score) + ' ' + std::to_string(e->boardsReached) + ' ' +
+             std::to_string(e->difficulty) + ' ' + std::to_string(e->timeLimit) + ' ' +
+             std::to_string(e->randomBoards) + ' ' + std::to_string(e->repeatBoards);
+  }
+  if (shown == replaysOf_) return;
+  replaysOf_ = shown;
+  replays_.fill({});
+  if (!scores || !scores->store) return;
+  const CVReplayStore store(scores->store->GetUserDataFolder("Replays"),
+                            scores->store->GetCommonDataFolder(""));
+  std::vector<std::string> taken;
+  for (size_t i = 0; i < scores->table.Size() && i < replays_.size(); ++i)
+    replays_[i] = store.ReplayFor(tableTitle_, scores->table.At(i), &taken);
+}
+
+void CVEntityHighScoreScene::ShowWatchButtons() {
+  CVEntityHighScoreSceneType* t = ScoreType();
+  if (!t) return;
+  for (size_t row = 0; row < replays_.size(); ++row) {
+    ZGEntity2DGUIElement* button = t->watch[row] ? t->watch[row]->instance.get() : nullptr;
+    if (!button) continue;
+    const bool show = !replays_[row].empty();
+    if (show != button->IsVisible()) {
+      button->SetVisible(show);
+      button->Invalidate();
+    }
+  }
+}
+
+void CVEntityHighScoreScene::Watch(int row) {
+  CVEntityHighScoreSceneType* t = ScoreType();
+  CVGameState* state = t ? t->Wiring().state : nullptr;
+  if (!state || !t->Wiring().game) return;
+  state->replayToWatch = replays_[static_cast<size_t>(row)];
+  state->replayReturnClass = "CVHighScore";
+  state->replayReturnType = "highscores";
+  // The table shown is the one the screen opens with again after the replay.
+  const int index = FindBoardSetByTitle(state->boardSets, tableTitle_);
+  if (index >= 0) state->session.options.selectedBoardSet = index;
+  t->Wiring().game->QueueScene("CVReplay", "replay", t->transType);
 }

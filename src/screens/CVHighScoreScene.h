@@ -24,6 +24,8 @@ class CVEntityHighScoreSceneType : public ZGEntityHighScoreSceneType {
   std::array<ZGSceneEntry*, kRows> random{};
   std::array<ZGSceneEntry*, kRows> repeat{};
   std::array<ZGSceneEntry*, kRows> timeLimit{};
+  // "Watch%d": the button that plays the row's replay, shown when it has one.
+  std::array<ZGSceneEntry*, kRows> watch{};
   std::array<ZGSceneEntry*, kPacks> packButtons{};
   ZGSceneEntry* boardPacksBig = nullptr;
   ZGSceneEntry* boardList = nullptr;
@@ -65,6 +67,8 @@ class CVEntityHighScoreScene : public ZGEntityHighScoreScene {
   bool IsBrowsingLocked() const;
   // Where the table of `title` is kept.
   std::string ScoreFilePath(const std::string& title) const;
+  // The replay of row `row` (0 to 9), empty when it has none.
+  std::string ReplayOfRow(int row) const;
 
  private:
   CVEntityHighScoreSceneType* ScoreType() const;
@@ -78,9 +82,15 @@ class CVEntityHighScoreScene : public ZGEntityHighScoreScene {
   void SetText(ZGSceneEntry* entry, const std::string& text);
   void Leave();
   void QueueMenu();
+  // Finds the replays of the rows shown when the table changed.
+  void FindReplays();
+  void ShowWatchButtons();
+  void Watch(int row);
 
   int32_t currentPack_ = 0;
   std::string tableTitle_;
-  bool entrySaveFailed_ = false;  // the last completed entry could not be written
-  std::string unsavedReport_;     // the message about it, shown at the next frame
+  bool entrySaveFailed_ = false;            // the last completed entry could not be written
+  std::string unsavedReport_;               // the message about it, shown at the next frame
+  std::array<std::string, CVEntityHighScoreSceneType::kRows> replays_;  // the replay of each row, empty for none
+  std::string replaysOf_;                   // what the table held when they were found
 };

@@ -1,6 +1,8 @@
 #include "screens/CVSettingsMenuScene.h"
 
+#include "base/Systems.h"
 #include "engine/ZGGame.h"
+#include "gameplay/CVGameState.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "settings/CVSettings.h"
 #include "sound/ZGSoundManager.h"
@@ -17,6 +19,8 @@ CVEntitySettingsMenuSceneType::CVEntitySettingsMenuSceneType(ZGDefinitionBlock* 
   display = AddNamedElement("Display", block);
   background = AddNamedElement("Background", block);
   steering = AddNamedElement("Steering", block);
+  replaysKept = AddNamedElement("ReplaysKept", block);
+  state = Systems().gameState;
 }
 
 ZGEntityBase* CVEntitySettingsMenuSceneType::CreateEntity() {
@@ -48,6 +52,15 @@ int CVEntitySettingsMenuScene::Think(float elapsed) {
     for (const auto& [toggle, value] : states)
       if (toggle && toggle->instance)
         toggle->instance->SetUInt(kPropToggleState, static_cast<uint32_t>(value));
+  }
+  // The replays limit is a start-up option ("ReplaysKept" in config.cfg): shown, not changed.
+  if (t && t->replaysKept && t->replaysKept->instance) {
+    const std::string text =
+        "Replays kept: " + std::to_string(t->state ? t->state->replaysKept : 50) +
+        "  (ReplaysKept in config.cfg)";
+    std::string shown;
+    t->replaysKept->instance->GetString(kPropGetText, shown);
+    if (shown != text) t->replaysKept->instance->SetString(kPropText, text);
   }
   return ZGEntity2DScene::Think(elapsed);
 }

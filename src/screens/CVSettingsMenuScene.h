@@ -2,6 +2,8 @@
 #include "gui/ZGEntity2DScene.h"
 #include "screens/CVMenuServices.h"
 
+struct CVGameState;
+
 // The settings menu's definition: two buttons and six toggles, by name.
 class CVEntitySettingsMenuSceneType : public ZGEntity2DSceneType {
  public:
@@ -19,6 +21,9 @@ class CVEntitySettingsMenuSceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* display = nullptr;     // state = "Full Screen"
   ZGSceneEntry* background = nullptr;  // state = "Background Mode", 0..2
   ZGSceneEntry* steering = nullptr;    // state = "Steering": mouse, keys, gamepad
+  ZGSceneEntry* replaysKept = nullptr;  // text: how many replays are kept (config.cfg)
+  // The game's state, for the replays limit (the systems record's when the type is made).
+  const CVGameState* state = nullptr;
 
  private:
   CVMenuServices services_;

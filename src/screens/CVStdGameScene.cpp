@@ -9,6 +9,7 @@
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
+#include "screens/PlayTexts.h"
 
 namespace {
 
@@ -59,12 +60,20 @@ CVEntityStdGameScene::CVEntityStdGameScene(ZGEntityBaseType* type) : ZGEntity2DS
   devices.media = w.media;
   devices.pointer = w.screen;
   devices.highScores = &w.state->highScores;
-  gameplay_ =
-      std::make_unique<CVGameplay>(w.state->session, w.state->boardSets, w.state->random, devices);
   CVGameSession& session = w.state->session;
+  // --- Replay: seed the play and start recording ---
+  recording_ = std::make_unique<CVStdGameRecording>(w);
+  const uint32_t seed = recording_->DrawSeed();
+  playRandom_.Seed(seed);
+  recording_->Begin(session.resumeRequested, seed, devices.pointer != nullptr);
+  // --- end replay ---
+  gameplay_ =
+      std::make_unique<CVGameplay>(w.state->session, w.state->boardSets, playRandom_, devices);
   started_ = session.resumeRequested ? gameplay_->ResumeGame() : gameplay_->NewGame(false);
   session.resumeRequested = false;
   if (started_) {
+    recording_->Started();
+    recording_->Frame(*gameplay_, 0.0f);
     // A saved game can be resumed once: it goes as soon as the game it held (or a new one
     // in its place) is really under way, never before.
     DeleteSavedGame(w.SavedGamePath());
@@ -79,6 +88,7 @@ CVEntityStdGameScene::CVEntityStdGameScene(ZGEntityBaseType* type) : ZGEntity2DS
 
 CVEntityStdGameScene::~CVEntityStdGameScene() {
   HoldPointer(false);
+  if (recording_ && gameplay_ && started_) recording_->Abandon(*gameplay_);
   if (gameplay_) gameplay_->EndGame();
 }
 
@@ -97,44 +107,7 @@ void CVEntityStdGameScene::HoldPointer(bool hold) {
 }
 
 std::string CVEntityStdGameScene::TextFor(size_t index) const {
-  if (!gameplay_) return {};
-  const CVGameplay& g = *gameplay_;
-  const bool boardPhase = g.IsBoardFinished() && !g.IsSetFinished();
-  const bool setPhase = g.IsBoardFinished() && g.IsSetFinished();
-  switch (index) {
-    case 0:
-      return g.ScoreText();
-    case 1:
-      return g.MessageLine1();
-    case 2:
-      return g.MessageLine2();
-    case 3:
-      return g.BoardText();
-    case 4:
-      return g.SparePaddlesText();
-    case 5:
-      return g.PlayerText();
-    case 6:
-      return g.TimeText();
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-      return g.BoardBonusLines()[index - 7];
-    case 12:
-      return boardPhase ? g.ContinuePrompt() : std::string();
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-      return g.SetBonusLines()[index - 13];
-    case 18:
-      return setPhase ? g.ContinuePrompt() : std::string();
-    default:
-      return {};
-  }
+  return gameplay_ ? PlayTextFor(*gameplay_, index) : std::string();
 }
 
 void CVEntityStdGameScene::ShowTexts() {
@@ -190,8 +163,10 @@ int CVEntityStdGameScene::Think(float elapsed) {
     if (orders.pause) pauseRequest_ = true;
   }
   gameplay_->SetMouse(mouse.x, mouse.y);
+  if (recording_) recording_->Frame(*gameplay_, elapsed);  // the input the step sees
   const int result = gameplay_->Step(elapsed);
   if (result == -1) {
+    if (recording_) recording_->GameOver(*gameplay_);
     GameOver();
     return 1;
   }
@@ -310,6 +285,7 @@ int CVEntityStdGameScene::KeyPress(int32_t key) {
 bool CVEntityStdGameScene::QuitWithSave() {
   const CVStdGameWiring& w = Wiring();
   CVGameplay& g = *gameplay_;
+  if (recording_) recording_->Quit(g);  // the replay ends with the last step played
   const bool setFinished = g.IsSetFinished();
   if (g.IsBoardFinished()) g.LeaveBonusPhase();
   g.SaveCurrentPlayer();
@@ -324,6 +300,7 @@ bool CVEntityStdGameScene::QuitWithSave() {
       LogF("*** The game could not be saved to %s", w.SavedGamePath().c_str());
       return false;
     }
+    if (!setFinished && recording_) recording_->KeepWithSavedGame();
   }
   return true;
 }

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "gui/ZGEntity2DScene.h"
+#include "screens/StdGameRecording.h"
 #include "screens/StdGameWiring.h"
 #include "screens/SteeringFeed.h"
+#include "util/Random.h"
 
 class CVGameplay;
 
@@ -47,6 +49,8 @@ class CVEntityStdGameScene : public ZGEntity2DScene {
   float PauseTimer() const { return pauseTimer_; }
   // The text each of the 19 elements shows now, in the order of the type's keys.
   std::string TextFor(size_t index) const;
+  // The replay of this game (null when the scene has no game state).
+  const CVStdGameRecording* Recording() const { return recording_.get(); }
 
  private:
   CVEntityStdGameSceneType* GameType() const;
@@ -64,6 +68,10 @@ class CVEntityStdGameScene : public ZGEntity2DScene {
   void HoldPointer(bool hold);
   void DrawTextBands() const;
 
+  // The play draws its chances from a generator of its own, seeded from the game's at the
+  // start, so the replay knows the seed.
+  ZGRandom playRandom_;
+  std::unique_ptr<CVStdGameRecording> recording_;
   std::unique_ptr<CVGameplay> gameplay_;
   bool started_ = false;
   bool over_ = false;

@@ -7,4 +7,5 @@ void RegisterScreenPrototypes(ZGEntityRegistry& registry) {
   RegisterLobbyScreens(registry);
   RegisterNetGameScreens(registry);
   RegisterRoomFinderScreens(registry);
+  RegisterReplayScreens(registry);
 }

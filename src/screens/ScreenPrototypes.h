@@ -13,3 +13,4 @@ void RegisterScoreScreens(ZGEntityRegistry& registry);       // high scores and 
 void RegisterLobbyScreens(ZGEntityRegistry& registry);       // network lobby and its dialogs
 void RegisterNetGameScreens(ZGEntityRegistry& registry);     // network game and its help
 void RegisterRoomFinderScreens(ZGEntityRegistry& registry);  // room chooser, finder and editor
+void RegisterReplayScreens(ZGEntityRegistry& registry);      // watching a replay

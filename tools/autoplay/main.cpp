@@ -4,10 +4,12 @@
 //   corvent-autoplay [OPTIONS] [--root DIR] SETFILE
 //   corvent-autoplay --write-fixtures DIR
 //   corvent-autoplay --check-boards --data DIR ...  (see ClearCheck.h)
+//   corvent-autoplay --replay FILE --verify [--data DIR]
 // OPTIONS: --seed N --frame-ms F --difficulty D --random --max-minutes M
 //          --screenshot FILE --screenshot-frame N (with --data)
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "CVAutoplay.h"
 #include "CVAutoplayData.h"
 #include "CVAutoplayFixtures.h"
+#include "CVAutoplayReplay.h"
 #include "ClearCheck.h"
 #include "gameplay/CVBoardFiles.h"
 #include "gameplay/CVBoardSet.h"
@@ -26,6 +29,7 @@ void PrintUsage(FILE* out) {
                "usage: corvent-autoplay [OPTIONS] --data DIR --set TITLE\n"
                "       corvent-autoplay [OPTIONS] [--root DIR] SETFILE\n"
                "       corvent-autoplay --write-fixtures DIR\n"
+               "       corvent-autoplay --replay FILE --verify [--data DIR]\n"
                "       corvent-autoplay --check-boards --data DIR [--set TITLE]... [--shard K/N]\n"
                "                        [--seeds 1,2,3] [--difficulty D] [--board-minutes M]\n"
                "       corvent-autoplay --help\n"
@@ -54,6 +58,8 @@ struct Arguments {
   bool haveTitle = false;
   std::string screenshot;
   int64_t screenshotFrame = 0;
+  std::string replay;
+  bool verify = false;
 };
 
 // A whole-number argument; false for anything else.
@@ -89,6 +95,38 @@ int PlayFromData(const Arguments& args) {
     if (!shotWritten) return Fail("cannot write " + args.screenshot);
   }
   return 0;
+}
+
+// The game's data folder beside the program (the build's "data", or an installed
+// "share/corvent"), else "data".
+std::string DefaultDataFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path dir = exe.parent_path();
+    for (const std::filesystem::path& candidate :
+         {dir / ".." / ".." / "data", dir / "data", dir / ".." / "share" / "corvent"}) {
+      if (std::filesystem::is_directory(candidate, ec)) return candidate.string();
+    }
+  }
+  return "data";
+}
+
+// Plays a replay headless and compares its final hash: exit 0 when it matches, 1 when it
+// differs, 3 when the replay is refused.
+int VerifyReplayMain(const std::string& path, std::string dataFolder) {
+  if (dataFolder.empty()) dataFolder = DefaultDataFolder();
+  CVAutoplayData data;
+  std::string error;
+  if (!data.Mount(dataFolder, error)) return Fail(error);
+  std::string message;
+  const CVReplayVerdict verdict = VerifyReplayFile(data, path, message);
+  if (!verdict.check.ok()) {
+    std::fprintf(stderr, "corvent-autoplay: %s\n", message.c_str());
+    return 3;
+  }
+  std::printf("%s\n", message.c_str());
+  return verdict.matches ? 0 : 1;
 }
 
 int PlayFromFile(const Arguments& args) {
@@ -135,6 +173,10 @@ int main(int argc, char** argv) {
     else if (arg == "--screenshot-frame" && hasValue && ParseInt(argv[i + 1], 1, n)) {
       args.screenshotFrame = n;
       ++i;
+    } else if (arg == "--replay" && hasValue) {
+      args.replay = argv[++i];
+    } else if (arg == "--verify") {
+      args.verify = true;
     } else if (arg == "--random")
       args.options.randomBoards = true;
     else if (!arg.empty() && arg[0] != '-' && args.file.empty())
@@ -143,6 +185,10 @@ int main(int argc, char** argv) {
       return Usage();
   }
   if (!(args.options.frameMs > 0)) return Usage();
+  if (!args.replay.empty() || args.verify) {
+    if (args.replay.empty() || !args.verify || args.haveTitle || !args.file.empty()) return Usage();
+    return VerifyReplayMain(args.replay, args.data);
+  }
   if (!args.data.empty() || args.haveTitle) {
     if (args.data.empty() || !args.haveTitle || !args.file.empty()) return Usage();
     if (args.screenshot.empty() != (args.screenshotFrame == 0)) return Usage();

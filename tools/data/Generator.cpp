@@ -9,6 +9,7 @@
 #include "GuiPictures.h"
 #include "MenuPictures.h"
 #include "NetGamePictures.h"
+#include "ReplayPictures.h"
 #include "ScorePictures.h"
 #include "LobbyPictures.h"
 #include "Sprites.h"
@@ -94,6 +95,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   AddLobbyPictures(content);
   AddRoomFinderPictures(content.guiPictures, content.fonts);
   AddStandardGamePictures(content.fonts, content.guiPictures, content.imageLists);
+  AddReplayPictures(content);  // the high-score table's "Watch" button
   content.songs = MakeSongs();
   return content;
 }

@@ -1,0 +1,53 @@
+// Replays: the reader with every check (size, magic, version, checksum, segments, frames),
+// the board-set checks, then a few hundred frames played over whatever passed them.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gameplay/BoardSetFormat.h"
+#include "gameplay/ReplayFormat.h"
+#include "gameplay/ReplayPlayer.h"
+
+namespace {
+
+// The set the seed corpus was recorded on.
+CVBoardSetList& Sets() {
+  static CVBoardSetList sets = [] {
+    CVBoardSetList list;
+    auto set = std::make_unique<CVBoardSet>();
+    set->version = 7;
+    set->geometry = GeometryForVersion(7);
+    set->title = "Practice Yard";
+    for (int b = 0; b < 3; ++b) {
+      CVBoard board;
+      board.columns = 37;
+      board.rows = 20;
+      board.cells.assign(37 * 20, 0);
+      for (int c = 4; c < 30; c += 3) board.At(c, 12 + b) = 1 + (c % 4);
+      set->boards.push_back(board);
+    }
+    set->ClassifyBrickImages(
+        {"red", "explo", "invin", "almostinvin", "multi", "multi", "hidden", "zapped"});
+    list.push_back(std::move(set));
+    return list;
+  }();
+  return sets;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> bytes(data, data + size);
+  CVReplay replay;
+  if (!DecodeReplay(bytes, replay).ok()) return 0;
+  // What was read writes back into a replay that reads again.
+  CVReplay again;
+  if (!DecodeReplay(EncodeReplay(replay), again).ok() || again.FrameCount() != replay.FrameCount())
+    __builtin_trap();
+  CVReplayPlayer player(replay, Sets());
+  CVReplayCheck check;
+  if (!player.Start(check)) return 0;
+  for (int i = 0; i < 600 && player.StepFrame(); ++i) {
+  }
+  return 0;
+}

@@ -1,0 +1,186 @@
+#include "gameplay/ReplayStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "files/AtomicFile.h"
+#include "util/ReadFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxIndexBytes = 1u << 20;
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool SafeText(const std::string& s) {
+  return s.find_first_of("\t\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+CVReplayStore::CVReplayStore(std::string folder, std::string scoreFolder, int32_t keep)
+    : folder_(std::move(folder)),
+      scoreFolder_(std::move(scoreFolder)),
+      keep_(std::clamp(keep, 1, kMaxKeep)) {}
+
+std::string CVReplayStore::PartialPath(const std::string& savedGamePath) {
+  std::string path = savedGamePath;
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
+  return path + kExtension;
+}
+
+std::string CVReplayStore::NewFileName(std::time_t now) const {
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+  for (int n = 0; n < 1000; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s-%02d%s", stamp, n, kExtension);
+    std::error_code ec;
+    if (!fs::exists(folder_ + name, ec)) return name;
+  }
+  return std::string(stamp) + "-999" + kExtension;
+}
+
+std::vector<std::string> CVReplayStore::Files() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(folder_.empty() ? fs::path(".") : fs::path(folder_), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (EndsWith(name, kExtension) && it->is_regular_file(typeError)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<CVReplayStore::Link_> CVReplayStore::ReadIndex() const {
+  std::vector<Link_> links;
+  std::error_code ec;
+  const auto size = fs::file_size(folder_ + kIndexName, ec);
+  std::string text;
+  if (ec || size > kMaxIndexBytes || !ReadWholeFile(folder_ + kIndexName, text)) return links;
+  std::istringstream lines(text);
+  std::string line;
+  while (links.size() < kMaxIndexLines && std::getline(lines, line)) {
+    std::vector<std::string> f;
+    std::string field;
+    std::istringstream parts(line);
+    while (std::getline(parts, field, '\t')) f.push_back(field);
+    if (f.size() != 8) continue;
+    Link_ l;
+    l.file = f[0];
+    if (l.file.find('/') != std::string::npos || !EndsWith(l.file, kExtension)) continue;
+    try {
+      l.score = static_cast<uint32_t>(std::stoul(f[1]));
+      l.boards = std::stoi(f[2]);
+      l.difficulty = std::stoi(f[3]);
+      l.timeLimit = std::stoi(f[4]);
+      l.random = std::stoi(f[5]);
+      l.repeat = std::stoi(f[6]);
+    } catch (...) {
+      continue;
+    }
+    l.title = f[7];
+    links.push_back(std::move(l));
+  }
+  return links;
+}
+
+bool CVReplayStore::WriteIndex(const std::vector<Link_>& links) const {
+  std::string text;
+  for (const Link_& l : links) {
+    text += l.file + '\t' + std::to_string(l.score) + '\t' + std::to_string(l.boards) + '\t' +
+            std::to_string(l.difficulty) + '\t' + std::to_string(l.timeLimit) + '\t' +
+            std::to_string(l.random) + '\t' + std::to_string(l.repeat) + '\t' + l.title + '\n';
+  }
+  return WriteFileAtomically(folder_ + kIndexName, text, 0644);
+}
+
+bool CVReplayStore::Matches(const Link_& l, const std::string& title, const ZGHighScore& entry) {
+  const auto* e = dynamic_cast<const CVStdHighScore*>(&entry);
+  return e && l.title == title && l.score == e->score && l.boards == e->boardsReached &&
+         l.difficulty == e->difficulty && l.timeLimit == e->timeLimit &&
+         l.random == e->randomBoards && l.repeat == e->repeatBoards;
+}
+
+bool CVReplayStore::StillInTable(const Link_& l) const {
+  ZGHighScoreTable table;
+  CVStdHighScore prototype;
+  table.Load(scoreFolder_ + ScoreFileBaseName(l.title), prototype);
+  for (size_t i = 0; i < table.Size(); ++i) {
+    if (Matches(l, l.title, table.At(i))) return true;
+  }
+  return false;
+}
+
+bool CVReplayStore::Link(const std::string& fileName, const CVStdHighScore& entry) {
+  if (!SafeText(entry.boardSetTitle) || entry.boardSetTitle.empty()) return false;
+  std::vector<Link_> links = ReadIndex();
+  Link_ l;
+  l.file = fileName;
+  l.title = entry.boardSetTitle;
+  l.score = entry.score;
+  l.boards = entry.boardsReached;
+  l.difficulty = entry.difficulty;
+  l.timeLimit = entry.timeLimit;
+  l.random = entry.randomBoards;
+  l.repeat = entry.repeatBoards;
+  links.erase(std::remove_if(links.begin(), links.end(),
+                             [&](const Link_& o) { return o.file == fileName; }),
+              links.end());
+  links.push_back(l);
+  return WriteIndex(links);
+}
+
+std::string CVReplayStore::ReplayFor(const std::string& title, const ZGHighScore& entry,
+                                     std::vector<std::string>* taken) const {
+  const std::vector<Link_> links = ReadIndex();
+  // The newest first: of equal entries the later game is the one entered below.
+  for (auto it = links.rbegin(); it != links.rend(); ++it) {
+    if (!Matches(*it, title, entry)) continue;
+    if (taken && std::find(taken->begin(), taken->end(), it->file) != taken->end()) continue;
+    std::error_code ec;
+    if (!fs::is_regular_file(folder_ + it->file, ec)) continue;
+    if (taken) taken->push_back(it->file);
+    return folder_ + it->file;
+  }
+  return {};
+}
+
+void CVReplayStore::Prune(const std::string& keepName) {
+  std::vector<Link_> links = ReadIndex();
+  std::vector<Link_> kept;
+  std::vector<std::string> files = Files();
+  for (const Link_& l : links) {
+    const bool present = std::find(files.begin(), files.end(), l.file) != files.end();
+    if (present && StillInTable(l)) kept.push_back(l);
+  }
+  if (kept.size() != links.size()) WriteIndex(kept);
+  std::vector<std::string> loose;
+  for (const std::string& f : files) {
+    if (f == keepName) continue;
+    const bool linked =
+        std::any_of(kept.begin(), kept.end(), [&](const Link_& l) { return l.file == f; });
+    if (!linked) loose.push_back(f);
+  }
+  // The kept name takes one of the places.
+  const size_t room = static_cast<size_t>(keep_) - (keepName.empty() ? 0 : 1);
+  for (size_t i = 0; loose.size() - i > room; ++i) std::remove((folder_ + loose[i]).c_str());
+}
+
+bool CVReplayStore::Save(const CVReplay& replay) {
+  if (replay.fileName.empty() || replay.fileName.find('/') != std::string::npos) return false;
+  Prune(replay.fileName);
+  return WriteFileAtomically(folder_ + replay.fileName, EncodeReplay(replay), 0644);
+}
