@@ -10,7 +10,7 @@
 
 namespace {
 
-// The set the seed corpus was recorded on.
+// The set every replay is played on.
 CVBoardSetList& Sets() {
   static CVBoardSetList sets = [] {
     CVBoardSetList list;
@@ -44,6 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CVReplay again;
   if (!DecodeReplay(EncodeReplay(replay), again).ok() || again.FrameCount() != replay.FrameCount())
     __builtin_trap();
+  // Whatever set it names, play it on the fuzzer's own, so every replay that reads gets
+  // played (a resumed part still needs a saved game of that set).
+  for (CVReplaySegment& s : replay.segments) {
+    s.setTitle = Sets()[0]->title;
+    s.setFingerprint = BoardSetFingerprint(*Sets()[0]);
+  }
   CVReplayPlayer player(replay, Sets());
   CVReplayCheck check;
   if (!player.Start(check)) return 0;

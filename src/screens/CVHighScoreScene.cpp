@@ -77,6 +77,9 @@ CVEntityHighScoreScene::CVEntityHighScoreScene(ZGEntityBaseType* type)
       scores->table.Load(ScoreFilePath(tableTitle_), prototype);
     }
   }
+  // The Watch buttons are right from the first frame.
+  FindReplays();
+  ShowWatchButtons();
 }
 
 CVEntityHighScoreSceneType* CVEntityHighScoreScene::ScoreType() const {

@@ -72,6 +72,16 @@ class ReplayEndToEnd : public ::testing::Test {
       for (int32_t x = r.left; x < r.right; ++x) n += a.At(x, y) != b.At(x, y);
     return n;
   }
+  // Pixels of a rectangle brighter than the table's dark panel (text, borders).
+  static int Bright(const ZGScreenshot& shot, ZGRect r) {
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const uint16_t p = shot.At(x, y);
+        n += ((p >> 10) & 31) + ((p >> 5) & 31) + (p & 31) > 45;
+      }
+    return n;
+  }
   fs::path UserFolder() const { return dir_ / "Orvane" / "Corvent"; }
   std::vector<fs::path> Replays() const {
     std::vector<fs::path> out;
@@ -89,7 +99,10 @@ class ReplayEndToEnd : public ::testing::Test {
     EXPECT_EQ(Replays().size(), 1u);
     EXPECT_TRUE(fs::exists(UserFolder() / "Corvent.cvr"));
     EXPECT_EQ(Game("--scene stdgamemenu", "standard_game_resume.txt"), 0) << Output();
-    EXPECT_FALSE(fs::exists(UserFolder() / "Corvent.cvr"));
+    // Saved again: the replay beside the new saved game holds both parts.
+    CVReplay kept;
+    EXPECT_TRUE(ReadReplayFile((UserFolder() / "Corvent.cvr").string(), kept).ok());
+    EXPECT_EQ(kept.segments.size(), 2u);
     const std::vector<fs::path> replays = Replays();
     EXPECT_EQ(replays.size(), 1u) << "the resumed game goes on in the same replay";
     return replays.empty() ? fs::path() : replays[0];
@@ -158,24 +171,19 @@ TEST_F(ReplayEndToEnd, TheHighScoreTableOffersWatchOnTheEntrysRow) {
   ASSERT_TRUE(table.Save((UserFolder() / ScoreFileBaseName(title)).string()));
   CVReplayStore store((UserFolder() / "Replays").string() + "/", UserFolder().string() + "/");
   ASSERT_TRUE(store.Link(replay.filename().string(), entry));
-  ASSERT_EQ(Game("--scene highscores", "replay_highscores.txt"), 0) << Output();
+  ASSERT_EQ(Game("--scene stdgamemenu", "replay_highscores.txt"), 0) << Output();
   const ZGScreenshot table1 = Shot("table-watch.png");
   const ZGScreenshot watching = Shot("table-replay.png");
   const ZGScreenshot again = Shot("table-again.png");
-  // The Watch button shows on row 1 only; the click played the replay; Escape came back.
-  const ZGRect row1{576, 620, 224, 238};
-  const ZGRect row2{576, 620, 239, 253};
+  // The Watch button shows on row 1 only; the click played the replay; Escape came back
+  // to the same table.
+  const ZGRect row1{584, 624, 224, 238};
+  const ZGRect row2{584, 624, 239, 253};
+  EXPECT_GT(Bright(table1, row1), 60) << "no Watch button on the entry's row";
+  EXPECT_LT(Bright(table1, row2), 5) << "a Watch button on a row without a replay";
   EXPECT_GT(Differing(table1, watching, {0, 640, 0, 480}), 10000);
-  EXPECT_EQ(Differing(table1, again, row1), 0);
-  int lit = 0, lit2 = 0;
-  for (int32_t y = row1.top; y < row1.bottom; ++y)
-    for (int32_t x = row1.left; x < row1.right; ++x) {
-      lit += table1.At(x, y) != table1.At(20, y);
-      lit2 += table1.At(x, y + 15) != table1.At(20, y + 15);
-    }
-  EXPECT_GT(lit, 100) << "no Watch button on the entry's row";
-  EXPECT_LT(lit2, 10) << "a Watch button on a row without a replay";
-  (void)row2;
+  EXPECT_EQ(Differing(table1, again, {40, 580, 220, 380}), 0);
+  EXPECT_GT(Bright(again, row1), 60);
 }
 
 }  // namespace

@@ -6,8 +6,14 @@ void AddReplayPictures(GameContent& content) {
   const FontAsset* font = nullptr;
   for (const FontAsset& f : content.fonts)
     if (f.type == "SmallFont") font = &f;
-  const char* looks[] = {"_Main", "_Down", "_Hover", "_Off"};
-  for (int look = 0; look < 4; ++look)
-    content.guiPictures[std::string("common/gui/Replay/Watch") + looks[look] + ".bmp"] =
-        GuiButton(font, "Watch", look, 44, 14);
+  constexpr int kWidth = 40, kHeight = 14;
+  const std::string dir = "common/gui/Replay/";
+  content.guiPictures[dir + "Watch_Main.bmp"] = GuiButton(font, "Watch", 0, kWidth, kHeight);
+  content.guiPictures[dir + "Watch_Down.bmp"] = GuiButton(font, "Watch", 1, kWidth, kHeight);
+  content.guiPictures[dir + "Watch_Off.bmp"] = GuiButton(font, "Watch", 3, kWidth, kHeight);
+  // The hover look is whole (the normal look with the gold ring over it): the button is
+  // small enough to be drawn in one piece.
+  Canvas hover = GuiButton(font, "Watch", 0, kWidth, kHeight);
+  hover.Draw(GuiButton(font, "Watch", 2, kWidth, kHeight), 0, 0);
+  content.guiPictures[dir + "Watch_Hover.bmp"] = hover;
 }
