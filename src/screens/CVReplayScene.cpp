@@ -174,6 +174,9 @@ int CVEntityReplayScene::Draw() {
   if (player_ && player_->Gameplay()) {
     player_->Gameplay()->Draw();
     DrawOverlay();
+  } else if (ZGScreen2D* screen = Wiring().screen) {
+    // Nothing to play: the night-blue of the menus behind the box that says why.
+    screen->FillRect({0, 640, 0, 480}, ZGColor::FromRGBA(11, 16, 36, 255));
   }
   return ZGEntity2DScene::Draw();
 }
