@@ -154,13 +154,15 @@ bool DecodeReplayFrames(const std::vector<uint8_t>& bytes, uint64_t frames,
         }
       }
       if (mask & kFieldX) {
-        if (!GetVarint(bytes, pos, v)) return false;
+        if (!GetVarint(bytes, pos, v) || v > static_cast<uint64_t>(4 * kMaxCoordinate))
+          return false;
         const int64_t x = prev.mouseX + UnZigZag(v);
         if (x < -kMaxCoordinate || x > kMaxCoordinate) return false;
         in.mouseX = static_cast<int32_t>(x);
       }
       if (mask & kFieldY) {
-        if (!GetVarint(bytes, pos, v)) return false;
+        if (!GetVarint(bytes, pos, v) || v > static_cast<uint64_t>(4 * kMaxCoordinate))
+          return false;
         const int64_t y = prev.mouseY + UnZigZag(v);
         if (y < -kMaxCoordinate || y > kMaxCoordinate) return false;
         in.mouseY = static_cast<int32_t>(y);
