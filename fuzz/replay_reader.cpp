@@ -34,11 +34,26 @@ CVBoardSetList& Sets() {
   return sets;
 }
 
+// The same bytes with the checksum at the end made right (FNV-1a over the rest), so the
+// mutations reach the segments and the frames instead of stopping at the checksum.
+std::vector<uint8_t> WithChecksum(std::vector<uint8_t> bytes) {
+  if (bytes.size() < 4) return bytes;
+  uint32_t h = 0x811c9dc5u;
+  for (size_t i = 0; i < bytes.size() - 4; ++i) {
+    h ^= bytes[i];
+    h *= 0x01000193u;
+  }
+  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(h >> (8 * i));
+  return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> bytes(data, data + size);
+  std::vector<uint8_t> bytes(data, data + size);
   CVReplay replay;
+  // Half the inputs as they are (the checksum refuses most), half with it made right.
+  if (size > 0 && (data[size - 1] & 1)) bytes = WithChecksum(std::move(bytes));
   if (!DecodeReplay(bytes, replay).ok()) return 0;
   // What was read writes back into a replay that reads again.
   CVReplay again;
