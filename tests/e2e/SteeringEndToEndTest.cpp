@@ -25,6 +25,7 @@ struct SteeringRun {
   const char* name;
   const char* script;
   const char* setting;  // what the settings file holds afterwards
+  const char* seed;     // the seed the script was written for
 };
 
 class SteeringEndToEnd : public ::testing::TestWithParam<SteeringRun> {
@@ -67,7 +68,7 @@ class SteeringEndToEnd : public ::testing::TestWithParam<SteeringRun> {
 
 TEST_P(SteeringEndToEnd, ClearsTheFirstBoardWithoutTheMouse) {
   const SteeringRun& run = GetParam();
-  ASSERT_EQ(Run(std::string("--headless --seed 7 --scene settingsmenu --script '") +
+  ASSERT_EQ(Run(std::string("--headless --seed ") + run.seed + " --scene settingsmenu --script '" +
                 CORVENT_SOURCE_DIR "/tests/e2e/" + run.script + "'"),
             0)
       << Read(dir_ / "out.txt");
@@ -100,8 +101,8 @@ TEST_P(SteeringEndToEnd, ClearsTheFirstBoardWithoutTheMouse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steering, SteeringEndToEnd,
-    ::testing::Values(SteeringRun{"keys", "steer-keys.txt", "\"Steering\"=dword:00000001"},
-                      SteeringRun{"pad", "steer-pad.txt", "\"Steering\"=dword:00000002"}),
+    ::testing::Values(SteeringRun{"keys", "steer-keys.txt", "\"Steering\"=dword:00000001", "7"},
+                      SteeringRun{"pad", "steer-pad.txt", "\"Steering\"=dword:00000002", "8"}),
     [](const ::testing::TestParamInfo<SteeringRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
