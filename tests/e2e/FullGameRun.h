@@ -27,8 +27,13 @@ struct FullGameRun {
 
   // Writes `dir`/full.txt; false (with `output` saying why) when that failed.
   bool Write(const std::filesystem::path& dir) {
+    // The writer plays the game in-process: it gets its own empty settings and data folders, so
+    // it neither reads the user's settings nor leaves replays, scores or saved games behind.
+    const std::filesystem::path home = dir / "writer-home";
+    std::filesystem::create_directories(home);
     const std::string command =
-        "'" CORVENT_BINARY_DIR
+        "XDG_CONFIG_HOME='" + home.string() + "' XDG_DATA_HOME='" + home.string() +
+        "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR
         "/tools/autoplay/corvent-autoplay-script' --data '" CORVENT_BINARY_DIR "/data' --seed " +
         std::to_string(kSeed) +
         " --menu '" CORVENT_SOURCE_DIR
