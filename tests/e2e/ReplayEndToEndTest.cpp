@@ -177,12 +177,12 @@ TEST_F(ReplayEndToEnd, TheHighScoreTableOffersWatchOnTheEntrysRow) {
   const ZGScreenshot again = Shot("table-again.png");
   // The Watch button shows on row 1 only; the click played the replay; Escape came back
   // to the same table.
-  const ZGRect row1{584, 624, 224, 238};
-  const ZGRect row2{584, 624, 239, 253};
+  const ZGRect row1{572, 620, 224, 238};
+  const ZGRect row2{572, 620, 239, 253};
   EXPECT_GT(Bright(table1, row1), 60) << "no Watch button on the entry's row";
   EXPECT_LT(Bright(table1, row2), 5) << "a Watch button on a row without a replay";
   EXPECT_GT(Differing(table1, watching, {0, 640, 0, 480}), 10000);
-  EXPECT_EQ(Differing(table1, again, {40, 580, 220, 380}), 0);
+  EXPECT_EQ(Differing(table1, again, {40, 570, 220, 380}), 0);
   EXPECT_GT(Bright(again, row1), 60);
 }
 

@@ -6,7 +6,7 @@ void AddReplayPictures(GameContent& content) {
   const FontAsset* font = nullptr;
   for (const FontAsset& f : content.fonts)
     if (f.type == "SmallFont") font = &f;
-  constexpr int kWidth = 40, kHeight = 14;
+  constexpr int kWidth = 48, kHeight = 14;
   const std::string dir = "common/gui/Replay/";
   content.guiPictures[dir + "Watch_Main.bmp"] = GuiButton(font, "Watch", 0, kWidth, kHeight);
   content.guiPictures[dir + "Watch_Down.bmp"] = GuiButton(font, "Watch", 1, kWidth, kHeight);
