@@ -78,21 +78,14 @@ class SceneHost : public ZGGame {
   std::vector<std::string> queued;
 };
 
-// The pointer: where the test puts it, or under the lowest falling ball of the game it is
-// given (a player's hand following the ball).
+// The pointer: where the test puts it, or, while a game is played, where the autoplay
+// paddle would go (a player's hand following the ball).
 class PlayerInput : public ZGFrameInput {
  public:
-  ZGPoint GetMousePosition() const override {
-    if (!game) return mouse;
-    const CVPlayObject* low = nullptr;
-    for (const CVPlayObject& o : game->Objects())
-      if (o.kind == kObjBall && !o.dead && (!low || o.y > low->y)) low = &o;
-    return {low ? static_cast<int32_t>(low->x) : 320, 400};
-  }
+  ZGPoint GetMousePosition() const override { return mouse; }
   bool IsLeftButtonHeld() const override { return false; }
   ZGEntityBase* GetCurrentEntityScene() const override { return nullptr; }
   ZGPoint mouse{320, 240};
-  CVGameplay* game = nullptr;
 };
 
 // One copy of the game: the shipped definitions in a registry of its own whose screens
@@ -171,9 +164,28 @@ class PlayerScreens {
       EXPECT_NE(next, nullptr);
       // Made before the old one goes, as the frame loop does.
       if (next) scene = std::move(next);
-      input.game = NetGame() ? NetGame()->Gameplay() : nullptr;
     }
     if (!scene) return;
+    // A network game in play: the hand follows the ball and clicks to launch it.
+    CVGameplayNet* game = NetGame() ? NetGame()->Gameplay() : nullptr;
+    if (game && NetGame()->GameState() == 3 && scene->OpenDialogCount() == 0) {
+      const int64_t frame = frames_++;
+      bool held = false;
+      const CVPlayObject* ball = nullptr;
+      for (const CVPlayObject& o : game->Objects()) {
+        if (o.dead || o.kind != kObjBall) continue;
+        if (o.IsHeld())
+          held = true;
+        else if (o.vy > 0 && (!ball || o.y > ball->y))
+          ball = &o;
+      }
+      // Off the ball's middle by a changing amount, so it does not bounce in one track.
+      const float offset =
+          static_cast<float>((frame / 150) % 5 - 2) * game->PaddleHalfWidth() * 0.5f;
+      if (ball) input.mouse = {static_cast<int32_t>(ball->x + offset), 400};
+      if ((held || game->IsBoardFinished()) && frame % 20 == 0)
+        scene->MouseUp(input.mouse, kMouseButtonLeft);
+    }
     scene->Think(ms);
     if (draw) scene->Draw();
   }
@@ -238,6 +250,7 @@ class PlayerScreens {
   CountingSoundManager sound_;
   ZGResourceCache cache_{&screen_, &files_, &sound_};
   std::unique_ptr<ZGEntityRegistry> registry_;
+  int64_t frames_ = 0;
 };
 
 // A room with Alice and Bob logged in on two clients, each copy showing its lobby.
