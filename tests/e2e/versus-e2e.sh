@@ -51,8 +51,8 @@ room_pid=""
 
 fail() { echo "versus-e2e: $*"; status=1; }
 for shot in alice-lobby alice-create alice-hosting alice-join-request alice-countdown alice-play \
-  alice-forfeit alice-result bob-lobby bob-details bob-joining bob-countdown bob-play bob-quit \
-  bob-result; do
+  alice-forfeit alice-result alice-after bob-lobby bob-details bob-joining bob-countdown bob-play bob-quit \
+  bob-result bob-after; do
   [ -s "$shots/$shot.png" ] || fail "no screenshot $shot.png"
 done
 for line in "Bob logs in for the first time!" "Forwarding join request ..." \
