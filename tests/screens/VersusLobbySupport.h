@@ -148,6 +148,7 @@ class PlayerScreens {
   ~PlayerScreens() {
     engine_->SetSceneSwitcher({});
     scene.reset();
+    engine_->SetPlaySession(nullptr, nullptr);
     registry_.reset();
   }
 
