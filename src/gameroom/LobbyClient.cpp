@@ -437,6 +437,7 @@ void ZGLobbyCallback::ClientPlayerDetails(LobbyReader& in) {
   p->ReadExtras(in.Stream(), changed);
   ++lobby_->playerChanges;
   Status("Received player information for " + p->name);
+  if ((p->status & lobby::kStatusHosting) && !p->game) RequestUnknownGames();
   LogF(
       "<<< Received player details. (PlayerID: %d, Status: %d, Update: %d, Name: %s, Wins %d, "
       "Losses %d)",
@@ -454,8 +455,12 @@ void ZGLobbyCallback::ClientPlayerUpdates(LobbyReader& in) {
     if (mode_ == kServer) continue;
     HandlePlayerUpdate(id, update, status);
   }
-  // A player hosting a game this copy has not heard of: the room names its games on request,
-  // and joining needs the game's ID and options.
+  RequestUnknownGames();
+}
+
+// A player hosting a game this copy has not heard of: the room names its games on request,
+// and joining needs the game's ID and options.
+void ZGLobbyCallback::RequestUnknownGames() {
   if (mode_ != kClient || !lobby_) return;
   for (const auto& p : lobby_->players) {
     if (p.get() != localPlayer_ && (p->status & lobby::kStatusHosting) &&

@@ -333,6 +333,7 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   void ClientPlayerDetails(LobbyReader& in);
   void ClientPlayerUpdates(LobbyReader& in);
   void ClientAdminResult(uint32_t type, LobbyReader& in);
+  void RequestUnknownGames();
   void OpenClientSocket();
   void ClearLocalSession();
 

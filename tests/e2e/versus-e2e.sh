@@ -64,5 +64,5 @@ results=$("$build/tools/room/corvent-room" admin --data "$work/room" results)
 echo "$results"
 echo "$results" | grep -q "^Alice	wins 1	losses 0	quits 0	rank 0$" || fail "Alice's result: $results"
 echo "$results" | grep -q "^Bob	wins 0	losses 0	quits 1	" || fail "Bob's result: $results"
-[ $status -eq 0 ] || { cat "$work/room.log"; tail -40 "$work/alice.out" "$work/bob.out"; }
+[ $status -eq 0 ] || { cat "$work/room.log"; tail -n 40 "$work/alice.out" "$work/bob.out"; }
 exit $status
