@@ -80,6 +80,25 @@ void ZGLobbyCallback::ClientAutoLogin() {
   autoLogin_ = false;
 }
 
+void ZGLobbyCallback::StartConnection() {
+  // The room's own host logs its player in through the player dialogs only.
+  if (!lobby_ || mode_ != kClient) return;
+  const int state = connState_.State();
+  if (state == kAwaitingLogin || state == kLoggedIn) return;
+  if (!IsConnected(serverSlot_)) {
+    // Not connected: the connection state's countdown connects, and the login follows.
+    autoLogin_ = true;
+    if (state != kConnecting || !connState_.Running()) connState_.Set(kConnecting, 100);
+    return;
+  }
+  // Connected without a player logged in: the login a fresh connection would make happens
+  // now, so a new scene can ask for a player.
+  if (!localPlayer_ || state == kReady) {
+    connState_.Set(kReady);
+    ClientAutoLogin();
+  }
+}
+
 void ZGLobbyCallback::SendLogin(const ZGGuid& room, const std::string& name,
                                 const std::string& password, const std::string& code,
                                 uint32_t version, bool newPlayer, bool remember) {
@@ -138,6 +157,11 @@ void ZGLobbyCallback::HandleLoginAnswer(uint32_t code, int32_t playerId, const s
         fresh->name = text;
         fresh->status = lobby::kStatusOnline;
         fresh->installationCode = connState_.texts[3];
+        // A player created here was typed into a record of its own: what was typed with the
+        // name (the notes) goes with the new record and from there to the room in the
+        // details sent below.
+        if (code == kLoginNew && localPlayer_ && localPlayer_->id == playerId)
+          fresh->notes = localPlayer_->notes;
         p = lobby_->AddPlayerKeepId(std::move(fresh));
         if (!p) return;
         if (mode_ == kClient) {
@@ -413,6 +437,7 @@ void ZGLobbyCallback::ClientPlayerDetails(LobbyReader& in) {
   p->ReadExtras(in.Stream(), changed);
   ++lobby_->playerChanges;
   Status("Received player information for " + p->name);
+  if ((p->status & lobby::kStatusHosting) && !p->game) RequestUnknownGames();
   LogF(
       "<<< Received player details. (PlayerID: %d, Status: %d, Update: %d, Name: %s, Wins %d, "
       "Losses %d)",
@@ -429,6 +454,20 @@ void ZGLobbyCallback::ClientPlayerUpdates(LobbyReader& in) {
     if (!in.Complete()) return;
     if (mode_ == kServer) continue;
     HandlePlayerUpdate(id, update, status);
+  }
+  RequestUnknownGames();
+}
+
+// A player hosting a game this copy has not heard of: the room names its games on request,
+// and joining needs the game's ID and options.
+void ZGLobbyCallback::RequestUnknownGames() {
+  if (mode_ != kClient || !lobby_) return;
+  for (const auto& p : lobby_->players) {
+    if (p.get() != localPlayer_ && (p->status & lobby::kStatusHosting) &&
+        !(p->status & lobby::kStatusPlaying) && !p->game) {
+      RequestGameList();
+      return;
+    }
   }
 }
 

@@ -565,6 +565,16 @@ void ZGLobbyCallback::HandleVerdict(LobbyReader& in) {
       "Verdict: %d)",
       gameId, hostId, hostScore, opponentId, opponentScore, verdict);
   if (activity_.State() == kAwaitingVerdict) activity_.Set(kInLobby);
+  // The verdict moved wins, losses and ranks: the lobby shows them as the room has them now
+  // rather than at the next round of updates.
+  if (mode_ == kClient) {
+    for (const int32_t id : {hostId, opponentId}) {
+      if (!lobby_->FindPlayer(id)) continue;
+      LobbyMessage request(kPlayerDetailsRequest, kShort);
+      request.Int(id);
+      SendToServer(request, ZGConnectionManager::kOrdered);
+    }
+  }
 }
 
 // ---- countdowns ------------------------------------------------------------------------

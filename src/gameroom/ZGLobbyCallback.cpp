@@ -29,7 +29,8 @@ ZGLobbyCallback::ZGLobbyCallback(ZGLobbyEnvironment environment)
     ownMaster_ = std::make_unique<ZGNoMasterServerReport>();
     env_.master = ownMaster_.get();
   }
-  ui_ = env_.ui;
+  holding_.SetSink(env_.ui);
+  ui_ = &holding_;
   master_ = env_.master;
   connState_.Set(kConnecting, 100);
   activity_.Set(kInLobby);
@@ -41,7 +42,13 @@ ZGLobbyCallback::~ZGLobbyCallback() {
 }
 
 void ZGLobbyCallback::SetUi(ZGLobbyUi* ui) {
-  ui_ = ui ? ui : env_.ui;
+  if (!ui) {
+    ui_ = &holding_;
+    return;
+  }
+  ui_ = ui;
+  // What was said while no screen showed it is shown now.
+  for (const std::string& text : holding_.TakeHeld()) ui_->MessageBox(text);
 }
 
 void ZGLobbyCallback::SetPorts(uint16_t clientPort, uint16_t lobbyPort) {
@@ -550,9 +557,10 @@ void ZGLobbyCallback::CollectIcmpPings() {
       p->ping = result;
       LogF("ICMP Ping Received (Player: %d, Ping: %d)", id, result);
     } else {
-      LogF("*** ICMP ping of player %d got no answer (the system may refuse unprivileged ICMP); "
-           "using the room's ping",
-           id);
+      LogF(
+          "*** ICMP ping of player %d got no answer (the system may refuse unprivileged ICMP); "
+          "using the room's ping",
+          id);
       PingPlayer(*p, false);
     }
   }
@@ -758,6 +766,7 @@ void ZGLobbyCallback::CloseRoom() {
       lobby_->hostKey == lobbynames::ComputeHostKey(lobby_->name, lobby_->guid)) {
     UpdateMasterServer(false);
   }
+  holding_.Forget();
   localPlayer_ = nullptr;
   currentGame_ = nullptr;
   joiningGame_ = nullptr;
@@ -766,6 +775,7 @@ void ZGLobbyCallback::CloseRoom() {
 }
 
 void ZGLobbyCallback::AbandonRoom() {
+  holding_.Forget();
   localPlayer_ = nullptr;
   currentGame_ = nullptr;
   joiningGame_ = nullptr;

@@ -115,6 +115,11 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   virtual void IcmpPingPlayer(int32_t playerId);
   virtual void FindLocalPlayer(int32_t playerId, uint16_t port);
   virtual void ProbeForSafePort();
+  // Starts the connection state on the open room (client mode): without a connection it
+  // connects and logs in; connected without a logged-in player it logs in the way a new
+  // connection would (the last login, the one remembered login, or asks for a player); a
+  // player logged in or a login under way is left as it is.
+  virtual void StartConnection();
   virtual void SendLogin(const ZGGuid& room, const std::string& name, const std::string& password,
                          const std::string& installationCode, uint32_t version, bool newPlayer,
                          bool remember);
@@ -241,7 +246,8 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   // Where the engine shows what it has to say: the lobby scene while it exists; null goes
   // back to the sink the environment gave.
   void SetUi(ZGLobbyUi* ui);
-  ZGLobbyUi* Ui() const { return ui_; }
+  // The sink reports go to: the screen's, or the one the environment gave.
+  ZGLobbyUi* Ui() const { return ui_ == &holding_ ? env_.ui : ui_; }
   // True while an ICMP ping of the player runs.
   bool IcmpPingPending(int32_t playerId) const { return icmpPings_.count(playerId) != 0; }
 
@@ -327,6 +333,7 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   void ClientPlayerDetails(LobbyReader& in);
   void ClientPlayerUpdates(LobbyReader& in);
   void ClientAdminResult(uint32_t type, LobbyReader& in);
+  void RequestUnknownGames();
   void OpenClientSocket();
   void ClearLocalSession();
 
@@ -400,6 +407,7 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
 
   ZGLobbyEnvironment env_;
   std::unique_ptr<ZGLobbyUi> ownUi_;
+  ZGHoldingLobbyUi holding_;
   std::unique_ptr<ZGMasterServerReport> ownMaster_;
   ZGLobbyUi* ui_ = nullptr;
   ZGMasterServerReport* master_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/Guid.h"
@@ -105,4 +106,47 @@ class ZGMasterServerReport {
 class ZGNoMasterServerReport : public ZGMasterServerReport {
  public:
   void Report(const ZGMasterRoomReport&) override {}
+};
+
+// Stands in for the screens while none is shown (between the lobby and the network game,
+// say): everything goes on to the sink behind it, and the last few message boxes are kept
+// so the next screen can still show them (a verdict that arrives during the switch back to
+// the lobby).
+class ZGHoldingLobbyUi : public ZGLobbyUi {
+ public:
+  static constexpr size_t kHeldBoxes = 4;
+  void SetSink(ZGLobbyUi* sink) { sink_ = sink; }
+  void Status(const std::string& text) override { sink_->Status(text); }
+  void MessageBox(const std::string& text) override {
+    if (held_.size() == kHeldBoxes) held_.erase(held_.begin());
+    held_.push_back(text);
+    sink_->MessageBox(text);
+  }
+  void YesNoBox(Question q, const std::string& text) override { sink_->YesNoBox(q, text); }
+  void OpenDialog(const std::string& d, const std::vector<std::string>& lines) override {
+    sink_->OpenDialog(d, lines);
+  }
+  void ChatRoomLine(int32_t room, const std::string& text) override {
+    sink_->ChatRoomLine(room, text);
+  }
+  void ChatMessage(int32_t id, const std::string& name, const std::string& text,
+                   uint8_t response) override {
+    sink_->ChatMessage(id, name, text, response);
+  }
+  void ChatRoomMember(int32_t room, int32_t id, const std::string& name, bool joined) override {
+    sink_->ChatRoomMember(room, id, name, joined);
+  }
+  void ChatRoomMessage(int32_t room, int32_t id, const std::string& name,
+                       const std::string& text) override {
+    sink_->ChatRoomMessage(room, id, name, text);
+  }
+  void RoomFound(const ZGLobbyRoomEntry& entry) override { sink_->RoomFound(entry); }
+  bool HasScene() const override { return sink_->HasScene(); }
+  // The boxes kept since the last take, oldest first.
+  std::vector<std::string> TakeHeld() { return std::exchange(held_, {}); }
+  void Forget() { held_.clear(); }
+
+ private:
+  ZGLobbyUi* sink_ = nullptr;
+  std::vector<std::string> held_;
 };

@@ -85,6 +85,21 @@ int32_t CVEntityCreateGameScene::SelectedSet() const {
   return index >= 0 && static_cast<size_t>(index) < t->wiring.state->boardSets.size() ? index : -1;
 }
 
+CVCreateGameChoice CVEntityCreateGameScene::Choice() const {
+  CVCreateGameChoice choice;
+  CVEntityCreateGameSceneType* t = CreateType();
+  CVGameState* state = t ? t->wiring.state : nullptr;
+  if (!state) return choice;
+  const CVGameOptions& o = state->session.options;
+  choice.setIndex = SelectedSet();
+  if (choice.setIndex >= 0)
+    choice.setNumber = state->boardSets[static_cast<size_t>(choice.setIndex)]->titleId;
+  choice.difficulty = ClampDifficulty(o.difficulty);
+  choice.randomBoards = o.randomBoards;
+  choice.timeLimit = ClampTimeLimit(o.timeLimit);
+  return choice;
+}
+
 int CVEntityCreateGameScene::Think(float elapsed) {
   CVEntityCreateGameSceneType* t = CreateType();
   if (t && t->wiring.state) {

@@ -20,6 +20,16 @@ class CVEntityCreateGameSceneType : public ZGEntity2DSceneType {
   CVStdGameWiring wiring;
 };
 
+// What the dialog was left with: the chosen set (its index in the board-set list and its
+// title identity, which names it to another copy) and the game's options.
+struct CVCreateGameChoice {
+  int32_t setIndex = -1;
+  int32_t setNumber = 0;
+  int32_t difficulty = 1;
+  bool randomBoards = false;
+  int32_t timeLimit = 0;
+};
+
 class CVEntityCreateGameScene : public ZGEntity2DScene {
  public:
   explicit CVEntityCreateGameScene(ZGEntityBaseType* type);
@@ -30,6 +40,7 @@ class CVEntityCreateGameScene : public ZGEntity2DScene {
 
   bool IsListEmpty() const { return listEmpty_; }
   int32_t SelectedSet() const;
+  CVCreateGameChoice Choice() const;
 
  private:
   CVEntityCreateGameSceneType* CreateType() const;

@@ -30,9 +30,25 @@ const char* const CVEntityNetGameSceneType::kTextNames[kTextCount] = {
     "BoardContinue", "SetBonus",         "SetPerfectBall",    "SetPerfectBrick",
     "SetTotal",      "SetContinue"};
 
+CVNetGameWiring CVNetGameWiring::FromSystems() {
+  ZGSystems& systems = Systems();
+  CVNetGameWiring w;
+  w.engine = systems.lobbyCallback;
+  w.state = systems.gameState;
+  w.media = systems.playMedia;
+  return w;
+}
+
+void CVNetGameWiring::FillGaps() {
+  const CVNetGameWiring s = FromSystems();
+  if (!engine) engine = s.engine;
+  if (!state) state = s.state;
+  if (!media) media = s.media;
+}
+
 CVEntityNetGameSceneType::CVEntityNetGameSceneType(ZGDefinitionBlock* block,
                                                    ZGEntityRegistry& registry)
-    : ZGEntity2DSceneType(block, registry) {
+    : ZGEntity2DSceneType(block, registry), wiring(CVNetGameWiring::FromSystems()) {
   for (int i = 0; i < kTextCount; ++i) texts[i] = AddNamedElement(kTextNames[i], block);
   // The backdrop shows while no board is drawn (countdown and ending).
   pointer = AddNamedElement("Backdrop", block);
@@ -44,13 +60,16 @@ ZGEntityBase* CVEntityNetGameSceneType::CreateEntity() {
 
 CVEntityNetGameScene::CVEntityNetGameScene(ZGEntityBaseType* type, ZGLobbyCallback* engine)
     : ZGEntity2DScene(type) {
-  ZGSystems& systems = Systems();
-  engine_ = engine ? engine : systems.lobbyCallback;
-  if (CVGameState* state = systems.gameState) {
+  // The play media are published after the definitions are read: look again now.
+  CVNetGameWiring wiring;
+  if (auto* t = dynamic_cast<CVEntityNetGameSceneType*>(type)) wiring = t->wiring;
+  wiring.FillGaps();
+  engine_ = engine ? engine : wiring.engine;
+  if (CVGameState* state = wiring.state) {
     CVPlayDevices devices;
     devices.screen = Services().Screen();
     devices.sound = Services().Sound();
-    devices.media = systems.playMedia;
+    devices.media = wiring.media;
     devices.pointer = devices.screen;
     gameplay_ = std::make_unique<CVGameplayNet>(state->session, state->boardSets, state->random,
                                                 devices, engine_);

@@ -7,7 +7,22 @@
 #include "screens/SteeringFeed.h"
 
 class CVGameplayNet;
+class CVPlayMedia;
 class ZGLobbyCallback;
+struct CVGameState;
+
+// What the network game screen plays with: the room engine, the game's state (session,
+// board sets, random generator) and the play media. Taken from the systems record unless
+// given.
+struct CVNetGameWiring {
+  ZGLobbyCallback* engine = nullptr;
+  CVGameState* state = nullptr;
+  CVPlayMedia* media = nullptr;
+
+  static CVNetGameWiring FromSystems();
+  // Takes from the systems record whatever is still missing.
+  void FillGaps();
+};
 
 // The definition of the network game screen: the texts around the play field.
 class CVEntityNetGameSceneType : public ZGEntity2DSceneType {
@@ -21,6 +36,7 @@ class CVEntityNetGameSceneType : public ZGEntity2DSceneType {
   // In the order of kTextNames; an entry is null when the definition leaves it out.
   ZGSceneEntry* texts[kTextCount] = {};
   ZGSceneEntry* pointer = nullptr;
+  CVNetGameWiring wiring;
 };
 
 // The screen of a versus game: the start countdown, the play field with the opponent's
@@ -50,7 +66,7 @@ class CVEntityNetGameScene : public ZGEntity2DScene, public ZGNetGameView {
     kSetContinue,
   };
 
-  // Plays through `engine` (the room engine; the process-wide one when null).
+  // Plays through `engine` (the room engine; the type's wiring when null).
   explicit CVEntityNetGameScene(ZGEntityBaseType* type, ZGLobbyCallback* engine = nullptr);
   ~CVEntityNetGameScene() override;
 

@@ -11,6 +11,7 @@
 #include "gfx/ZGResourceCache.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "gui/ZGEntityDialogScene.h"
+#include "screens/CVCreateGameScene.h"
 #include "screens/CVEntityNetGameHelp.h"
 #include "screens/CVNetLobbyScene.h"
 #include "screens/ZGChangePlayerScene.h"
@@ -174,7 +175,7 @@ void CVEntityNetLobbyScene::YesNoBox(Question question, const std::string& text)
       ShowTimedMessageBox(text, kAnswerTimeOutMs, kChatRoomJoinBox, kButtonsYes | kButtonsNo);
       break;
     case kJoinRequest:
-      ShowTimedMessageBox(text, kAnswerTimeOutMs, kJoinRequestBox, kButtonsYes | kButtonsNo);
+      ShowTimedMessageBox(text, kJoinAnswerTimeOutMs, kJoinRequestBox, kButtonsYes | kButtonsNo);
       break;
     case kResendJoin:
       ShowMessageBox(text, kJoinOfferBox, kButtonsYes | kButtonsNo);
@@ -288,7 +289,7 @@ bool CVEntityNetLobbyScene::OnDialogClosed(ZGEntityDialogBox& box) {
           engine->SendChatMessage(chat->OtherId(), "", lobbymsg::kChatTimedOut);
       return true;
     case kCreateGameBox:
-      CreateGameClosed(result);
+      CreateGameClosed(box);
       return true;
     case kJoinRequestBox:
       if (engine)
@@ -445,22 +446,25 @@ void CVEntityNetLobbyScene::DeletePlayerConfirmed() {
     engine->RemovePlayer(selectedId_, false);
 }
 
-void CVEntityNetLobbyScene::CreateGameClosed(int32_t result) {
-  CVLobbyServices services = Lobby();
-  ZGLobbyCallback* engine = services.engine;
-  if (result == kDialogOK && engine && LocalPlayer()) {
-    // The game options chosen in the standard game's options: difficulty and board set.
-    const CVSettings* s = services.settings;
-    int32_t setNumber = 0;
-    if (s && services.boardSets) {
-      const int index = FindBoardSetByTitle(*services.boardSets, s->lastBoardSet);
-      if (index >= 0) setNumber = (*services.boardSets)[static_cast<size_t>(index)]->titleId;
+void CVEntityNetLobbyScene::CreateGameClosed(ZGEntityDialogBox& box) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (box.GetResult() == kDialogOK && engine && LocalPlayer()) {
+    // The set and the options the create-game dialog was left with.
+    auto* dialog = dynamic_cast<CVEntityCreateGameScene*>(SceneOf(&box));
+    const CVCreateGameChoice choice = dialog ? dialog->Choice() : CVCreateGameChoice{};
+    if (choice.setIndex < 0) {
+      ShowMessageBox("There is no board set for two players to host a game with.", kInfoBox,
+                     kButtonsOK);
+      return;
     }
-    engine->HostGame(s ? s->difficulty : 1, false, 0, setNumber);
+    engine->HostGame(choice.difficulty, choice.randomBoards, choice.timeLimit, choice.setNumber);
     return;
   }
-  ShowMessageBox("Do you want to delete this hosted game?", kDeleteGameBox,
-                 kButtonsYes | kButtonsNo);
+  // Cancelled: a game this player hosts and nobody has joined yet may go.
+  ZGLobbyGame* hosted = engine ? engine->CurrentGame() : nullptr;
+  if (hosted && hosted->host && hosted->host == LocalPlayer() && hosted->state == lobbygame::kOpen)
+    ShowMessageBox("Do you want to delete this hosted game?", kDeleteGameBox,
+                   kButtonsYes | kButtonsNo);
 }
 
 bool CVEntityNetLobbyScene::RoomDialogClosed(ZGEntityDialogBox& box) {

@@ -13,6 +13,7 @@
 #include "gameroom/ZGLobbyPlayer.h"
 #include "gfx/ZGResourceCache.h"
 #include "gui/ZGEntity2DGUIElement.h"
+#include "screens/CVBoardPreview.h"
 #include "screens/LobbyText.h"
 #include "settings/CVSettings.h"
 #include "util/Guid.h"
@@ -138,6 +139,9 @@ CVEntityNetLobbyScene::CVEntityNetLobbyScene(ZGEntityBaseType* type) : ZGEntity2
     }
   }
   RebuildPlayerList();
+  // A room already open (back from a game, say) goes on connecting or asks for a player as
+  // a newly opened one does.
+  if (services.engine) services.engine->StartConnection();
 }
 
 CVEntityNetLobbyScene::~CVEntityNetLobbyScene() {
@@ -293,12 +297,14 @@ void CVEntityNetLobbyScene::UpdateDetails() {
     Enable(t->joinBtn, installed && s != l);
     Show(t->boardPreview, installed);
     Show(t->notInstalled, !installed);
+    if (auto* preview = dynamic_cast<CVBoardPreview*>(El(t->boardPreview)))
+      preview->Show(installed ? index : -1);
     const std::string setName = installed ? (*services.boardSets)[static_cast<size_t>(index)]->title
                                           : BoardSetTitle(setNumber);
     SetText(t->boardSetText, setName);
     SetText(t->difficultyText, lobbytext::DifficultyText(game ? game->difficulty : 1));
-    SetText(t->randomBoardsText, "N/A");
-    SetText(t->timeLimitText, "N/A");
+    SetText(t->randomBoardsText, game ? (game->randomBoards ? "Yes" : "No") : "N/A");
+    SetText(t->timeLimitText, game ? lobbytext::TimeLimitText(game->timeLimit) : "N/A");
     for (ZGSceneEntry* e :
          {t->boardSetText, t->difficultyText, t->randomBoardsText, t->timeLimitText})
       Show(e, true);
@@ -348,6 +354,11 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
     if (room && room->playerChanges > lastSeenChanges_) {
       RebuildPlayerList();
       lastSeenChanges_ = room->playerChanges;
+    }
+    // A hosted game heard of (or changed) shows in the details of its host.
+    if (room && room->gameChanges != lastSeenGameChanges_) {
+      lastSeenGameChanges_ = room->gameChanges;
+      UpdateDetails();
     }
     if (engine && engine->GetMode() == ZGLobbyCallback::kClient && detailsTimer_ < 1000) {
       detailsTimer_ += elapsed;

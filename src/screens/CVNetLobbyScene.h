@@ -75,6 +75,9 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   };
   // How long a received chat message, an invitation or a join request waits for an answer.
   static constexpr int32_t kAnswerTimeOutMs = 30000;
+  // A join request is answered "no answer" before the asking copy gives up waiting (20 s),
+  // so that copy hears why rather than being asked to send the request again.
+  static constexpr int32_t kJoinAnswerTimeOutMs = 15000;
 
   explicit CVEntityNetLobbyScene(ZGEntityBaseType* type);
   ~CVEntityNetLobbyScene() override;
@@ -143,12 +146,13 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   bool EditorClosed(ZGEntityDialogBox& box);
   bool ChooserClosed(ZGEntityDialogBox& box);
   bool RoomDialogClosed(ZGEntityDialogBox& box);
-  void CreateGameClosed(int32_t result);
+  void CreateGameClosed(ZGEntityDialogBox& box);
   void DeletePlayerConfirmed();
   // Marks the dialogs of a player who has gone from the room.
   void CheckDialogPlayers();
 
   uint32_t lastSeenChanges_ = 0;
+  uint32_t lastSeenGameChanges_ = 0;
   float detailsTimer_ = 0;
   bool showAll_ = false;
   int sortOrder_ = 1;

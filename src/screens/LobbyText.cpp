@@ -44,6 +44,12 @@ std::string DifficultyText(int32_t difficulty) {
   return difficulty >= 0 && difficulty < 4 ? names[difficulty] : "";
 }
 
+std::string TimeLimitText(int32_t timeLimit) {
+  static const char* names[] = {"None",       "5 minutes",  "10 minutes",
+                                "15 minutes", "20 minutes", "30 minutes"};
+  return timeLimit >= 0 && timeLimit < 6 ? names[timeLimit] : "";
+}
+
 std::string RowPrefix(const ZGLobbyPlayer& player, bool localPlayerMuted) {
   std::string prefix(14, ' ');
   auto glyph = [](int code) { return static_cast<char>(static_cast<unsigned char>(code)); };

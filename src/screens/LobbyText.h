@@ -14,6 +14,8 @@ std::string RankText(int32_t rank);
 std::string StatusText(uint16_t status);
 // "Easy", "Medium", "Hard", "Impossible" for 0 to 3; empty otherwise.
 std::string DifficultyText(int32_t difficulty);
+// A hosted game's time limit code: "None", "5 minutes" ... "30 minutes" for 0 to 5.
+std::string TimeLimitText(int32_t timeLimit);
 
 // The 14 icon glyphs in front of a player's name in the list (fonts draw codes from 128 up
 // as icons).

@@ -100,10 +100,12 @@ Canvas GameFrame(const FontAsset* small) {
   PanelOutline(c, 0, 0, 332, 88, style::kGold);
   if (small) {
     Canvas text(332, 88);
-    DrawFontText(text, *small, 10, 4, "HOSTED GAME");
-    DrawFontText(text, *small, 10, 34, "Difficulty");
-    DrawFontText(text, *small, 120, 34, "Random boards");
-    DrawFontText(text, *small, 240, 34, "Time limit");
+    // The preview of the set's first board sits on the left (96 x 72 from 6, 8).
+    PanelOutline(c, 5, 7, 98, 74, style::kGoldDeep);
+    DrawFontText(text, *small, 108, 2, "HOSTED GAME");
+    DrawFontText(text, *small, 108, 36, "Difficulty");
+    DrawFontText(text, *small, 108, 52, "Random boards");
+    DrawFontText(text, *small, 108, 68, "Time limit");
     c.Draw(text, 0, 0);
   }
   return c;

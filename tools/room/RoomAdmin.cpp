@@ -10,10 +10,11 @@
 #include "settings/CVSettings.h"
 
 int RunRoomAdmin(const RoomToolOptions& options, const std::vector<std::string>& words) {
-  if (words.empty() || (words[0] != "list" && words.size() != 2)) {
+  const bool single = !words.empty() && (words[0] == "list" || words[0] == "results");
+  if (words.empty() || (!single && words.size() != 2)) {
     std::fprintf(stderr,
                  "corvent-room: admin needs grant NAME, revoke NAME, ban CODE, "
-                 "unban CODE or list\n");
+                 "unban CODE, list or results\n");
     return 2;
   }
   ZGGuid guid;
@@ -44,6 +45,13 @@ int RunRoomAdmin(const RoomToolOptions& options, const std::vector<std::string>&
     return 2;
   }
   const std::string& command = words[0];
+  if (command == "results") {
+    // The versus record of every player: wins, losses, quits and rank (-1 unranked).
+    for (const auto& p : room.players)
+      std::printf("%s\twins %d\tlosses %d\tquits %d\trank %d\n", p->name.c_str(), p->wins,
+                  p->losses, p->quits, p->rank);
+    return 0;
+  }
   if (command == "list") {
     for (const auto& p : room.players) {
       std::printf("%d\t%s\t%s%s%s\n", p->id, p->name.c_str(), p->installationCode.c_str(),
