@@ -14,7 +14,7 @@
 #include "gameplay/ReplayFormat.h"
 #include "gameplay/ReplayStore.h"
 #include "gameplay/ZGHighScore.h"
-#include "support/ScreenshotReader.h"
+#include "support/ShotCompare.h"
 #include "util/ReadFile.h"
 
 namespace {
@@ -60,17 +60,9 @@ class ReplayEndToEnd : public ::testing::Test {
     ReadWholeFile(dir_ / "out.txt", text);
     return text;
   }
-  ZGScreenshot Shot(const std::string& name) {
-    ZGScreenshot shot;
-    std::string error;
-    EXPECT_TRUE(ReadScreenshot((dir_ / name).string(), shot, error)) << name << ": " << error;
-    return shot;
-  }
+  ZGScreenshot Shot(const std::string& name) { return ReadShotOrFail((dir_ / name).string()); }
   static int Differing(const ZGScreenshot& a, const ZGScreenshot& b, ZGRect r) {
-    int n = 0;
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x) n += a.At(x, y) != b.At(x, y);
-    return n;
+    return DifferingPixels(a, b, r);
   }
   // Pixels of a rectangle brighter than the table's dark panel (text, borders).
   static int Bright(const ZGScreenshot& shot, ZGRect r) {

@@ -11,7 +11,7 @@
 
 #include "FullGameRun.h"
 #include "gameplay/CVStdHighScore.h"
-#include "support/ScreenshotReader.h"
+#include "support/ShotCompare.h"
 #include "util/ReadFile.h"
 
 namespace {
@@ -44,18 +44,9 @@ class StandardGameEndToEnd : public ::testing::Test {
     ReadWholeFile(dir_ / "out.txt", text);
     return text;
   }
-  ZGScreenshot Shot(const std::string& name) {
-    ZGScreenshot shot;
-    std::string error;
-    EXPECT_TRUE(ReadScreenshot((dir_ / name).string(), shot, error)) << name << ": " << error;
-    return shot;
-  }
-  // How many pixels of the rectangle differ between two pictures.
+  ZGScreenshot Shot(const std::string& name) { return ReadShotOrFail((dir_ / name).string()); }
   static int Differing(const ZGScreenshot& a, const ZGScreenshot& b, ZGRect r) {
-    int n = 0;
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x) n += a.At(x, y) != b.At(x, y);
-    return n;
+    return DifferingPixels(a, b, r);
   }
   static std::vector<uint8_t> Bytes(const fs::path& path) {
     std::string text;

@@ -14,7 +14,7 @@
 
 #include "CVAutoplayData.h"
 #include "gameplay/CVSavedGame.h"
-#include "support/ScreenshotReader.h"
+#include "support/ShotCompare.h"
 #include "util/ReadFile.h"
 
 namespace {
@@ -50,17 +50,9 @@ class SteeringEndToEnd : public ::testing::TestWithParam<SteeringRun> {
     ReadWholeFile(path, text);
     return text;
   }
-  ZGScreenshot Shot(const std::string& name) {
-    ZGScreenshot shot;
-    std::string error;
-    EXPECT_TRUE(ReadScreenshot((dir_ / name).string(), shot, error)) << name << ": " << error;
-    return shot;
-  }
+  ZGScreenshot Shot(const std::string& name) { return ReadShotOrFail((dir_ / name).string()); }
   static int Differing(const ZGScreenshot& a, const ZGScreenshot& b, ZGRect r) {
-    int n = 0;
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x) n += a.At(x, y) != b.At(x, y);
-    return n;
+    return DifferingPixels(a, b, r);
   }
 
   fs::path dir_;
