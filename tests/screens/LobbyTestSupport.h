@@ -22,6 +22,7 @@
 #include "gui/ZGGuiPrototypes.h"
 #include "screens/CVNetLobbyScene.h"
 #include "screens/LobbyServices.h"
+#include "support/ShippedData.h"
 
 namespace lobbytest {
 
@@ -34,11 +35,7 @@ inline std::filesystem::path DataFolder() {
 class LobbyUi {
  public:
   explicit LobbyUi(ZGLobbyCallback* engine) : engine_(engine) {
-    files_.AddManager(std::make_unique<ZGDiskFileManager>(), DataFolder().string() + "/");
-    std::vector<std::string> archives;
-    files_.FindFiles("*.zga", "", false, archives);
-    for (const std::string& name : archives)
-      files_.AddManager(std::make_unique<ZGArchiveManager>(&files_, name), "");
+    MountShippedData(files_, DataFolder());
     ZGScreenDescription description;
     screen_.Create(description, "Corvent");
     sound_.Init(8);

@@ -35,6 +35,7 @@
 #include "screens/ScreenPrototypes.h"
 #include "screens/WiredTypePrototype.h"
 #include "settings/CVSettings.h"
+#include "support/ShippedData.h"
 
 namespace versuslobby {
 
@@ -93,11 +94,7 @@ class PlayerInput : public ZGFrameInput {
 class PlayerScreens {
  public:
   PlayerScreens(ZGLobbyCallback* engine, CVBoardSetList sets) : engine_(engine) {
-    files_.AddManager(std::make_unique<ZGDiskFileManager>(), DataFolder().string() + "/");
-    std::vector<std::string> archives;
-    files_.FindFiles("*.zga", "", false, archives);
-    for (const std::string& name : archives)
-      files_.AddManager(std::make_unique<ZGArchiveManager>(&files_, name), "");
+    MountShippedData(files_, DataFolder());
     ZGScreenDescription description;
     screen_.Create(description, "Corvent");
     sound_.Init(8);
