@@ -7,17 +7,14 @@
 
 #include "CVAutoplay.h"
 #include "CVAutoplayData.h"
+#include "ShippedSetBench.h"
 
 namespace {
 
 void BM_AutoplayShippedSet(benchmark::State& state, const char* title) {
   CVAutoplayData data;
-  std::string error;
-  const int32_t index = data.Mount(CORVENT_DATA_DIR, error) ? data.PrepareSet(title, error) : -1;
-  if (index < 0) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  const int32_t index = PrepareShippedSet(data, title, state);
+  if (index < 0) return;
   data.KeepPicturesLoaded();
   double gameMs = 0;
   double wallMs = 0;

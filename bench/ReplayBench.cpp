@@ -8,18 +8,15 @@
 #include "CVAutoplayData.h"
 #include "CVAutoplayRecord.h"
 #include "CVAutoplayReplay.h"
+#include "ShippedSetBench.h"
 #include "gameplay/ReplayFormat.h"
 
 namespace {
 
 void BM_ReplayVerifyWholeSet(benchmark::State& state, const char* title) {
   CVAutoplayData data;
-  std::string error;
-  const int32_t index = data.Mount(CORVENT_DATA_DIR, error) ? data.PrepareSet(title, error) : -1;
-  if (index < 0) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  const int32_t index = PrepareShippedSet(data, title, state);
+  if (index < 0) return;
   data.KeepPicturesLoaded();
   CVAutoplayOptions options;
   options.seed = 7;
@@ -49,13 +46,8 @@ BENCHMARK_CAPTURE(BM_ReplayVerifyWholeSet, Endgame, "Endgame")->Unit(benchmark::
 // its replay file.
 void BM_ReplayTenMinutesSize(benchmark::State& state) {
   CVAutoplayData data;
-  std::string error;
-  const int32_t index =
-      data.Mount(CORVENT_DATA_DIR, error) ? data.PrepareSet("Powder Keg", error) : -1;
-  if (index < 0) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  const int32_t index = PrepareShippedSet(data, "Powder Keg", state);
+  if (index < 0) return;
   CVAutoplayOptions options;
   options.seed = 11;
   options.frameMs = 10;
