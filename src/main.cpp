@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Version.h"
 #include "engine/HeadlessPlatform.h"
 #include "frontend/sdl/SDLVersion.h"
 #include "frontend/sdl/ZGSDLPlatform.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("corvent %s (SDL %s)\n", CORVENT_VERSION, SDLVersionText().c_str());
+    std::printf("corvent %s (SDL %s)\n", ProjectVersion(), SDLVersionText().c_str());
     return 0;
   }
 

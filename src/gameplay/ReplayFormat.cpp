@@ -3,12 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/Version.h"
 #include "gameplay/ReplayFrames.h"
 #include "util/ReadFile.h"
-
-#ifndef CORVENT_GAME_VERSION
-#define CORVENT_GAME_VERSION "0"
-#endif
 
 namespace {
 
@@ -211,7 +208,7 @@ uint64_t CVReplay::FrameCount() const {
 }
 
 const std::string& CurrentGameVersion() {
-  static const std::string version = CORVENT_GAME_VERSION;
+  static const std::string version = ProjectVersion();
   return version;
 }
 

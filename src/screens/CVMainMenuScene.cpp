@@ -1,6 +1,7 @@
 #include "screens/CVMainMenuScene.h"
 
 #include "base/Log.h"
+#include "base/Version.h"
 #include "engine/ZGGame.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "settings/CVSettings.h"
@@ -25,7 +26,7 @@ CVEntityMainMenuScene::CVEntityMainMenuScene(ZGEntityBaseType* type) : ZGEntity2
   CVEntityMainMenuSceneType* t = MenuType();
   if (!t || !t->versionText || !t->versionText->instance) return;
   t->versionText->instance->SetUInt(kPropJustify, kJustifyRight);
-  t->versionText->instance->SetString(kPropText, kVersionText);
+  t->versionText->instance->SetString(kPropText, std::string("Ver: ") + ProjectVersion());
 }
 
 CVEntityMainMenuSceneType* CVEntityMainMenuScene::MenuType() const {

@@ -26,8 +26,6 @@ class CVEntityMainMenuSceneType : public ZGEntity2DSceneType {
 // lobby, opens the project's web page, and quits (also on Escape).
 class CVEntityMainMenuScene : public ZGEntity2DScene {
  public:
-  static constexpr const char* kVersionText = "Ver: 1.5.7";
-
   explicit CVEntityMainMenuScene(ZGEntityBaseType* type);
   int MouseUp(ZGPoint point, int32_t button) override;
   int KeyPress(int32_t key) override;

@@ -132,7 +132,8 @@ TEST_F(MenuScreensTest, MainMenuShowsTheVersionAndHasEveryButton) {
     ASSERT_NE(e->instance, nullptr) << e->ref.className << "," << e->ref.typeName;
   std::string text;
   type->versionText->instance->GetString(kPropGetText, text);
-  EXPECT_EQ(text, "Ver: 1.5.7");
+  // The same number as `corvent --version` and the package.
+  EXPECT_EQ(text, std::string("Ver: ") + CORVENT_TEST_PROJECT_VERSION);
 }
 
 TEST_F(MenuScreensTest, MainMenuButtonsQueueTheirScenesWithTheMenusTransition) {

@@ -1,0 +1,3 @@
+#include "base/Version.h"
+
+const char* ProjectVersion() { return CORVENT_PROJECT_VERSION; }
