@@ -94,6 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end + 1;
   }
   for (const std::string_view key : keys) {
+    // The index answers every plain key exactly as the walk over the text does.
+    std::string lower(key.substr(0, 254));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    lower += ' ';
+    const bool plain = lower.size() > 1 && std::all_of(lower.begin(), lower.end() - 1, [](char c) {
+                         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                       });
+    if (plain && block.IndexedKeyEnd(lower) != block.ScanForKey(lower)) __builtin_trap();
     if (budget.values <= 0) break;
     if (block.FindKey(std::string(key))) ReadFound(block, 0, budget);
   }

@@ -12,8 +12,10 @@ ZGArchiveManager::ZGArchiveManager(ZGFileSystem* fileSystem, const std::string& 
   if (!archive_) return;
   std::vector<ZGArchiveEntryInfo> entries;
   if (!ReadArchiveDirectory(*archive_, entries)) return;
+  names_.reserve(entries.size());
   for (const ZGArchiveEntryInfo& entry : entries) {
     index_.emplace(entry.name, Entry{entry.offset, entry.size});
+    names_.push_back(entry.name);
   }
   loaded_ = true;
 }
@@ -53,10 +55,8 @@ int ZGArchiveManager::FindFiles(const std::string& pattern, const std::string& /
   if (!loaded_) return 0;
   const size_t star = pattern.find_last_of('*');
   const std::string suffix = star == std::string::npos ? pattern : pattern.substr(star + 1);
-  std::vector<ZGArchiveEntryInfo> entries;
-  ReadArchiveDirectory(*archive_, entries);
-  for (const ZGArchiveEntryInfo& entry : entries) {
-    if (NameEndsWith(entry.name, suffix)) out.push_back(entry.name);
+  for (const std::string& name : names_) {
+    if (NameEndsWith(name, suffix)) out.push_back(name);
   }
   return 0;
 }

@@ -40,5 +40,7 @@ class ZGArchiveManager : public ZGFileManager {
   ZGFile* archive_ = nullptr;
   bool loaded_ = false;
   std::map<std::string, Entry, ZGArchiveNameLess> index_;
+  // Every entry's name in file order, duplicates too: the directory is read once.
+  std::vector<std::string> names_;
   std::vector<std::unique_ptr<ZGBuffer>> open_;
 };

@@ -31,6 +31,11 @@ bool IsLineEnd(char c) {
   return c == '\0' || c == '\r' || c == '\n';
 }
 
+// A key of letters, digits and "_" and its trailing blank: the keys the game looks up.
+bool IsPlainKey(const std::string& key) {
+  return key.size() > 1 && std::all_of(key.begin(), key.end() - 1, IsWordByte);
+}
+
 // Decimal integer conversion: optional leading blanks and sign, digits up to the first
 // other character, 0 when there are none; clamped to 32 bits.
 int32_t ToInt(const std::string& text) {
@@ -76,6 +81,8 @@ int ZGDefinitionBlock::LoadFromMemory(const void* bytes, size_t count) {
 }
 
 void ZGDefinitionBlock::Clear() {
+  indexed_ = false;
+  keyEnds_.clear();
   text_.clear();
   text_.shrink_to_fit();
   length_ = 0;
@@ -92,6 +99,24 @@ int ZGDefinitionBlock::FindKey(const std::string& name) {
   std::transform(key.begin(), key.end(), key.begin(), LowerAscii);
   if (key.empty() || key.back() != ' ') key += ' ';
 
+  const size_t i = IsPlainKey(key) ? IndexedKeyEnd(key) : ScanForKey(key);
+  if (i == 0) return 0;
+
+  keyOffset_ = i - key.size();
+  size_t start = i;
+  while (start < length_ && (text_[start] == ' ' || text_[start] == '\t' || text_[start] == '=')) {
+    ++start;
+  }
+  size_t end = start;
+  while (end < length_ && !IsLineEnd(text_[end])) ++end;
+  valueStart_ = start;
+  valueEnd_ = end;
+  valueLength_ = end - start;
+  found_ = true;
+  return 1;
+}
+
+size_t ZGDefinitionBlock::ScanForKey(const std::string& key) const {
   bool comment = false;
   int depth = 0;
   int word = 0;  // 0 no word yet on this line, 1 inside the first word, 2 after it
@@ -127,20 +152,55 @@ int ZGDefinitionBlock::FindKey(const std::string& name) {
     if (IsWordByte(c)) word = std::max(word, 1);
     if ((c == ' ' || c == '\t') && word == 1) word = 2;
   }
-  if (matched != key.size()) return 0;
+  return matched == key.size() ? i : 0;
+}
 
-  keyOffset_ = i - matched;
-  size_t start = i;
-  while (start < length_ && (text_[start] == ' ' || text_[start] == '\t' || text_[start] == '=')) {
-    ++start;
+size_t ZGDefinitionBlock::IndexedKeyEnd(const std::string& key) {
+  if (!indexed_) BuildKeyIndex();
+  const auto found = keyEnds_.find(key);
+  return found == keyEnds_.end() ? 0 : found->second;
+}
+
+// The same walk as the scan, once for every key: a plain key can only match at the first
+// word byte of a line (or after a block closes) at depth 0 outside a comment, when that
+// word runs exactly as long as the key and a blank follows it. The walk stops where the
+// scan would give up, at a "}" that closes nothing.
+void ZGDefinitionBlock::BuildKeyIndex() {
+  indexed_ = true;
+  keyEnds_.clear();
+  bool comment = false;
+  int depth = 0;
+  bool wordSeen = false;
+  for (size_t i = 0; i < length_; ++i) {
+    const char c = text_[i];
+    if (c == '#') {
+      comment = true;
+    } else if (!comment) {
+      if (c == '{') ++depth;
+      if (c == '}') --depth;
+    }
+    if (depth < 0) return;
+    if (depth > 0) {
+      wordSeen = false;
+      comment = false;
+      continue;
+    }
+    if (IsLineEnd(c)) {
+      comment = false;
+      wordSeen = false;
+    }
+    if (comment || wordSeen || !IsWordByte(c)) continue;
+    wordSeen = true;
+    size_t end = i;
+    while (end < length_ && IsWordByte(text_[end])) ++end;
+    const size_t keyLength = std::min(end - i, kMaxKeyLength);
+    if (end < length_ && text_[end] == ' ' && end - i == keyLength) {
+      std::string key(text_.data() + i, keyLength);
+      std::transform(key.begin(), key.end(), key.begin(), LowerAscii);
+      key += ' ';
+      keyEnds_.emplace(std::move(key), end + 1);
+    }
   }
-  size_t end = start;
-  while (end < length_ && !IsLineEnd(text_[end])) ++end;
-  valueStart_ = start;
-  valueEnd_ = end;
-  valueLength_ = end - start;
-  found_ = true;
-  return 1;
 }
 
 std::string ZGDefinitionBlock::FoundValue() const {

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "util/ZGEntityRef.h"
@@ -38,6 +40,14 @@ class ZGDefinitionBlock {
 
   int FindKey(const std::string& name);
 
+  // Both ways of finding a key, public so that tests and the fuzz target can hold the index
+  // to the walk. Where the first line-leading `key` (lower case, its blank included) ends,
+  // the way the reader's one pass over the text finds it; 0 when it is not in the text.
+  size_t ScanForKey(const std::string& key) const;
+  // The same through the index of plain keys (letters, digits and "_"), built on the
+  // first look-up: a block is read once and asked for many keys.
+  size_t IndexedKeyEnd(const std::string& key);
+
   int GetString(std::string& out) const;
   int GetInts(int32_t* out, int count) const;
   int GetInt(int32_t& out) const { return GetInts(&out, 1); }
@@ -62,6 +72,7 @@ class ZGDefinitionBlock {
 
  private:
   bool HasValue() const { return !text_.empty() && found_; }
+  void BuildKeyIndex();
   // The value split at commas the way every list reader sees it.
   std::vector<std::string> SplitItems(int count) const;
 
@@ -73,4 +84,8 @@ class ZGDefinitionBlock {
   size_t valueEnd_ = 0;
   size_t valueLength_ = 0;
   ZGInlineDefinitionHandler* inlineHandler_ = nullptr;
+  bool indexed_ = false;
+  // Each plain key at the head of a line at depth 0, lower case, to the end of its first
+  // appearance (just past its blank).
+  std::unordered_map<std::string, size_t> keyEnds_;
 };

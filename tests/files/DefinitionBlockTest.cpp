@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -250,4 +254,46 @@ TEST(DefinitionBlock, LoadsWholeStreams) {
   EXPECT_EQ(priority, 0);
   block.Clear();
   EXPECT_EQ(block.FindKey("showfps"), 0);
+}
+
+// The index of keys must answer as the walk over the text does, on hostile text (random
+// lines of braces, comments, blanks and short words) and on every shipped definition file.
+TEST(DefinitionBlock, TheKeyIndexAnswersEveryKeyAsTheWalkDoes) {
+  const std::vector<std::string> keys = {"a ", "ab ", "b ", "a_ ", "a1 ", "ba ", "abab ", "_ "};
+  const char alphabet[] = {'a', 'b', 'A', 'B', '_', '1', ' ', ' ', '\t', '=', '{', '}',
+                           '#', '\n', '\n', '\r', '-', '\0', '"', ','};
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(next() % 60, ' ');
+    for (char& c : text) c = alphabet[next() % sizeof(alphabet)];
+    ZGDefinitionBlock block = Block(text);
+    for (const std::string& key : keys)
+      ASSERT_EQ(block.IndexedKeyEnd(key), block.ScanForKey(key)) << "key '" << key << "'";
+  }
+
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           std::filesystem::path(CORVENT_SOURCE_DIR) / "data")) {
+    if (entry.path().extension() != ".ent" && entry.path().extension() != ".cfg") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ZGDefinitionBlock block = Block(text);
+    std::istringstream lines(text);
+    std::string line;
+    int checked = 0;
+    while (std::getline(lines, line)) {
+      std::istringstream words(line);
+      std::string word;
+      if (!(words >> word)) continue;
+      std::string key;
+      for (char c : word) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      key += ' ';
+      EXPECT_EQ(block.IndexedKeyEnd(key), block.ScanForKey(key)) << entry.path() << " " << word;
+      if (block.ScanForKey(key) != 0) ++checked;
+    }
+    EXPECT_GT(checked, 0) << entry.path();
+  }
 }
