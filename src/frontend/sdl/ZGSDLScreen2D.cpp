@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/Log.h"
 #include "frontend/sdl/WindowIcon.h"
@@ -125,6 +126,11 @@ SDL_Surface* ZGSDLScreen2D::Surface() {
       pixelOf555_[c] = SDL_MapRGB(surface->format, expand((c >> 10) & 31), expand((c >> 5) & 31),
                                   expand(c & 31));
     }
+    // A surface with 8-bit channels is converted by arithmetic, several pixels a step.
+    const SDL_PixelFormat* f = surface->format;
+    layout8888_.reset();
+    if (f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0)
+      layout8888_ = ZGPixelLayout8888{f->Rshift, f->Gshift, f->Bshift, f->Amask};
   }
   // Nearest-neighbour maps between surface and frame-buffer pixels, as WindowToBuffer maps.
   const ZGRect picture = GetPictureRect();
@@ -172,12 +178,27 @@ void ZGSDLScreen2D::ConvertRect(SDL_Surface* surface, const ZGRect& r) {
   const bool unscaled =
       right - left == clipped.Width() && sourceColumn_[size_t(left)] == clipped.left;
   for (int32_t y = top; y < bottom; ++y) {
-    const uint16_t* in = FrameRow(sourceRow_[size_t(y)]);
     auto* line = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+    // A window taller than the picture shows each buffer line on several surface lines:
+    // the line above has the same pixels.
+    if (y > top && sourceRow_[size_t(y)] == sourceRow_[size_t(y) - 1]) {
+      std::memcpy(line + size_t(left) * size_t(bytes), line - surface->pitch + left * bytes,
+                  size_t(right - left) * size_t(bytes));
+      continue;
+    }
+    const uint16_t* in = FrameRow(sourceRow_[size_t(y)]);
     if (bytes == 4 && unscaled) {
       auto* out = reinterpret_cast<uint32_t*>(line) + left;
       const uint16_t* from = in + clipped.left;
-      for (int32_t i = 0; i < right - left; ++i) out[i] = pixelOf555_[from[i] & 0x7FFF];
+      if (layout8888_)
+        ConvertRow555To8888(from, out, size_t(right - left), *layout8888_);
+      else
+        for (int32_t i = 0; i < right - left; ++i) out[i] = pixelOf555_[from[i] & 0x7FFF];
+    } else if (bytes == 4 && layout8888_) {
+      auto* out = reinterpret_cast<uint32_t*>(line);
+      const ZGPixelLayout8888 layout = *layout8888_;
+      for (int32_t x = left; x < right; ++x)
+        out[x] = Pixel555To8888(in[sourceColumn_[size_t(x)]], layout);
     } else if (bytes == 4) {
       auto* out = reinterpret_cast<uint32_t*>(line);
       for (int32_t x = left; x < right; ++x)

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "gfx/PixelRow555.h"
 #include "gfx/ZGScreen2D.h"
 
 struct SDL_Window;
@@ -72,6 +74,7 @@ class ZGSDLScreen2D : public ZGScreen2D {
   bool wholeWindowStale_ = true;  // bars and picture must be painted in full
   bool videoInitialised_ = false;
   std::vector<uint32_t> pixelOf555_;   // 32768 frame-buffer colours in the surface's format
+  std::optional<ZGPixelLayout8888> layout8888_;  // the surface's channels, when 8 bits each
   std::vector<int32_t> sourceColumn_;  // per surface column: frame-buffer column, or -1
   std::vector<int32_t> sourceRow_;     // per surface row: frame-buffer row, or -1
   std::vector<int32_t>
