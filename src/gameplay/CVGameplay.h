@@ -12,6 +12,7 @@
 #include "gameplay/CVPlayMedia.h"
 #include "gameplay/CVPlayObject.h"
 #include "util/Random.h"
+#include "util/ZGGeometry.h"
 
 class ZGScreen2D;
 class ZGSoundManager;
@@ -124,8 +125,17 @@ class CVGameplay {
     return result;
   }
   virtual void EndGame();
-  // Draws the play field into the engine's screen, when it has one.
+  // Draws the play field into the engine's screen, when it has one. Without
+  // MarkChangedAreas first in the frame it marks the whole screen dirty.
   virtual void Draw() const;
+  // Marks the parts of the screen that the next Draw changes: the whole field for the first
+  // frame and after a change of board set, backdrop or background mode, else the places of
+  // the objects in this frame and the last drawn one and the cells whose bricks changed.
+  // Draw then repaints only the dirty parts, which the screen presents.
+  void MarkChangedAreas() const;
+  // Forgets the last drawn frame: the next marking marks the whole field (after anything
+  // else drew over it).
+  void ForgetDrawnFrame() const { drawn_.valid = false; }
   virtual void RecordResult();
   virtual bool LoadResources(bool force);
   virtual void UnloadResources();
@@ -353,6 +363,13 @@ class CVGameplay {
                 bool vertical, bool shiftStart, bool shiftEnd) const;
   void DrawListImage(ZGScreen2D& screen, const CVImageList& list, int32_t index, int32_t x,
                      int32_t y, int32_t alpha, bool colorKey, bool centred) const;
+  // Where DrawObject and DrawListImage draw (empty when nothing is drawn).
+  ZGRect ObjectArea(const CVPlayObject& o) const;
+  ZGRect ListImageArea(const CVImageList& list, int32_t index, int32_t x, int32_t y,
+                       bool centred) const;
+  ZGRect BrickArea(int32_t column, int32_t row, int32_t value) const;
+  // Keeps what this frame drew, for the next frame's marking.
+  void RememberDrawnFrame() const;
   void PrepareBallImages();
 
   // Frame steps of Update, in the order they run.
@@ -429,4 +446,16 @@ class CVGameplay {
   // Drawing takes its random jitter from its own generator, so whether and how often a
   // frame is drawn never changes the play.
   mutable ZGRandom drawRandom_;
+  // What the last drawn frame showed, so that the next one marks only what changed.
+  struct DrawnFrame {
+    bool valid = false;
+    const CVBoardSet* set = nullptr;
+    int32_t background = -1;
+    int backgroundMode = -1;
+    uint32_t columns = 0, rows = 0;
+    std::vector<int32_t> cells;   // brick values, column by column
+    std::vector<ZGRect> objects;  // the areas the live objects covered
+  };
+  mutable DrawnFrame drawn_;
+  mutable bool changesMarked_ = false;
 };

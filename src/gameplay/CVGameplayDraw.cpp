@@ -1,6 +1,8 @@
 // Drawing the play field: background, bricks and every object.
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "gameplay/CVBallImages.h"
 #include "gameplay/CVGameplay.h"
@@ -32,7 +34,9 @@ ZGColor Rgba(int32_t r, int32_t g, int32_t b) {
 void CVGameplay::Draw() const {
   ZGScreen2D* screen = devices_.screen;
   if (!screen || !screen->IsCreated()) return;
-  screen->AddDirtyRect(ZGRect{0, screen->GetWidth(), 0, screen->GetHeight()}, false);
+  if (!changesMarked_)
+    screen->AddDirtyRect(ZGRect{0, screen->GetWidth(), 0, screen->GetHeight()}, false);
+  changesMarked_ = false;
   DrawBackground(*screen);
   DrawBricks(*screen);
   // Objects that died in this frame's pass are gone from the picture even before EndFrame
@@ -40,6 +44,7 @@ void CVGameplay::Draw() const {
   for (const CVPlayObject& o : objects_) {
     if (o.dead == 0) DrawObject(*screen, o);
   }
+  RememberDrawnFrame();
 }
 
 void CVGameplay::DrawListImage(ZGScreen2D& screen, const CVImageList& list, int32_t index,
@@ -64,29 +69,46 @@ void CVGameplay::DrawBackground(ZGScreen2D& screen) const {
   const int32_t h = screen.GetHeight();
   CVPlayMedia* media = devices_.media;
   const int mode = media ? media->BackgroundMode() : 0;
+  // Each dirty part on its own: one blit of the whole picture would be clipped to the box
+  // around all of them and paint over bricks in between that this frame does not redraw.
+  const std::span<const ZGRect> dirty = screen.GetDirtyRects();
+  const std::vector<ZGRect> parts(dirty.begin(), dirty.end());
+  auto blitParts = [&](int32_t handle) {
+    for (const ZGRect& r : parts) {
+      if (r.IsEmpty()) continue;
+      if (!screen.BlitImage(handle, r.left, r.top, r.left, r.top, r.Width(), r.Height(), false))
+        return false;
+    }
+    return true;
+  };
   bool drawn = false;
   if (mode != 2 && set_) {
     const int32_t index = working_.background;
     const bool present = index >= 0 && static_cast<size_t>(index) < set_->backgroundImages.size() &&
                          set_->backgroundImages[static_cast<size_t>(index)].handle != kNoImage;
     if (present) {
-      drawn = screen.BlitImage(set_->backgroundImages[static_cast<size_t>(index)].handle, 0, 0, 0,
-                               0, -1, -1, false) != 0;
+      drawn = blitParts(set_->backgroundImages[static_cast<size_t>(index)].handle);
       if (!drawn) {
         // The pictures may have been lost (a display change); load them once more.
         set_->Release();
         set_->Cache(devices_.media);
         if (static_cast<size_t>(index) < set_->backgroundImages.size())
-          drawn = screen.BlitImage(set_->backgroundImages[static_cast<size_t>(index)].handle, 0, 0,
-                                   0, 0, -1, -1, false) != 0;
+          drawn = blitParts(set_->backgroundImages[static_cast<size_t>(index)].handle);
       }
     }
   }
-  if (!drawn) screen.FillRect(ZGRect{0, w, 0, h}, Rgba(0, 0, 0));
-  for (int32_t i = 0; i < 18; ++i) {
-    const int32_t v = 255 - std::abs(i - 9) * 255 / 9;
-    screen.VLine(i, 0, h - 1, Rgba(v, v, v));
-    screen.VLine(w - 1 - i, 0, h - 1, Rgba(v, v, v));
+  if (!drawn)
+    for (const ZGRect& r : parts) screen.FillRect(r, Rgba(0, 0, 0));
+  // The rails at both sides, where the dirty parts cross them (lines are not clipped).
+  for (const ZGRect& r : parts) {
+    const int32_t top = std::max(0, r.top), bottom = std::min(h, r.bottom) - 1;
+    if (top > bottom) continue;
+    for (int32_t i = 0; i < 18; ++i) {
+      const int32_t v = 255 - std::abs(i - 9) * 255 / 9;
+      if (i >= r.left && i < r.right) screen.VLine(i, top, bottom, Rgba(v, v, v));
+      if (w - 1 - i >= r.left && w - 1 - i < r.right)
+        screen.VLine(w - 1 - i, top, bottom, Rgba(v, v, v));
+    }
   }
   if (!network_) DrawListImage(screen, paddleImages_, 16, w - 64, 3, 256, true, false);
 }

@@ -75,6 +75,12 @@ class ZGEntity2DGUIElement : public ZGEntityBase {
   virtual bool Click(ZGPoint) { return false; }
   virtual bool IsOver(ZGPoint) { return false; }
   virtual void Invalidate() {}
+  // Where the element draws (what Invalidate marks, where it marks anything).
+  virtual ZGRect DrawnArea() const {
+    ZGRect rect;
+    GetRect(rect);
+    return rect;
+  }
   virtual ZGEntity2DGUIFont* GetFont() { return nullptr; }
 
   ZGPoint GetPosition() const { return {x_, y_}; }

@@ -302,10 +302,15 @@ bool ZGEntity2DGUIText::Click(ZGPoint p) {
 }
 
 void ZGEntity2DGUIText::Invalidate() {
+  const ZGRect area = DrawnArea();
+  if (!area.IsEmpty()) MarkDirty(area.left, area.top, area.Width(), area.Height());
+}
+
+ZGRect ZGEntity2DGUIText::DrawnArea() const {
   ZGEntity2DGUITextType* type = TextType();
-  if (!type) return;
+  if (!type) return {};
   ZGEntity2DGUIFont* font = type->Font();
-  if (!font) return;
+  if (!font) return {};
   const int32_t advance = font->Advance(), line = font->LineHeight();
   int32_t width = 0, height = 0;
   if (type->wrapWidth > 0 && !lines_.empty()) {
@@ -322,7 +327,7 @@ void ZGEntity2DGUIText::Invalidate() {
   if (justification_ == kJustifyRight) left = x_ - width;
   if (justification_ == kJustifyCentre) left = x_ - width / 2;
   // The caret is drawn one pixel left of its place.
-  MarkDirty(left - 1, y_, x_ + width - left + 1, height);
+  return {left - 1, x_ + width, y_, y_ + height};
 }
 
 void ZGEntity2DGUIText::CaretToLine(int32_t& line, int32_t& column) const {

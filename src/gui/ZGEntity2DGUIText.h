@@ -50,6 +50,7 @@ class ZGEntity2DGUIText : public ZGEntity2DGUIElement {
   int Draw() override;
   bool Click(ZGPoint point) override;
   void Invalidate() override;
+  ZGRect DrawnArea() const override;
   ZGEntity2DGUIFont* GetFont() override;
   // Edits the text with one key; 0 when the key was refused.
   virtual int KeyPress(int32_t key);

@@ -220,7 +220,9 @@ int ZGEntity2DScene::Draw() {
   // The screen clips each drawing to the bounding box of the dirty parts it touches, so a
   // large element spanning two dirty areas repaints the gap between them while the small
   // ones inside the gap are skipped. One dirty area around them all keeps the layers whole.
-  if (ZGScreen2D* screen = Services().Screen()) {
+  const bool keepApart = keepDirtyPartsApart_;
+  keepDirtyPartsApart_ = false;
+  if (ZGScreen2D* screen = Services().Screen(); screen && !keepApart) {
     const auto rects = screen->GetDirtyRects();
     if (rects.size() > 1) {
       ZGRect all;
@@ -243,6 +245,39 @@ int ZGEntity2DScene::Draw() {
   if (ZGEntity2DGUIElement* cursor = type ? type->Cursor() : nullptr)
     if (cursorShown_) cursor->Draw();
   return 1;
+}
+
+void ZGEntity2DScene::KeepDirtyPartsApart() {
+  ZGEntity2DSceneType* type = SceneType();
+  ZGScreen2D* screen = Services().Screen();
+  if (!type || !screen) return;
+  // An element that a dirty part touches is drawn again: the whole of it must be dirty, so
+  // that it is drawn over pixels repainted in this frame. Marking it may join parts that
+  // touch further elements, so this goes on until nothing grows.
+  constexpr int kRounds = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    bool grew = false;
+    for (const auto& entry : type->Entries()) {
+      if (!entry->instance || !entry->instance->IsVisible()) continue;
+      const ZGRect area = entry->instance->DrawnArea();
+      if (area.IsEmpty()) continue;
+      bool touched = false, inside = false;
+      for (const ZGRect& part : screen->GetDirtyRects()) {
+        if (IntersectRects(area, part).IsEmpty()) continue;
+        touched = true;
+        inside = inside || IntersectRects(area, part) == area;
+      }
+      if (touched && !inside) {
+        screen->AddDirtyRect(area, false);
+        grew = true;
+      }
+    }
+    if (!grew) {
+      keepDirtyPartsApart_ = true;
+      return;
+    }
+  }
+  // Still growing: the parts are joined into one box at the draw, as for any scene.
 }
 
 int ZGEntity2DScene::DrawTop() {

@@ -152,6 +152,11 @@ class ZGEntity2DScene : public ZGEntityBase {
  protected:
   // Draws the elements of one pass (below 500, or 500 and above).
   void DrawEntries(bool top);
+  // Keeps this frame's dirty parts apart rather than joining them into one box around all
+  // of them, after marking the whole of every visible element that a part touches: for a
+  // scene that repaints each part under its elements itself, so that no element is drawn
+  // again over pixels nobody repainted. It holds for the next Draw only.
+  void KeepDirtyPartsApart();
 
  private:
   struct ToolTip {
@@ -175,5 +180,6 @@ class ZGEntity2DScene : public ZGEntityBase {
   ZGPoint cursorLast_{-100000, -100000};
   float mouseIdle_ = 0.0f;
   bool cursorShown_ = false;
+  bool keepDirtyPartsApart_ = false;
   ZGEntityDialogBox* host_ = nullptr;
 };

@@ -223,28 +223,52 @@ void CVEntityStdGameScene::RecordScoresHere() {
   scores.shared.pendingScore.reset();
 }
 
-// A dark glass band behind the messages and the bonus lines, so they read over any board.
-void CVEntityStdGameScene::DrawTextBands() const {
+// Dark glass bands behind the messages and the bonus lines, so they read over any board.
+std::vector<ZGRect> CVEntityStdGameScene::TextBands() const {
+  std::vector<ZGRect> bands;
   CVEntityStdGameSceneType* t = GameType();
-  ZGScreen2D* screen = Wiring().screen;
-  if (!t || !screen || !gameplay_) return;
-  const ZGColor glass = ZGColor::FromRGBA(11, 16, 36, 168);
-  const ZGColor rule = ZGColor::FromRGBA(185, 120, 30, 255);
+  if (!t || !gameplay_) return bands;
   auto band = [&](ZGSceneEntry* first, ZGSceneEntry* last, int32_t halfWidth, bool centred) {
     if (!first || !last) return;
     const int32_t left = centred ? first->x - halfWidth : first->x - 24;
-    const ZGRect r{left, left + 2 * halfWidth, first->y - 10, last->y + 34};
-    screen->FillRect(r, glass);
-    screen->HLine(r.top, r.left, r.right - 1, rule);
-    screen->HLine(r.bottom - 1, r.left, r.right - 1, rule);
+    bands.push_back(ZGRect{left, left + 2 * halfWidth, first->y - 10, last->y + 34});
   };
   if (!gameplay_->MessageLine1().empty()) band(t->texts[1], t->texts[2], 170, true);
   if (gameplay_->IsBoardFinished())
     band(t->texts[7], gameplay_->IsSetFinished() ? t->texts[18] : t->texts[12], 150, false);
+  return bands;
+}
+
+void CVEntityStdGameScene::DrawTextBands() const {
+  ZGScreen2D* screen = Wiring().screen;
+  if (!screen) return;
+  const ZGColor glass = ZGColor::FromRGBA(11, 16, 36, 168);
+  const ZGColor rule = ZGColor::FromRGBA(185, 120, 30, 255);
+  for (const ZGRect& r : TextBands()) {
+    screen->FillRect(r, glass);
+    screen->HLine(r.top, r.left, r.right - 1, rule);
+    screen->HLine(r.bottom - 1, r.left, r.right - 1, rule);
+  }
 }
 
 int CVEntityStdGameScene::Draw() {
   if (gameplay_ && started_) {
+    ZGScreen2D* screen = Wiring().screen;
+    // With nothing over the field but its texts, only what changed is repainted: the
+    // play's own parts, the bands of this frame and the last, and each text they touch.
+    if (screen && OpenDialogCount() == 0 && !IsToolTipShown() && !IsCursorShown()) {
+      // After frames with a dialog or the pointer over the field, the whole field once.
+      if (repaintWholeField_) gameplay_->ForgetDrawnFrame();
+      repaintWholeField_ = false;
+      gameplay_->MarkChangedAreas();
+      const std::vector<ZGRect> bands = TextBands();
+      for (const ZGRect& r : bandsDrawn_) screen->AddDirtyRect(r, false);
+      for (const ZGRect& r : bands) screen->AddDirtyRect(r, false);
+      bandsDrawn_ = bands;
+      KeepDirtyPartsApart();
+    } else {
+      repaintWholeField_ = true;
+    }
     gameplay_->Draw();
     DrawTextBands();
   }

@@ -66,6 +66,8 @@ class CVEntityStdGameScene : public ZGEntity2DScene {
   // high-score screen will.
   void RecordScoresHere();
   void HoldPointer(bool hold);
+  // The dark bands behind the messages and the bonus list, where they show this frame.
+  std::vector<ZGRect> TextBands() const;
   void DrawTextBands() const;
 
   // The play draws its chances from a generator of its own, seeded from the game's at the
@@ -73,6 +75,8 @@ class CVEntityStdGameScene : public ZGEntity2DScene {
   ZGRandom playRandom_;
   std::unique_ptr<CVStdGameRecording> recording_;
   std::unique_ptr<CVGameplay> gameplay_;
+  std::vector<ZGRect> bandsDrawn_;  // the bands of the last drawn frame
+  bool repaintWholeField_ = false;
   bool started_ = false;
   bool over_ = false;
   bool pauseRequest_ = false;

@@ -195,10 +195,13 @@ void ZGSDLScreen2D::ConvertRect(SDL_Surface* surface, const ZGRect& r) {
       else
         for (int32_t i = 0; i < right - left; ++i) out[i] = pixelOf555_[from[i] & 0x7FFF];
     } else if (bytes == 4 && layout8888_) {
+      // The buffer's part of the line converted once, then spread over the wider line.
+      const size_t width = size_t(clipped.Width());
+      if (scaledLine_.size() < width) scaledLine_.resize(width);
+      ConvertRow555To8888(in + clipped.left, scaledLine_.data(), width, *layout8888_);
       auto* out = reinterpret_cast<uint32_t*>(line);
-      const ZGPixelLayout8888 layout = *layout8888_;
-      for (int32_t x = left; x < right; ++x)
-        out[x] = Pixel555To8888(in[sourceColumn_[size_t(x)]], layout);
+      const uint32_t* converted = scaledLine_.data() - clipped.left;
+      for (int32_t x = left; x < right; ++x) out[x] = converted[sourceColumn_[size_t(x)]];
     } else if (bytes == 4) {
       auto* out = reinterpret_cast<uint32_t*>(line);
       for (int32_t x = left; x < right; ++x)

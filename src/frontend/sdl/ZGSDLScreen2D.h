@@ -75,6 +75,7 @@ class ZGSDLScreen2D : public ZGScreen2D {
   bool videoInitialised_ = false;
   std::vector<uint32_t> pixelOf555_;   // 32768 frame-buffer colours in the surface's format
   std::optional<ZGPixelLayout8888> layout8888_;  // the surface's channels, when 8 bits each
+  std::vector<uint32_t> scaledLine_;  // one converted buffer line of a scaled picture
   std::vector<int32_t> sourceColumn_;  // per surface column: frame-buffer column, or -1
   std::vector<int32_t> sourceRow_;     // per surface row: frame-buffer row, or -1
   std::vector<int32_t>
