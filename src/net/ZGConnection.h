@@ -6,6 +6,7 @@
 
 #include "net/ZGDeliveredIdFilter.h"
 #include "net/ZGNetAddress.h"
+#include "net/ZGOrderedInbox.h"
 
 // One application message on a connection.
 struct ZGNetMessage {
@@ -74,9 +75,9 @@ struct ZGConnection {
   bool inbound = false;
 
   std::deque<ZGNetMessage> outUnreliable, outReliable, outOrdered;
-  std::deque<ZGNetMessage> inUnreliable, inReliable, inOrdered;
+  std::deque<ZGNetMessage> inUnreliable, inReliable;
+  ZGOrderedInbox inOrdered;
 
-  uint32_t nextExpectedOrdered = 0;
   uint32_t nextReliableId = 0;
   uint32_t nextOrderedId = 0;
 

@@ -436,31 +436,22 @@ void ZGConnectionManager::ProcessDataBody(ZGConnection& c, uint32_t now) {
   const bool repeated = c.recentData.SeenBefore(receiveBuffer_, kKindBytes + parsed_.bodyLength);
   for (const ZGWireMessage& wire : parsed_.messages) {
     const uint8_t* payload = receiveBuffer_ + wire.offset;
-    ZGNetMessage message;
-    message.id = wire.id;
-    message.data.assign(payload, payload + wire.length);
-    if (wire.channel == kWireUnreliable) {
-      if (repeated) continue;
-      message.id = 0;
-      c.inUnreliable.push_back(std::move(message));
-    } else if (wire.channel == kWireReliable) {
-      // An id the filter cannot hold yet is left unacknowledged; the peer sends it again.
-      if (c.deliveredReliableIds.Locate(wire.id) == ZGDeliveredIdFilter::Position::kTooFarAhead) {
-        continue;
-      }
-      c.inReliable.push_back(std::move(message));
-    } else if (wire.channel == kWireOrdered) {
-      auto same = std::find_if(c.inOrdered.begin(), c.inOrdered.end(),
-                               [&](const ZGNetMessage& m) { return m.id == wire.id; });
-      if (same != c.inOrdered.end()) {
-        same->ack = false;  // acknowledge it again: the first acknowledgement was lost
-        continue;
-      }
-      // The waiting queue is bounded; the message that is due next always gets in, and the
-      // others are left unacknowledged so the peer sends them again later.
-      if (c.inOrdered.size() >= kMaxWaitingOrdered && wire.id != c.nextExpectedOrdered) continue;
-      c.inOrdered.push_back(std::move(message));
+    if (wire.channel == kWireOrdered) {
+      // What lies beyond the window is left unacknowledged; the peer sends it again later.
+      if (c.inOrdered.Receive(wire.id, payload, wire.length) == ZGOrderedInbox::Arrival::kBehind)
+        c.deliveredOrdered += static_cast<uint32_t>(wire.length);
+      continue;
     }
+    if (wire.channel == kWireUnreliable && repeated) continue;
+    // An id the filter cannot hold yet is left unacknowledged; the peer sends it again.
+    if (wire.channel == kWireReliable &&
+        c.deliveredReliableIds.Locate(wire.id) == ZGDeliveredIdFilter::Position::kTooFarAhead) {
+      continue;
+    }
+    ZGNetMessage message;
+    message.id = wire.channel == kWireReliable ? wire.id : 0;
+    message.data.assign(payload, payload + wire.length);
+    (wire.channel == kWireReliable ? c.inReliable : c.inUnreliable).push_back(std::move(message));
   }
 }
 
@@ -534,17 +525,18 @@ void ZGConnectionManager::BuildAndSend(ZGConnection& c, uint32_t now) {
   ZGDataBodyWriter writer(sendBuffer_);
   auto underBudget = [&] { return writer.Fill() <= budget; };
 
-  for (auto* queue : {&c.inReliable, &c.inOrdered}) {
-    const bool reliable = queue == &c.inReliable;
-    int written = 0;
-    for (ZGNetMessage& m : *queue) {
-      if (m.ack) continue;
-      if (written >= kMaxListEntries || writer.Fill() + kIdBytes > kMaxBody || !underBudget())
-        break;
-      if (!(reliable ? writer.AddReliableAck(m.id) : writer.AddOrderedAck(m.id))) break;
-      m.ack = true;
-      ++written;
-    }
+  int written = 0;
+  for (ZGNetMessage& m : c.inReliable) {
+    if (m.ack) continue;
+    if (written >= kMaxListEntries || writer.Fill() + kIdBytes > kMaxBody || !underBudget()) break;
+    if (!writer.AddReliableAck(m.id)) break;
+    m.ack = true;
+    ++written;
+  }
+  for (written = 0; c.inOrdered.HasAck(); ++written) {
+    if (written >= kMaxListEntries || writer.Fill() + kIdBytes > kMaxBody || !underBudget()) break;
+    if (!writer.AddOrderedAck(c.inOrdered.FrontAck())) break;
+    c.inOrdered.PopAck();
   }
 
   auto eligible = [&](const ZGNetMessage& m) {
@@ -553,17 +545,27 @@ void ZGConnectionManager::BuildAndSend(ZGConnection& c, uint32_t now) {
   auto roomLeft = [&] {
     return writer.Fill() < kMaxBody && writer.MessageCount() < kMaxListEntries;
   };
-  // Newest first, as the queues are walked from their ends; sent messages stay queued until
+  // Ordered messages go oldest first, so the one the peer waits for is never held back by
+  // newer ones, and only within the window the peer holds. Sent messages stay queued until
   // they are acknowledged.
-  for (auto* queue : {&c.outOrdered, &c.outReliable}) {
-    const int wire = queue == &c.outOrdered ? kWireOrdered : kWireReliable;
-    for (auto it = queue->rbegin(); it != queue->rend() && roomLeft(); ++it) {
-      if (!eligible(*it) || it->Length() <= 0 || !writer.Fits(wire, it->Length())) continue;
+  if (!c.outOrdered.empty()) {
+    const uint32_t oldest = c.outOrdered.front().id;
+    for (ZGNetMessage& m : c.outOrdered) {
+      if (!roomLeft() || m.id - oldest >= ZGOrderedInbox::kWindow) break;
+      if (!eligible(m) || m.Length() <= 0 || !writer.Fits(kWireOrdered, m.Length())) continue;
       if (!underBudget()) break;
-      writer.AddMessage(wire, it->id, it->data.data(), it->Length());
-      it->everSent = true;
-      it->lastSendTime = now;
+      writer.AddMessage(kWireOrdered, m.id, m.data.data(), m.Length());
+      m.everSent = true;
+      m.lastSendTime = now;
     }
+  }
+  // Reliable messages newest first, as the queue is walked from its end.
+  for (auto it = c.outReliable.rbegin(); it != c.outReliable.rend() && roomLeft(); ++it) {
+    if (!eligible(*it) || it->Length() <= 0 || !writer.Fits(kWireReliable, it->Length())) continue;
+    if (!underBudget()) break;
+    writer.AddMessage(kWireReliable, it->id, it->data.data(), it->Length());
+    it->everSent = true;
+    it->lastSendTime = now;
   }
   // Unreliable messages get one chance: whatever does not fit now is dropped.
   for (const ZGNetMessage& m : c.outUnreliable) {
@@ -612,26 +614,10 @@ bool ZGConnectionManager::DeliverSlot(int slot, PacketProcessorCallback* callbac
     c.deliveredReliableIds.Mark(m.id);
     if (!hand(m)) return generation == generation_;
   }
-  {
-    // Repeats of messages delivered earlier were acknowledged again; now they go.
-    ZGConnection& c = slots_[slot];
-    auto behind = [&](const ZGNetMessage& m) {
-      return static_cast<int32_t>(m.id - c.nextExpectedOrdered) < 0;
-    };
-    for (const ZGNetMessage& m : c.inOrdered) {
-      if (behind(m)) c.deliveredOrdered += static_cast<uint32_t>(m.Length());
-    }
-    c.inOrdered.erase(std::remove_if(c.inOrdered.begin(), c.inOrdered.end(), behind),
-                      c.inOrdered.end());
-  }
   for (;;) {
     ZGConnection& c = slots_[slot];
-    auto next = std::find_if(c.inOrdered.begin(), c.inOrdered.end(),
-                             [&](const ZGNetMessage& m) { return m.id == c.nextExpectedOrdered; });
-    if (next == c.inOrdered.end()) break;
-    ZGNetMessage m = std::move(*next);
-    c.inOrdered.erase(next);
-    ++c.nextExpectedOrdered;
+    ZGNetMessage m;
+    if (!c.inOrdered.TakeNext(m.data)) break;
     c.deliveredOrdered += static_cast<uint32_t>(m.Length());
     if (!hand(m)) return generation == generation_;
   }
@@ -705,7 +691,9 @@ int ZGConnectionManager::GetIncomingBytes(int slot, int* messageCount) const {
     return 0;
   }
   const ZGConnection& c = slots_[slot];
-  return QueuedBytes({&c.inUnreliable, &c.inReliable, &c.inOrdered}, messageCount);
+  const int bytes = QueuedBytes({&c.inUnreliable, &c.inReliable}, messageCount);
+  if (messageCount) *messageCount += c.inOrdered.WaitingCount();
+  return bytes + static_cast<int>(c.inOrdered.WaitingBytes());
 }
 
 uint32_t ZGConnectionManager::GetReceiveRate(int slot) const {

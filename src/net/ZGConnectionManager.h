@@ -37,8 +37,6 @@ class ZGConnectionManager {
   static constexpr uint32_t kWireReasonExplicit = 2;
   static constexpr uint32_t kWireReasonTimedOut = 3;
   static constexpr uint32_t kWireReasonBadChallenge = 5;
-  // Out-of-order ordered messages held per slot while an earlier one is missing.
-  static constexpr size_t kMaxWaitingOrdered = 1024;
 
   // `transport` defaults to a real UDP socket, `clock` (not owned) to the process-wide clock.
   explicit ZGConnectionManager(std::unique_ptr<ZGDatagramTransport> transport = nullptr,
