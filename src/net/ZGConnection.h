@@ -59,6 +59,8 @@ class ZGRecentDatagrams {
 
 // A connection slot of the connection manager.
 struct ZGConnection {
+  // An accepting manager holds no slot in kChallenging: a peer gets its slot, connected, once
+  // it has answered the challenge. The number stays as the state is known by it.
   enum State { kFree = 0, kRequesting = 1, kChallenging = 2, kReplying = 3, kConnected = 4 };
   static constexpr uint32_t kDefaultRate = 7500;
 

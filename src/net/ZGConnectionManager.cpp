@@ -35,8 +35,7 @@ ZGConnectionManager::ZGConnectionManager(std::unique_ptr<ZGDatagramTransport> tr
                                          const ZGClock* clock)
     : transport_(transport ? std::move(transport) : std::make_unique<ZGUdpTransport>()),
       clock_(clock),
-      log_(StandardOutputNetLog()),
-      tokens_(std::random_device{}()) {}
+      log_(StandardOutputNetLog()) {}
 
 ZGConnectionManager::~ZGConnectionManager() {
   // Quietly: the owner is going away and may no longer want to hear about it.
@@ -46,6 +45,10 @@ ZGConnectionManager::~ZGConnectionManager() {
 
 uint32_t ZGConnectionManager::Now() const {
   return clock_ ? clock_->NowMilliseconds() : CurrentClock().NowMilliseconds();
+}
+
+uint64_t ZGConnectionManager::NowMilliseconds64() const {
+  return (clock_ ? clock_->NowMicroseconds() : CurrentClock().NowMicroseconds()) / 1000u;
 }
 
 uint64_t ZGConnectionManager::NowSeconds() const {
@@ -123,6 +126,7 @@ bool ZGConnectionManager::Open(int port, int slotCount, int bindRetries) {
   }
   boundPort_ = static_cast<uint16_t>(tryPort);
   slots_.assign(static_cast<size_t>(slotCount), ZGConnection{});
+  guard_.Clear();
   disconnecting_.assign(static_cast<size_t>(slotCount), false);
   slotsAllocated_ = true;
   ++generation_;
@@ -187,12 +191,7 @@ void ZGConnectionManager::Disconnect(int slot, uint32_t wireReason) {
 void ZGConnectionManager::DisconnectSlot(int slot, uint32_t wireReason) {
   if (slots_[slot].state == ZGConnection::kFree || disconnecting_[slot]) return;
   disconnecting_[slot] = true;
-  const ZGNetAddress peer = slots_[slot].peer;
-  uint8_t datagram[12];
-  WriteU32(datagram, kDisconnect);
-  WriteU32(datagram + 4, slots_[slot].token);
-  WriteU32(datagram + 8, wireReason);
-  for (int i = 0; i < kDisconnectCopies; ++i) SendRaw(peer, datagram, sizeof datagram);
+  SendDisconnect(slots_[slot].peer, slots_[slot].token, wireReason, kDisconnectCopies);
   NetLogF(log_, "Disconnecting client (ID: %d)", slot);
   const uint64_t generation = generation_;
   const uint64_t epoch = slots_[slot].epoch;
@@ -265,6 +264,21 @@ bool ZGConnectionManager::SendRaw(const ZGNetAddress& to, const uint8_t* data, i
   return true;
 }
 
+void ZGConnectionManager::SendDisconnect(const ZGNetAddress& to, uint32_t token,
+                                         uint32_t wireReason, int copies) {
+  uint8_t datagram[kDisconnectBytes];
+  WriteU32(datagram, kDisconnect);
+  WriteU32(datagram + 4, token);
+  WriteU32(datagram + 8, wireReason);
+  for (int i = 0; i < copies; ++i) SendRaw(to, datagram, sizeof datagram);
+}
+
+bool ZGConnectionManager::SendKind(const ZGNetAddress& to, uint32_t kind) {
+  uint8_t datagram[kKindBytes];
+  WriteU32(datagram, kind);
+  return SendRaw(to, datagram, sizeof datagram);
+}
+
 bool ZGConnectionManager::SendWord(const ZGNetAddress& to, uint32_t kind, uint32_t token) {
   uint8_t datagram[8];
   WriteU32(datagram, kind);
@@ -278,6 +292,7 @@ void ZGConnectionManager::Pump(PacketProcessorCallback* callback) {
   pumping_ = true;
   if (!callback) callback = callback_;
   const uint32_t now = Now();
+  guard_.ForgetSilent(NowMilliseconds64());
   bool alive = ReceiveAll(callback, now);
   for (int i = 0; alive && i < GetSlotCount(); ++i) alive = AdvanceSlot(i, now);
   for (int i = 0; alive && i < GetSlotCount(); ++i) alive = DeliverSlot(i, callback);
@@ -306,46 +321,11 @@ bool ZGConnectionManager::HandleDatagram(const ZGNetAddress& from, int length,
   if (!ParseDatagram(receiveBuffer_, length, parsed_)) return true;
   const uint64_t generation = generation_;
   switch (parsed_.kind) {
-    case ZGDatagramKind::kConnectRequest: {
-      if (!acceptRequests_) return true;
-      const int existing = FindSlot(from);
-      if (existing >= 0) {
-        NetLogF(log_, "Connecting client already exists. (ClientID: %d)", existing);
-        return true;
-      }
-      if (IsBanned(from.ip)) return true;
-      for (int i = 0; i < GetSlotCount(); ++i) {
-        ZGConnection& c = slots_[i];
-        if (c.state != ZGConnection::kFree) continue;
-        c.Reset();
-        c.state = ZGConnection::kChallenging;
-        c.peer = from;
-        c.token = NextToken();
-        c.hasReceived = true;
-        c.lastReceiveTime = now;
-        c.inbound = true;
-        NetLogF(log_, "Set send challenge state. IP: %s, Port: %d.", FormatIp(from.ip).c_str(),
-                from.port);
-        break;
-      }
+    case ZGDatagramKind::kConnectRequest:
+      HandleConnectRequest(from, length);
       return true;
-    }
-    case ZGDatagramKind::kChallengeReply: {
-      const int slot = FindSlot(from);
-      if (slot < 0 || slots_[slot].state != ZGConnection::kChallenging) return true;
-      ZGConnection& c = slots_[slot];
-      if ((parsed_.token ^ handshakeMask_) == c.token) {
-        c.state = ZGConnection::kConnected;
-        c.hasReceived = true;
-        c.lastReceiveTime = now;
-        if (callback) callback->OnConnected(slot);
-        NetLogF(log_, "Successful challenge reply, we're connected!");
-      } else {
-        NetLogF(log_, "Unsuccessful challenge reply!");
-        DisconnectSlot(slot, kWireReasonBadChallenge);
-      }
-      return generation == generation_;
-    }
+    case ZGDatagramKind::kChallengeReply:
+      return HandleChallengeReply(from, length, callback, now);
     case ZGDatagramKind::kDisconnect: {
       const int slot = FindSlot(from);
       if (slot < 0 || (parsed_.token ^ handshakeMask_) != slots_[slot].token) return true;
@@ -402,6 +382,70 @@ bool ZGConnectionManager::HandleDatagram(const ZGNetAddress& from, int length,
       return true;
   }
   return true;
+}
+
+bool ZGConnectionManager::HasFreeSlot() const {
+  return std::any_of(slots_.begin(), slots_.end(),
+                     [](const ZGConnection& c) { return c.state == ZGConnection::kFree; });
+}
+
+void ZGConnectionManager::HandleConnectRequest(const ZGNetAddress& from, int length) {
+  if (!acceptRequests_) return;
+  const int existing = FindSlot(from);
+  if (existing >= 0) {
+    NetLogF(log_, "Connecting client already exists. (ClientID: %d)", existing);
+    return;
+  }
+  if (IsBanned(from.ip)) return;
+  // No slot is taken before the peer answers; the challenge it must answer is derived from
+  // its address, and it costs the peer as many bytes as it brings back.
+  const uint64_t nowMs = NowMilliseconds64();
+  guard_.Received(from, length, nowMs);
+  if (!HasFreeSlot()) return;
+  bool first = false;
+  if (!guard_.MayChallenge(from, kChallengeBytes, first)) return;
+  if (first) {
+    NetLogF(log_, "Set send challenge state. IP: %s, Port: %d.", FormatIp(from.ip).c_str(),
+            from.port);
+  }
+  SendWord(from, kChallenge, guard_.Token(from, nowMs));
+  NetLogF(log_, "Sent challenge.");
+}
+
+bool ZGConnectionManager::HandleChallengeReply(const ZGNetAddress& from, int length,
+                                               PacketProcessorCallback* callback, uint32_t now) {
+  // A known address has its connection already; only strangers are answering a challenge.
+  if (!acceptRequests_ || FindSlot(from) >= 0 || IsBanned(from.ip)) return true;
+  const uint64_t nowMs = NowMilliseconds64();
+  guard_.Received(from, length, nowMs);
+  const uint32_t token = parsed_.token ^ handshakeMask_;
+  if (!guard_.IsValidToken(from, token, nowMs)) {
+    NetLogF(log_, "Unsuccessful challenge reply!");
+    // One farewell at most, and only when the address has sent enough to cover it. It
+    // carries the token the peer answered with, so a peer whose challenge ran out hears it.
+    if (guard_.MaySend(from, kDisconnectBytes))
+      SendDisconnect(from, token, kWireReasonBadChallenge, 1);
+    return true;
+  }
+  int slot = -1;
+  for (int i = 0; i < GetSlotCount() && slot < 0; ++i) {
+    if (slots_[i].state == ZGConnection::kFree) slot = i;
+  }
+  // A full table: the peer goes on answering, and gets in once a slot is free.
+  if (slot < 0) return true;
+  guard_.Confirmed(from);
+  ZGConnection& c = slots_[slot];
+  c.Reset();
+  c.state = ZGConnection::kConnected;
+  c.peer = from;
+  c.token = token;
+  c.hasReceived = true;
+  c.lastReceiveTime = now;
+  c.inbound = true;
+  const uint64_t generation = generation_;
+  if (callback) callback->OnConnected(slot);
+  NetLogF(log_, "Successful challenge reply, we're connected!");
+  return generation == generation_;
 }
 
 void ZGConnectionManager::ProcessDataBody(ZGConnection& c, uint32_t now) {
@@ -475,17 +519,11 @@ bool ZGConnectionManager::AdvanceSlot(int slot, uint32_t now) {
         NetLogF(log_, "Connection request timed out.");
         return generation == generation_;
       }
-      SendWord(c.peer, kConnectRequest, 0);
-      // The request is the kind word alone.
+      // The request is the kind word alone. It goes twice: a server answers an address it
+      // does not know yet with no more bytes than it received, and a challenge is 8 bytes.
+      for (int i = 0; i < kRequestCopies; ++i) SendKind(c.peer, kConnectRequest);
       NetLogF(log_, "Sent connection request to %s, port %d.", FormatIp(c.peer.ip).c_str(),
               c.peer.port);
-      break;
-    case ZGConnection::kChallenging:
-      if (!due) break;
-      c.hasSent = true;
-      c.lastSendTime = now;
-      SendWord(c.peer, kChallenge, c.token);
-      NetLogF(log_, "Sent challenge.");
       break;
     case ZGConnection::kReplying:
       if (!due) break;

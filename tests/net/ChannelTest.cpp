@@ -201,7 +201,7 @@ struct HandDrivenPeer {
   HandDrivenPeer() {
     server = &net.AddHost(kServerIp, kServerPort, 4, true);
     peer = std::make_unique<RawPeer>(net.network, ClientIp(9), kClientPort);
-    peer->Send(serverAddress, Word(zgwire::kConnectRequest));
+    peer->RequestConnection(serverAddress);
     net.Step();
     const uint32_t token = zgwire::ReadU32(peer->Drain().at(0).data() + 4);
     peer->Send(serverAddress, WordPair(zgwire::kChallengeReply, token ^ kMask));
