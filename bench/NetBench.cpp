@@ -1,11 +1,14 @@
-// Connection layer: the cost of one Pump of a busy game room, and the CPU cost per datagram
-// through real loopback sockets next to bare sendto/recvfrom.
+// Connection layer: the cost of one Pump of a busy game room, an ordered flood delivered in
+// order, and the CPU cost per datagram through real loopback sockets next to bare
+// sendto/recvfrom.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +132,94 @@ void BM_PumpWith32BusyConnections(benchmark::State& state) {
       benchmark::Counter(double(serverCallback.bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PumpWith32BusyConnections)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Checks that ordered messages numbered from 0 arrive once each and in order.
+class InOrderCallback : public CountingCallback {
+ public:
+  explicit InOrderCallback(ZGConnectionManager* manager) : CountingCallback(manager) {}
+  void ProcessPacket(int, const uint8_t* bytes, int length) override {
+    uint32_t n = 0;
+    if (length < 4) {
+      outOfOrder = true;
+      return;
+    }
+    std::memcpy(&n, bytes, 4);
+    if (n != delivered) outOfOrder = true;
+    ++delivered;
+  }
+  uint32_t delivered = 0;
+  bool outOfOrder = false;
+};
+
+// The ordered channel under a backlog: 4,000 chat-sized messages queued at once on one side
+// of a connection, pumped every 16 ms over a simulated link with the given loss (percent)
+// and rate (bytes a second) until the other side has them all, in order. Counters: messages
+// a second of link time (the link's clock), and items_per_second of the pumping's own CPU.
+void BM_OrderedFlood(benchmark::State& state) {
+  constexpr uint32_t kMessages = 4000;
+  const int loss = int(state.range(0));
+  const auto rate = uint32_t(state.range(1));
+  double linkSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ZGManualClock clock;
+    clock.Set(uint64_t{1000000} * 1000);
+    ZGSimulatedNetwork network(clock, 5);
+    auto server = MakeManager(network.CreateEndpoint(0x0A000001), &clock, 25121, 32, true);
+    auto client = MakeManager(network.CreateEndpoint(0x0A000101), &clock, 26121, 2, false);
+    InOrderCallback serverCallback(server.get());
+    CountingCallback clientCallback;
+    server->SetCallback(&serverCallback);
+    client->SetCallback(&clientCallback);
+    const int slot = client->Connect("10.0.0.1", 25121);
+    for (int frame = 0; frame < 200 && client->GetState(slot) != ZGConnection::kConnected;
+         ++frame) {
+      clock.AdvanceMilliseconds(16);
+      server->Pump();
+      client->Pump();
+    }
+    if (client->GetState(slot) != ZGConnection::kConnected) {
+      state.SkipWithError("no connection");
+      return;
+    }
+    for (ZGConnectionManager* m : {server.get(), client.get()}) {
+      m->SetMaximumRate(rate);
+      m->SetRate(ZGConnectionManager::kAllSlots, rate);
+    }
+    std::string line = "....chat line from the flood, about as long as typed";
+    for (uint32_t n = 0; n < kMessages; ++n) {
+      std::memcpy(line.data(), &n, 4);
+      client->QueueMessage(slot, ZGConnectionManager::kOrdered, line.data(), int(line.size()));
+    }
+    ZGLinkConditions link;
+    link.lossPercent = loss;
+    link.delayMs = 20;
+    link.jitterMs = loss > 0 ? 60 : 0;
+    network.SetConditions(link);
+    const uint64_t start = clock.NowMicroseconds();
+    state.ResumeTiming();
+    for (int frame = 0; frame < 100000 && serverCallback.delivered < kMessages; ++frame) {
+      clock.AdvanceMilliseconds(16);
+      client->Pump();
+      server->Pump();
+    }
+    state.PauseTiming();
+    linkSeconds += double(clock.NowMicroseconds() - start) / 1e6;
+    const bool whole = serverCallback.delivered == kMessages && !serverCallback.outOfOrder;
+    state.ResumeTiming();
+    if (!whole) {
+      state.SkipWithError("the flood was not delivered whole and in order");
+      return;
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kMessages);
+  state.counters["msgs_per_link_second"] =
+      double(state.iterations()) * kMessages / std::max(linkSeconds, 1e-9);
+}
+BENCHMARK(BM_OrderedFlood)
+    ->ArgNames({"loss", "rate"})
+    ->ArgsProduct({{0, 10, 25}, {7500, 100000}})
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int kBatch = 64;
 constexpr int kPayload = 64;
