@@ -1,6 +1,6 @@
 // Connection layer: the cost of one Pump of a busy game room, an ordered flood delivered in
-// order, and the CPU cost per datagram through real loopback sockets next to bare
-// sendto/recvfrom.
+// order, a flood of connection requests, and the CPU cost per datagram through real loopback
+// sockets next to bare sendto/recvfrom.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "net/ZGConnectionManager.h"
+#include "net/ZGDatagram.h"
 #include "net/ZGSimulatedNetwork.h"
 #include "net/ZGUdpTransport.h"
 #include "os/Clock.h"
@@ -133,6 +134,23 @@ void BM_PumpWith32BusyConnections(benchmark::State& state) {
 }
 BENCHMARK(BM_PumpWith32BusyConnections)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Gives both managers their callbacks and connects `client` to the room `server` at
+// 10.0.0.1:25121, pumping both on the manual clock. The client's slot, or -1.
+int ConnectOverSimulatedNetwork(ZGManualClock& clock, ZGConnectionManager& server,
+                                ZG2::PacketProcessorCallback& serverCallback,
+                                ZGConnectionManager& client,
+                                ZG2::PacketProcessorCallback& clientCallback) {
+  server.SetCallback(&serverCallback);
+  client.SetCallback(&clientCallback);
+  const int slot = client.Connect("10.0.0.1", 25121);
+  for (int frame = 0; frame < 200 && client.GetState(slot) != ZGConnection::kConnected; ++frame) {
+    clock.AdvanceMilliseconds(16);
+    server.Pump();
+    client.Pump();
+  }
+  return client.GetState(slot) == ZGConnection::kConnected ? slot : -1;
+}
+
 // Checks that ordered messages numbered from 0 arrive once each and in order.
 class InOrderCallback : public CountingCallback {
  public:
@@ -169,16 +187,9 @@ void BM_OrderedFlood(benchmark::State& state) {
     auto client = MakeManager(network.CreateEndpoint(0x0A000101), &clock, 26121, 2, false);
     InOrderCallback serverCallback(server.get());
     CountingCallback clientCallback;
-    server->SetCallback(&serverCallback);
-    client->SetCallback(&clientCallback);
-    const int slot = client->Connect("10.0.0.1", 25121);
-    for (int frame = 0; frame < 200 && client->GetState(slot) != ZGConnection::kConnected;
-         ++frame) {
-      clock.AdvanceMilliseconds(16);
-      server->Pump();
-      client->Pump();
-    }
-    if (client->GetState(slot) != ZGConnection::kConnected) {
+    const int slot =
+        ConnectOverSimulatedNetwork(clock, *server, serverCallback, *client, clientCallback);
+    if (slot < 0) {
       state.SkipWithError("no connection");
       return;
     }
@@ -220,6 +231,49 @@ BENCHMARK(BM_OrderedFlood)
     ->ArgNames({"loss", "rate"})
     ->ArgsProduct({{0, 10, 25}, {7500, 100000}})
     ->Unit(benchmark::kMillisecond);
+
+// A room's manager under a flood of 4-byte connection requests from many addresses (as
+// spoofed ones come), 1,024 a Pump, two from each address, while it serves one connected
+// client. Per request: the accounting of unanswered addresses and, for every second one, a
+// challenge. Only the room's Pump is timed.
+void BM_HandshakeRequestFlood(benchmark::State& state) {
+  constexpr int kPerPump = 1024;
+  ZGManualClock clock;
+  clock.Set(uint64_t{1000000} * 1000);
+  ZGSimulatedNetwork network(clock, 9);
+  const ZGNetAddress room{0x0A000001, 25121};
+  auto server = MakeManager(network.CreateEndpoint(room.ip), &clock, room.port, 32, true);
+  auto client = MakeManager(network.CreateEndpoint(0x0A000101), &clock, 26121, 2, false);
+  CountingCallback serverCallback(server.get()), clientCallback;
+  const int slot =
+      ConnectOverSimulatedNetwork(clock, *server, serverCallback, *client, clientCallback);
+  if (slot < 0) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  uint8_t request[4];
+  zgwire::WriteU32(request, zgwire::kConnectRequest);
+  uint32_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Two requests an address: 8 bytes, enough to draw a challenge each.
+    for (int i = 0; i < kPerPump; ++i, ++next)
+      network.Inject({0x0B000000u + next / 2 % 200000u, 1024}, room, request, 4);
+    clock.AdvanceMilliseconds(16);
+    // The client talks now and then, so its connection stays up through the flood.
+    if (next % (64 * kPerPump) == 0)
+      client->QueueMessage(slot, ZGConnectionManager::kReliable, "here", 4);
+    client->Pump();
+    state.ResumeTiming();
+    server->Pump();
+  }
+  int busy = 0;
+  for (int i = 0; i < server->GetSlotCount(); ++i)
+    busy += server->GetState(i) != ZGConnection::kFree;
+  state.SetItemsProcessed(int64_t(state.iterations()) * kPerPump);
+  state.counters["busy_slots"] = double(busy);
+}
+BENCHMARK(BM_HandshakeRequestFlood)->Unit(benchmark::kMicrosecond);
 
 constexpr int kBatch = 64;
 constexpr int kPayload = 64;
