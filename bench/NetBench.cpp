@@ -1,16 +1,20 @@
-// Connection layer: the cost of one Pump of a busy game room, and the CPU cost per datagram
-// through real loopback sockets next to bare sendto/recvfrom.
+// Connection layer: the cost of one Pump of a busy game room, an ordered flood delivered in
+// order, a flood of connection requests, and the CPU cost per datagram through real loopback
+// sockets next to bare sendto/recvfrom.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "net/ZGConnectionManager.h"
+#include "net/ZGDatagram.h"
 #include "net/ZGSimulatedNetwork.h"
 #include "net/ZGUdpTransport.h"
 #include "os/Clock.h"
@@ -129,6 +133,147 @@ void BM_PumpWith32BusyConnections(benchmark::State& state) {
       benchmark::Counter(double(serverCallback.bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PumpWith32BusyConnections)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Gives both managers their callbacks and connects `client` to the room `server` at
+// 10.0.0.1:25121, pumping both on the manual clock. The client's slot, or -1.
+int ConnectOverSimulatedNetwork(ZGManualClock& clock, ZGConnectionManager& server,
+                                ZG2::PacketProcessorCallback& serverCallback,
+                                ZGConnectionManager& client,
+                                ZG2::PacketProcessorCallback& clientCallback) {
+  server.SetCallback(&serverCallback);
+  client.SetCallback(&clientCallback);
+  const int slot = client.Connect("10.0.0.1", 25121);
+  for (int frame = 0; frame < 200 && client.GetState(slot) != ZGConnection::kConnected; ++frame) {
+    clock.AdvanceMilliseconds(16);
+    server.Pump();
+    client.Pump();
+  }
+  return client.GetState(slot) == ZGConnection::kConnected ? slot : -1;
+}
+
+// Checks that ordered messages numbered from 0 arrive once each and in order.
+class InOrderCallback : public CountingCallback {
+ public:
+  explicit InOrderCallback(ZGConnectionManager* manager) : CountingCallback(manager) {}
+  void ProcessPacket(int, const uint8_t* bytes, int length) override {
+    uint32_t n = 0;
+    if (length < 4) {
+      outOfOrder = true;
+      return;
+    }
+    std::memcpy(&n, bytes, 4);
+    if (n != delivered) outOfOrder = true;
+    ++delivered;
+  }
+  uint32_t delivered = 0;
+  bool outOfOrder = false;
+};
+
+// The ordered channel under a backlog: 4,000 chat-sized messages queued at once on one side
+// of a connection, pumped every 16 ms over a simulated link with the given loss (percent)
+// and rate (bytes a second) until the other side has them all, in order. Counters: messages
+// a second of link time (the link's clock), and items_per_second of the pumping's own CPU.
+void BM_OrderedFlood(benchmark::State& state) {
+  constexpr uint32_t kMessages = 4000;
+  const int loss = int(state.range(0));
+  const auto rate = uint32_t(state.range(1));
+  double linkSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ZGManualClock clock;
+    clock.Set(uint64_t{1000000} * 1000);
+    ZGSimulatedNetwork network(clock, 5);
+    auto server = MakeManager(network.CreateEndpoint(0x0A000001), &clock, 25121, 32, true);
+    auto client = MakeManager(network.CreateEndpoint(0x0A000101), &clock, 26121, 2, false);
+    InOrderCallback serverCallback(server.get());
+    CountingCallback clientCallback;
+    const int slot =
+        ConnectOverSimulatedNetwork(clock, *server, serverCallback, *client, clientCallback);
+    if (slot < 0) {
+      state.SkipWithError("no connection");
+      return;
+    }
+    for (ZGConnectionManager* m : {server.get(), client.get()}) {
+      m->SetMaximumRate(rate);
+      m->SetRate(ZGConnectionManager::kAllSlots, rate);
+    }
+    std::string line = "....chat line from the flood, about as long as typed";
+    for (uint32_t n = 0; n < kMessages; ++n) {
+      std::memcpy(line.data(), &n, 4);
+      client->QueueMessage(slot, ZGConnectionManager::kOrdered, line.data(), int(line.size()));
+    }
+    ZGLinkConditions link;
+    link.lossPercent = loss;
+    link.delayMs = 20;
+    link.jitterMs = loss > 0 ? 60 : 0;
+    network.SetConditions(link);
+    const uint64_t start = clock.NowMicroseconds();
+    state.ResumeTiming();
+    for (int frame = 0; frame < 100000 && serverCallback.delivered < kMessages; ++frame) {
+      clock.AdvanceMilliseconds(16);
+      client->Pump();
+      server->Pump();
+    }
+    state.PauseTiming();
+    linkSeconds += double(clock.NowMicroseconds() - start) / 1e6;
+    const bool whole = serverCallback.delivered == kMessages && !serverCallback.outOfOrder;
+    state.ResumeTiming();
+    if (!whole) {
+      state.SkipWithError("the flood was not delivered whole and in order");
+      return;
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kMessages);
+  state.counters["msgs_per_link_second"] =
+      double(state.iterations()) * kMessages / std::max(linkSeconds, 1e-9);
+}
+BENCHMARK(BM_OrderedFlood)
+    ->ArgNames({"loss", "rate"})
+    ->ArgsProduct({{0, 10, 25}, {7500, 100000}})
+    ->Unit(benchmark::kMillisecond);
+
+// A room's manager under a flood of 4-byte connection requests from many addresses (as
+// spoofed ones come), 1,024 a Pump, two from each address, while it serves one connected
+// client. Per request: the accounting of unanswered addresses and, for every second one, a
+// challenge. Only the room's Pump is timed.
+void BM_HandshakeRequestFlood(benchmark::State& state) {
+  constexpr int kPerPump = 1024;
+  ZGManualClock clock;
+  clock.Set(uint64_t{1000000} * 1000);
+  ZGSimulatedNetwork network(clock, 9);
+  const ZGNetAddress room{0x0A000001, 25121};
+  auto server = MakeManager(network.CreateEndpoint(room.ip), &clock, room.port, 32, true);
+  auto client = MakeManager(network.CreateEndpoint(0x0A000101), &clock, 26121, 2, false);
+  CountingCallback serverCallback(server.get()), clientCallback;
+  const int slot =
+      ConnectOverSimulatedNetwork(clock, *server, serverCallback, *client, clientCallback);
+  if (slot < 0) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  uint8_t request[4];
+  zgwire::WriteU32(request, zgwire::kConnectRequest);
+  uint32_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Two requests an address: 8 bytes, enough to draw a challenge each.
+    for (int i = 0; i < kPerPump; ++i, ++next)
+      network.Inject({0x0B000000u + next / 2 % 200000u, 1024}, room, request, 4);
+    clock.AdvanceMilliseconds(16);
+    // The client talks now and then, so its connection stays up through the flood.
+    if (next % (64 * kPerPump) == 0)
+      client->QueueMessage(slot, ZGConnectionManager::kReliable, "here", 4);
+    client->Pump();
+    state.ResumeTiming();
+    server->Pump();
+  }
+  int busy = 0;
+  for (int i = 0; i < server->GetSlotCount(); ++i)
+    busy += server->GetState(i) != ZGConnection::kFree;
+  state.SetItemsProcessed(int64_t(state.iterations()) * kPerPump);
+  state.counters["busy_slots"] = double(busy);
+}
+BENCHMARK(BM_HandshakeRequestFlood)->Unit(benchmark::kMicrosecond);
 
 constexpr int kBatch = 64;
 constexpr int kPayload = 64;

@@ -1,5 +1,5 @@
 // Feeds arbitrary datagrams to the datagram parser and to a connection manager whose slots
-// stand in every handshake state, from a connected peer, a half-connected one and a stranger.
+// stand in every handshake state, from a connected peer, a challenged one and a stranger.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -65,14 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   server.SetAcceptRequests(true);
   server.SeedTokens(1);
 
-  // Peer 0 completes the handshake; peer 1 stops after its request.
+  // Peer 0 completes the handshake; peer 1 stops after its requests.
   std::unique_ptr<ZGDatagramTransport> ears = network.CreateEndpoint(kPeers[0].ip);
   ears->Create();
   ears->Bind(kPeers[0].port);
   uint8_t word[8];
   zgwire::WriteU32(word, zgwire::kConnectRequest);
-  Inject(network, kPeers[0], word, 4);
-  Inject(network, kPeers[1], word, 4);
+  // Two requests each: an address that has not answered yet is sent no more than it sent.
+  for (int copy = 0; copy < ZGConnectionManager::kRequestCopies; ++copy) {
+    Inject(network, kPeers[0], word, 4);
+    Inject(network, kPeers[1], word, 4);
+  }
   server.Pump(&sink);
   uint8_t challenge[990];
   ZGNetAddress from;

@@ -6,6 +6,7 @@
 
 #include "net/ZGDeliveredIdFilter.h"
 #include "net/ZGNetAddress.h"
+#include "net/ZGOrderedInbox.h"
 
 // One application message on a connection.
 struct ZGNetMessage {
@@ -58,6 +59,8 @@ class ZGRecentDatagrams {
 
 // A connection slot of the connection manager.
 struct ZGConnection {
+  // An accepting manager holds no slot in kChallenging: a peer gets its slot, connected, once
+  // it has answered the challenge. The number stays as the state is known by it.
   enum State { kFree = 0, kRequesting = 1, kChallenging = 2, kReplying = 3, kConnected = 4 };
   static constexpr uint32_t kDefaultRate = 7500;
 
@@ -74,9 +77,9 @@ struct ZGConnection {
   bool inbound = false;
 
   std::deque<ZGNetMessage> outUnreliable, outReliable, outOrdered;
-  std::deque<ZGNetMessage> inUnreliable, inReliable, inOrdered;
+  std::deque<ZGNetMessage> inUnreliable, inReliable;
+  ZGOrderedInbox inOrdered;
 
-  uint32_t nextExpectedOrdered = 0;
   uint32_t nextReliableId = 0;
   uint32_t nextOrderedId = 0;
 

@@ -35,8 +35,7 @@ ZGConnectionManager::ZGConnectionManager(std::unique_ptr<ZGDatagramTransport> tr
                                          const ZGClock* clock)
     : transport_(transport ? std::move(transport) : std::make_unique<ZGUdpTransport>()),
       clock_(clock),
-      log_(StandardOutputNetLog()),
-      tokens_(std::random_device{}()) {}
+      log_(StandardOutputNetLog()) {}
 
 ZGConnectionManager::~ZGConnectionManager() {
   // Quietly: the owner is going away and may no longer want to hear about it.
@@ -46,6 +45,10 @@ ZGConnectionManager::~ZGConnectionManager() {
 
 uint32_t ZGConnectionManager::Now() const {
   return clock_ ? clock_->NowMilliseconds() : CurrentClock().NowMilliseconds();
+}
+
+uint64_t ZGConnectionManager::NowMilliseconds64() const {
+  return (clock_ ? clock_->NowMicroseconds() : CurrentClock().NowMicroseconds()) / 1000u;
 }
 
 uint64_t ZGConnectionManager::NowSeconds() const {
@@ -123,6 +126,7 @@ bool ZGConnectionManager::Open(int port, int slotCount, int bindRetries) {
   }
   boundPort_ = static_cast<uint16_t>(tryPort);
   slots_.assign(static_cast<size_t>(slotCount), ZGConnection{});
+  guard_.Clear();
   disconnecting_.assign(static_cast<size_t>(slotCount), false);
   slotsAllocated_ = true;
   ++generation_;
@@ -187,12 +191,7 @@ void ZGConnectionManager::Disconnect(int slot, uint32_t wireReason) {
 void ZGConnectionManager::DisconnectSlot(int slot, uint32_t wireReason) {
   if (slots_[slot].state == ZGConnection::kFree || disconnecting_[slot]) return;
   disconnecting_[slot] = true;
-  const ZGNetAddress peer = slots_[slot].peer;
-  uint8_t datagram[12];
-  WriteU32(datagram, kDisconnect);
-  WriteU32(datagram + 4, slots_[slot].token);
-  WriteU32(datagram + 8, wireReason);
-  for (int i = 0; i < kDisconnectCopies; ++i) SendRaw(peer, datagram, sizeof datagram);
+  SendDisconnect(slots_[slot].peer, slots_[slot].token, wireReason, kDisconnectCopies);
   NetLogF(log_, "Disconnecting client (ID: %d)", slot);
   const uint64_t generation = generation_;
   const uint64_t epoch = slots_[slot].epoch;
@@ -265,6 +264,21 @@ bool ZGConnectionManager::SendRaw(const ZGNetAddress& to, const uint8_t* data, i
   return true;
 }
 
+void ZGConnectionManager::SendDisconnect(const ZGNetAddress& to, uint32_t token,
+                                         uint32_t wireReason, int copies) {
+  uint8_t datagram[kDisconnectBytes];
+  WriteU32(datagram, kDisconnect);
+  WriteU32(datagram + 4, token);
+  WriteU32(datagram + 8, wireReason);
+  for (int i = 0; i < copies; ++i) SendRaw(to, datagram, sizeof datagram);
+}
+
+bool ZGConnectionManager::SendKind(const ZGNetAddress& to, uint32_t kind) {
+  uint8_t datagram[kKindBytes];
+  WriteU32(datagram, kind);
+  return SendRaw(to, datagram, sizeof datagram);
+}
+
 bool ZGConnectionManager::SendWord(const ZGNetAddress& to, uint32_t kind, uint32_t token) {
   uint8_t datagram[8];
   WriteU32(datagram, kind);
@@ -278,6 +292,7 @@ void ZGConnectionManager::Pump(PacketProcessorCallback* callback) {
   pumping_ = true;
   if (!callback) callback = callback_;
   const uint32_t now = Now();
+  guard_.ForgetSilent(NowMilliseconds64());
   bool alive = ReceiveAll(callback, now);
   for (int i = 0; alive && i < GetSlotCount(); ++i) alive = AdvanceSlot(i, now);
   for (int i = 0; alive && i < GetSlotCount(); ++i) alive = DeliverSlot(i, callback);
@@ -306,46 +321,11 @@ bool ZGConnectionManager::HandleDatagram(const ZGNetAddress& from, int length,
   if (!ParseDatagram(receiveBuffer_, length, parsed_)) return true;
   const uint64_t generation = generation_;
   switch (parsed_.kind) {
-    case ZGDatagramKind::kConnectRequest: {
-      if (!acceptRequests_) return true;
-      const int existing = FindSlot(from);
-      if (existing >= 0) {
-        NetLogF(log_, "Connecting client already exists. (ClientID: %d)", existing);
-        return true;
-      }
-      if (IsBanned(from.ip)) return true;
-      for (int i = 0; i < GetSlotCount(); ++i) {
-        ZGConnection& c = slots_[i];
-        if (c.state != ZGConnection::kFree) continue;
-        c.Reset();
-        c.state = ZGConnection::kChallenging;
-        c.peer = from;
-        c.token = NextToken();
-        c.hasReceived = true;
-        c.lastReceiveTime = now;
-        c.inbound = true;
-        NetLogF(log_, "Set send challenge state. IP: %s, Port: %d.", FormatIp(from.ip).c_str(),
-                from.port);
-        break;
-      }
+    case ZGDatagramKind::kConnectRequest:
+      HandleConnectRequest(from, length);
       return true;
-    }
-    case ZGDatagramKind::kChallengeReply: {
-      const int slot = FindSlot(from);
-      if (slot < 0 || slots_[slot].state != ZGConnection::kChallenging) return true;
-      ZGConnection& c = slots_[slot];
-      if ((parsed_.token ^ handshakeMask_) == c.token) {
-        c.state = ZGConnection::kConnected;
-        c.hasReceived = true;
-        c.lastReceiveTime = now;
-        if (callback) callback->OnConnected(slot);
-        NetLogF(log_, "Successful challenge reply, we're connected!");
-      } else {
-        NetLogF(log_, "Unsuccessful challenge reply!");
-        DisconnectSlot(slot, kWireReasonBadChallenge);
-      }
-      return generation == generation_;
-    }
+    case ZGDatagramKind::kChallengeReply:
+      return HandleChallengeReply(from, length, callback, now);
     case ZGDatagramKind::kDisconnect: {
       const int slot = FindSlot(from);
       if (slot < 0 || (parsed_.token ^ handshakeMask_) != slots_[slot].token) return true;
@@ -404,6 +384,70 @@ bool ZGConnectionManager::HandleDatagram(const ZGNetAddress& from, int length,
   return true;
 }
 
+bool ZGConnectionManager::HasFreeSlot() const {
+  return std::any_of(slots_.begin(), slots_.end(),
+                     [](const ZGConnection& c) { return c.state == ZGConnection::kFree; });
+}
+
+void ZGConnectionManager::HandleConnectRequest(const ZGNetAddress& from, int length) {
+  if (!acceptRequests_) return;
+  const int existing = FindSlot(from);
+  if (existing >= 0) {
+    NetLogF(log_, "Connecting client already exists. (ClientID: %d)", existing);
+    return;
+  }
+  if (IsBanned(from.ip)) return;
+  // No slot is taken before the peer answers; the challenge it must answer is derived from
+  // its address, and it costs the peer as many bytes as it brings back.
+  const uint64_t nowMs = NowMilliseconds64();
+  guard_.Received(from, length, nowMs);
+  if (!HasFreeSlot()) return;
+  bool first = false;
+  if (!guard_.MayChallenge(from, kChallengeBytes, first)) return;
+  if (first) {
+    NetLogF(log_, "Set send challenge state. IP: %s, Port: %d.", FormatIp(from.ip).c_str(),
+            from.port);
+  }
+  SendWord(from, kChallenge, guard_.Token(from, nowMs));
+  NetLogF(log_, "Sent challenge.");
+}
+
+bool ZGConnectionManager::HandleChallengeReply(const ZGNetAddress& from, int length,
+                                               PacketProcessorCallback* callback, uint32_t now) {
+  // A known address has its connection already; only strangers are answering a challenge.
+  if (!acceptRequests_ || FindSlot(from) >= 0 || IsBanned(from.ip)) return true;
+  const uint64_t nowMs = NowMilliseconds64();
+  guard_.Received(from, length, nowMs);
+  const uint32_t token = parsed_.token ^ handshakeMask_;
+  if (!guard_.IsValidToken(from, token, nowMs)) {
+    NetLogF(log_, "Unsuccessful challenge reply!");
+    // One farewell at most, and only when the address has sent enough to cover it. It
+    // carries the token the peer answered with, so a peer whose challenge ran out hears it.
+    if (guard_.MaySend(from, kDisconnectBytes))
+      SendDisconnect(from, token, kWireReasonBadChallenge, 1);
+    return true;
+  }
+  int slot = -1;
+  for (int i = 0; i < GetSlotCount() && slot < 0; ++i) {
+    if (slots_[i].state == ZGConnection::kFree) slot = i;
+  }
+  // A full table: the peer goes on answering, and gets in once a slot is free.
+  if (slot < 0) return true;
+  guard_.Confirmed(from);
+  ZGConnection& c = slots_[slot];
+  c.Reset();
+  c.state = ZGConnection::kConnected;
+  c.peer = from;
+  c.token = token;
+  c.hasReceived = true;
+  c.lastReceiveTime = now;
+  c.inbound = true;
+  const uint64_t generation = generation_;
+  if (callback) callback->OnConnected(slot);
+  NetLogF(log_, "Successful challenge reply, we're connected!");
+  return generation == generation_;
+}
+
 void ZGConnectionManager::ProcessDataBody(ZGConnection& c, uint32_t now) {
   c.receiveRing.Record(parsed_.bodyLength, now);
 
@@ -436,31 +480,22 @@ void ZGConnectionManager::ProcessDataBody(ZGConnection& c, uint32_t now) {
   const bool repeated = c.recentData.SeenBefore(receiveBuffer_, kKindBytes + parsed_.bodyLength);
   for (const ZGWireMessage& wire : parsed_.messages) {
     const uint8_t* payload = receiveBuffer_ + wire.offset;
-    ZGNetMessage message;
-    message.id = wire.id;
-    message.data.assign(payload, payload + wire.length);
-    if (wire.channel == kWireUnreliable) {
-      if (repeated) continue;
-      message.id = 0;
-      c.inUnreliable.push_back(std::move(message));
-    } else if (wire.channel == kWireReliable) {
-      // An id the filter cannot hold yet is left unacknowledged; the peer sends it again.
-      if (c.deliveredReliableIds.Locate(wire.id) == ZGDeliveredIdFilter::Position::kTooFarAhead) {
-        continue;
-      }
-      c.inReliable.push_back(std::move(message));
-    } else if (wire.channel == kWireOrdered) {
-      auto same = std::find_if(c.inOrdered.begin(), c.inOrdered.end(),
-                               [&](const ZGNetMessage& m) { return m.id == wire.id; });
-      if (same != c.inOrdered.end()) {
-        same->ack = false;  // acknowledge it again: the first acknowledgement was lost
-        continue;
-      }
-      // The waiting queue is bounded; the message that is due next always gets in, and the
-      // others are left unacknowledged so the peer sends them again later.
-      if (c.inOrdered.size() >= kMaxWaitingOrdered && wire.id != c.nextExpectedOrdered) continue;
-      c.inOrdered.push_back(std::move(message));
+    if (wire.channel == kWireOrdered) {
+      // What lies beyond the window is left unacknowledged; the peer sends it again later.
+      if (c.inOrdered.Receive(wire.id, payload, wire.length) == ZGOrderedInbox::Arrival::kBehind)
+        c.deliveredOrdered += static_cast<uint32_t>(wire.length);
+      continue;
     }
+    if (wire.channel == kWireUnreliable && repeated) continue;
+    // An id the filter cannot hold yet is left unacknowledged; the peer sends it again.
+    if (wire.channel == kWireReliable &&
+        c.deliveredReliableIds.Locate(wire.id) == ZGDeliveredIdFilter::Position::kTooFarAhead) {
+      continue;
+    }
+    ZGNetMessage message;
+    message.id = wire.channel == kWireReliable ? wire.id : 0;
+    message.data.assign(payload, payload + wire.length);
+    (wire.channel == kWireReliable ? c.inReliable : c.inUnreliable).push_back(std::move(message));
   }
 }
 
@@ -484,17 +519,11 @@ bool ZGConnectionManager::AdvanceSlot(int slot, uint32_t now) {
         NetLogF(log_, "Connection request timed out.");
         return generation == generation_;
       }
-      SendWord(c.peer, kConnectRequest, 0);
-      // The request is the kind word alone.
+      // The request is the kind word alone. It goes twice: a server answers an address it
+      // does not know yet with no more bytes than it received, and a challenge is 8 bytes.
+      for (int i = 0; i < kRequestCopies; ++i) SendKind(c.peer, kConnectRequest);
       NetLogF(log_, "Sent connection request to %s, port %d.", FormatIp(c.peer.ip).c_str(),
               c.peer.port);
-      break;
-    case ZGConnection::kChallenging:
-      if (!due) break;
-      c.hasSent = true;
-      c.lastSendTime = now;
-      SendWord(c.peer, kChallenge, c.token);
-      NetLogF(log_, "Sent challenge.");
       break;
     case ZGConnection::kReplying:
       if (!due) break;
@@ -534,17 +563,18 @@ void ZGConnectionManager::BuildAndSend(ZGConnection& c, uint32_t now) {
   ZGDataBodyWriter writer(sendBuffer_);
   auto underBudget = [&] { return writer.Fill() <= budget; };
 
-  for (auto* queue : {&c.inReliable, &c.inOrdered}) {
-    const bool reliable = queue == &c.inReliable;
-    int written = 0;
-    for (ZGNetMessage& m : *queue) {
-      if (m.ack) continue;
-      if (written >= kMaxListEntries || writer.Fill() + kIdBytes > kMaxBody || !underBudget())
-        break;
-      if (!(reliable ? writer.AddReliableAck(m.id) : writer.AddOrderedAck(m.id))) break;
-      m.ack = true;
-      ++written;
-    }
+  int written = 0;
+  for (ZGNetMessage& m : c.inReliable) {
+    if (m.ack) continue;
+    if (written >= kMaxListEntries || writer.Fill() + kIdBytes > kMaxBody || !underBudget()) break;
+    if (!writer.AddReliableAck(m.id)) break;
+    m.ack = true;
+    ++written;
+  }
+  for (written = 0; c.inOrdered.HasAck(); ++written) {
+    if (written >= kMaxListEntries || writer.Fill() + kIdBytes > kMaxBody || !underBudget()) break;
+    if (!writer.AddOrderedAck(c.inOrdered.FrontAck())) break;
+    c.inOrdered.PopAck();
   }
 
   auto eligible = [&](const ZGNetMessage& m) {
@@ -553,17 +583,27 @@ void ZGConnectionManager::BuildAndSend(ZGConnection& c, uint32_t now) {
   auto roomLeft = [&] {
     return writer.Fill() < kMaxBody && writer.MessageCount() < kMaxListEntries;
   };
-  // Newest first, as the queues are walked from their ends; sent messages stay queued until
+  // Ordered messages go oldest first, so the one the peer waits for is never held back by
+  // newer ones, and only within the window the peer holds. Sent messages stay queued until
   // they are acknowledged.
-  for (auto* queue : {&c.outOrdered, &c.outReliable}) {
-    const int wire = queue == &c.outOrdered ? kWireOrdered : kWireReliable;
-    for (auto it = queue->rbegin(); it != queue->rend() && roomLeft(); ++it) {
-      if (!eligible(*it) || it->Length() <= 0 || !writer.Fits(wire, it->Length())) continue;
+  if (!c.outOrdered.empty()) {
+    const uint32_t oldest = c.outOrdered.front().id;
+    for (ZGNetMessage& m : c.outOrdered) {
+      if (!roomLeft() || m.id - oldest >= ZGOrderedInbox::kWindow) break;
+      if (!eligible(m) || m.Length() <= 0 || !writer.Fits(kWireOrdered, m.Length())) continue;
       if (!underBudget()) break;
-      writer.AddMessage(wire, it->id, it->data.data(), it->Length());
-      it->everSent = true;
-      it->lastSendTime = now;
+      writer.AddMessage(kWireOrdered, m.id, m.data.data(), m.Length());
+      m.everSent = true;
+      m.lastSendTime = now;
     }
+  }
+  // Reliable messages newest first, as the queue is walked from its end.
+  for (auto it = c.outReliable.rbegin(); it != c.outReliable.rend() && roomLeft(); ++it) {
+    if (!eligible(*it) || it->Length() <= 0 || !writer.Fits(kWireReliable, it->Length())) continue;
+    if (!underBudget()) break;
+    writer.AddMessage(kWireReliable, it->id, it->data.data(), it->Length());
+    it->everSent = true;
+    it->lastSendTime = now;
   }
   // Unreliable messages get one chance: whatever does not fit now is dropped.
   for (const ZGNetMessage& m : c.outUnreliable) {
@@ -612,26 +652,10 @@ bool ZGConnectionManager::DeliverSlot(int slot, PacketProcessorCallback* callbac
     c.deliveredReliableIds.Mark(m.id);
     if (!hand(m)) return generation == generation_;
   }
-  {
-    // Repeats of messages delivered earlier were acknowledged again; now they go.
-    ZGConnection& c = slots_[slot];
-    auto behind = [&](const ZGNetMessage& m) {
-      return static_cast<int32_t>(m.id - c.nextExpectedOrdered) < 0;
-    };
-    for (const ZGNetMessage& m : c.inOrdered) {
-      if (behind(m)) c.deliveredOrdered += static_cast<uint32_t>(m.Length());
-    }
-    c.inOrdered.erase(std::remove_if(c.inOrdered.begin(), c.inOrdered.end(), behind),
-                      c.inOrdered.end());
-  }
   for (;;) {
     ZGConnection& c = slots_[slot];
-    auto next = std::find_if(c.inOrdered.begin(), c.inOrdered.end(),
-                             [&](const ZGNetMessage& m) { return m.id == c.nextExpectedOrdered; });
-    if (next == c.inOrdered.end()) break;
-    ZGNetMessage m = std::move(*next);
-    c.inOrdered.erase(next);
-    ++c.nextExpectedOrdered;
+    ZGNetMessage m;
+    if (!c.inOrdered.TakeNext(m.data)) break;
     c.deliveredOrdered += static_cast<uint32_t>(m.Length());
     if (!hand(m)) return generation == generation_;
   }
@@ -705,7 +729,9 @@ int ZGConnectionManager::GetIncomingBytes(int slot, int* messageCount) const {
     return 0;
   }
   const ZGConnection& c = slots_[slot];
-  return QueuedBytes({&c.inUnreliable, &c.inReliable, &c.inOrdered}, messageCount);
+  const int bytes = QueuedBytes({&c.inUnreliable, &c.inReliable}, messageCount);
+  if (messageCount) *messageCount += c.inOrdered.WaitingCount();
+  return bytes + static_cast<int>(c.inOrdered.WaitingBytes());
 }
 
 uint32_t ZGConnectionManager::GetReceiveRate(int slot) const {

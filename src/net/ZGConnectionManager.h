@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <forward_list>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "net/ZGConnection.h"
 #include "net/ZGDatagram.h"
 #include "net/ZGDatagramTransport.h"
+#include "net/ZGHandshakeGuard.h"
 #include "net/ZGIcmpPing.h"
 #include "net/ZGNetLog.h"
 
@@ -32,13 +32,14 @@ class ZGConnectionManager {
   static constexpr uint32_t kDefaultConnectTimeout = 15000;
   static constexpr uint32_t kDefaultMaximumRate = 10000;
   static constexpr uint32_t kMinimumRate = 500;
+  // Copies of DISCONNECT sent to a connected peer.
   static constexpr int kDisconnectCopies = 16;
+  // Copies of CONNECT_REQUEST a client sends each attempt: together as large as a challenge.
+  static constexpr int kRequestCopies = 2;
   // Wire reasons of DISCONNECT datagrams.
   static constexpr uint32_t kWireReasonExplicit = 2;
   static constexpr uint32_t kWireReasonTimedOut = 3;
   static constexpr uint32_t kWireReasonBadChallenge = 5;
-  // Out-of-order ordered messages held per slot while an earlier one is missing.
-  static constexpr size_t kMaxWaitingOrdered = 1024;
 
   // `transport` defaults to a real UDP socket, `clock` (not owned) to the process-wide clock.
   explicit ZGConnectionManager(std::unique_ptr<ZGDatagramTransport> transport = nullptr,
@@ -63,8 +64,10 @@ class ZGConnectionManager {
   bool GetAcceptRequests() const { return acceptRequests_; }
   void SetMaximumRate(uint32_t rate) { maximumRate_ = rate; }
   void SetLogSink(ZGNetLogSink sink) { log_ = std::move(sink); }
-  // Reseeds the generator of handshake tokens (seeded from the kernel otherwise).
-  void SeedTokens(uint32_t seed) { tokens_.seed(seed); }
+  // Makes the secret of handshake challenges from `seed` (drawn from the kernel otherwise).
+  void SeedTokens(uint32_t seed) { guard_.Seed(seed); }
+  // What the accepting side remembers about addresses that have not answered a challenge.
+  const ZGHandshakeGuard& HandshakeGuard() const { return guard_; }
 
   // Binds a fresh endpoint to `port` (1..65535), moving one port up after each failed bind,
   // at most `bindRetries` times, and makes `slotCount` free slots. Drops every old slot
@@ -136,25 +139,34 @@ class ZGConnectionManager {
   uint32_t Now() const;
   // Ban expiry runs on whole seconds of the same clock, which does not wrap.
   uint64_t NowSeconds() const;
+  // The same clock in whole milliseconds, unwrapped.
+  uint64_t NowMilliseconds64() const;
   bool ValidSlot(int slot) const { return slot >= 0 && slot < GetSlotCount(); }
   int FindSlot(const ZGNetAddress& peer) const;
   void CloseEndpoint();
   void FreeSlots();
 
   bool SendRaw(const ZGNetAddress& to, const uint8_t* data, int length);
+  bool SendKind(const ZGNetAddress& to, uint32_t kind);
   bool SendWord(const ZGNetAddress& to, uint32_t kind, uint32_t token);
+  void SendDisconnect(const ZGNetAddress& to, uint32_t token, uint32_t wireReason, int copies);
+  static constexpr int kChallengeBytes = 8;
+  static constexpr int kDisconnectBytes = 12;
 
   // Each returns false when a callback reopened or stopped the manager.
   bool ReceiveAll(ZG2::PacketProcessorCallback* callback, uint32_t now);
   bool HandleDatagram(const ZGNetAddress& from, int length, ZG2::PacketProcessorCallback* callback,
                       uint32_t now);
+  bool HasFreeSlot() const;
+  void HandleConnectRequest(const ZGNetAddress& from, int length);
+  bool HandleChallengeReply(const ZGNetAddress& from, int length,
+                            ZG2::PacketProcessorCallback* callback, uint32_t now);
   bool AdvanceSlot(int slot, uint32_t now);
   bool DeliverSlot(int slot, ZG2::PacketProcessorCallback* callback);
   void ProcessDataBody(ZGConnection& c, uint32_t now);
   void BuildAndSend(ZGConnection& c, uint32_t now);
 
   void DisconnectSlot(int slot, uint32_t wireReason);
-  uint32_t NextToken() { return static_cast<uint32_t>(tokens_()); }
 
   std::unique_ptr<ZGDatagramTransport> transport_;
   const ZGClock* clock_;
@@ -180,7 +192,7 @@ class ZGConnectionManager {
   // Raised whenever the slot table is replaced or freed, so loops that called out can stop.
   uint64_t generation_ = 0;
   bool pumping_ = false;
-  std::mt19937 tokens_;
+  ZGHandshakeGuard guard_;
   uint8_t receiveBuffer_[zgwire::kMaxDatagram] = {};
   uint8_t sendBuffer_[zgwire::kMaxDatagram] = {};
   ZGParsedDatagram parsed_;

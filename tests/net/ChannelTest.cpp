@@ -162,6 +162,35 @@ TEST(Channels, ReliableMessageWhoseAckWasLostIsResentAfterTheIntervalAndDelivere
   EXPECT_EQ(pair.server->manager->GetBytesDelivered(pair.serverSlot, M::kReliable), 4u * copies);
 }
 
+TEST(Channels, OrderedMessagesGoOldestFirstAndOnlyWithinThePeersWindow) {
+  SimulatedNet net;
+  auto pair = net.ConnectPair();
+  DataWatch watch;
+  watch.Attach(net, ClientIp(1));
+  // No acknowledgement comes back: everything sent stays unacknowledged.
+  net.network.SetLinkConditions(kServerIp, ClientIp(1), ZGLinkConditions{0, 0, 0, 0, true});
+  constexpr uint32_t kQueued = 2 * ZGOrderedInbox::kWindow;
+  for (uint32_t n = 0; n < kQueued; ++n) {
+    const std::string p = Payload('o', int(n));
+    ASSERT_TRUE(
+        pair.client->manager->QueueMessage(pair.clientSlot, M::kOrdered, p.data(), int(p.size())));
+  }
+  net.RunFor(30000);
+  uint32_t highest = 0;
+  for (const auto& s : watch.seen) {
+    for (const ZGWireMessage& m : s.parsed.messages) highest = std::max(highest, m.id);
+  }
+  EXPECT_EQ(highest, ZGOrderedInbox::kWindow - 1);
+  // Every resend round starts with the oldest message.
+  const auto resends = watch.TimesCarrying(zgwire::kWireOrdered, 0);
+  ASSERT_GE(resends.size(), 3u);
+  for (const auto& s : watch.seen) {
+    if (!s.parsed.messages.empty() && std::count(resends.begin(), resends.end(), s.timeMs) > 0) {
+      EXPECT_EQ(s.parsed.messages.front().id, 0u);
+    }
+  }
+}
+
 // A server slot talking to a peer the test drives by hand.
 struct HandDrivenPeer {
   SimulatedNet net;
@@ -172,7 +201,7 @@ struct HandDrivenPeer {
   HandDrivenPeer() {
     server = &net.AddHost(kServerIp, kServerPort, 4, true);
     peer = std::make_unique<RawPeer>(net.network, ClientIp(9), kClientPort);
-    peer->Send(serverAddress, Word(zgwire::kConnectRequest));
+    peer->RequestConnection(serverAddress);
     net.Step();
     const uint32_t token = zgwire::ReadU32(peer->Drain().at(0).data() + 4);
     peer->Send(serverAddress, WordPair(zgwire::kChallengeReply, token ^ kMask));
@@ -244,38 +273,59 @@ TEST(Channels, MessageChannelsAndSkippedEntriesInOneDatagram) {
   EXPECT_EQ(h.Delivered(), (std::vector<std::string>{"u", "r", "o"}));
 }
 
-TEST(Channels, WaitingOrderedMessagesAreCappedAndTheRestComeBackLater) {
-  HandDrivenPeer h;
-  const uint32_t total = M::kMaxWaitingOrdered + 200;
-  // Everything but id 0, in datagrams of 50 messages.
-  for (uint32_t first = 1; first < total; first += 50) {
+// Sends ordered ids [first, last), each carrying `payload` (its id when empty), as many to a
+// datagram as fit.
+void SendOrderedRange(HandDrivenPeer& h, uint32_t first, uint32_t last,
+                      const std::string& payload = "") {
+  const uint32_t perDatagram = payload.size() > 100 ? 1 : 50;
+  for (uint32_t from = first; from < last; from += perDatagram) {
     std::vector<WireMessage> batch;
-    for (uint32_t id = first; id < first + 50 && id < total; ++id)
-      batch.push_back({zgwire::kWireOrdered, id, std::to_string(id)});
+    for (uint32_t id = from; id < from + perDatagram && id < last; ++id)
+      batch.push_back({zgwire::kWireOrdered, id, payload.empty() ? std::to_string(id) : payload});
     h.Send(batch);
   }
+}
+
+TEST(Channels, OrderedMessagesBeyondTheWindowAreLeftForLaterAndTheNextOneAlwaysGetsIn) {
+  HandDrivenPeer h;
+  constexpr uint32_t kWindow = ZGOrderedInbox::kWindow;
+  const uint32_t total = kWindow + 200;
+  SendOrderedRange(h, 1, total);  // everything but id 0
   h.net.Step();
   int waiting = 0;
   h.server->manager->GetIncomingBytes(0, &waiting);
-  EXPECT_EQ(waiting, int(M::kMaxWaitingOrdered));
+  EXPECT_EQ(waiting, int(kWindow - 1));
   h.net.RunFor(200);
   const auto acked = h.OrderedAcks();
-  EXPECT_EQ(acked.size(), M::kMaxWaitingOrdered);
-  EXPECT_EQ(*std::max_element(acked.begin(), acked.end()), M::kMaxWaitingOrdered);
+  EXPECT_EQ(acked.size(), kWindow - 1);
+  EXPECT_EQ(*std::max_element(acked.begin(), acked.end()), kWindow - 1);
 
-  // The missing first one still gets in; then the peer sends what was never acknowledged.
+  // The missing first one gets in and the window moves on: what was refused is taken now.
   h.Send({{zgwire::kWireOrdered, 0, "0"}});
   h.net.Step();
-  for (uint32_t first = M::kMaxWaitingOrdered + 1; first < total; first += 50) {
-    std::vector<WireMessage> batch;
-    for (uint32_t id = first; id < first + 50 && id < total; ++id)
-      batch.push_back({zgwire::kWireOrdered, id, std::to_string(id)});
-    h.Send(batch);
-  }
+  SendOrderedRange(h, kWindow, total);
   h.net.Step();
   const auto delivered = h.Delivered();
   ASSERT_EQ(delivered.size(), total);
   for (uint32_t id = 0; id < total; ++id) ASSERT_EQ(delivered[id], std::to_string(id));
+  h.server->manager->GetIncomingBytes(0, &waiting);
+  EXPECT_EQ(waiting, 0);
+}
+
+TEST(Channels, WaitingOrderedBytesAreBoundedAndTheNextOneStillGetsIn) {
+  HandDrivenPeer h;
+  const std::string big(900, 'b');
+  const uint32_t fitting = uint32_t(ZGOrderedInbox::kMaxWaitingBytes / big.size());
+  SendOrderedRange(h, 1, fitting + 100, big);
+  h.net.Step();
+  EXPECT_EQ(h.server->manager->GetIncomingBytes(0), int(fitting * big.size()));
+  h.Send({{zgwire::kWireOrdered, 0, big}});
+  h.net.Step();
+  EXPECT_EQ(h.Delivered().size(), fitting + 1);
+  SendOrderedRange(h, fitting + 1, fitting + 100, big);
+  h.net.Step();
+  EXPECT_EQ(h.Delivered().size(), 99u);
+  EXPECT_EQ(h.server->manager->GetIncomingBytes(0), 0);
 }
 
 TEST(Channels, ThreeHundredQueuedMessagesGoOutOverSeveralDatagrams) {

@@ -49,12 +49,27 @@ TEST(Handshake, ClientAndServerConnectAndTheServerGreetingCompletesTheClientSide
   EXPECT_TRUE(client.LogContains("Disconnecting client (ID: 0)"));
 }
 
-TEST(Handshake, WrongTokenIsAnsweredWithSixteenDisconnectsOfReasonFive) {
+// Bytes the server sent to and received from one host, counted on the wire.
+struct HostTraffic {
+  uint64_t toHost = 0;
+  uint64_t fromHost = 0;
+  void Attach(SimulatedNet& net, uint32_t hostIp) {
+    net.network.SetObserver(
+        [this, hostIp](const ZGNetAddress& from, const ZGNetAddress& to, const uint8_t*, int n) {
+          if (to.ip == hostIp) toHost += uint64_t(n);
+          if (from.ip == hostIp) fromHost += uint64_t(n);
+        });
+  }
+};
+
+TEST(Handshake, AWrongReplyTakesNoSlotAndIsAnsweredWithNoMoreBytesThanItsSenderSent) {
   SimulatedNet net;
   Host& server = net.AddHost(kServerIp, kServerPort, 32, true);
   RawPeer peer(net.network, ClientIp(7), kClientPort);
+  HostTraffic traffic;
+  traffic.Attach(net, ClientIp(7));
   const ZGNetAddress serverAddress{kServerIp, kServerPort};
-  peer.Send(serverAddress, Word(zgwire::kConnectRequest));
+  peer.RequestConnection(serverAddress);
   net.Step();
   auto challenge = peer.Drain();
   ASSERT_EQ(challenge.size(), 1u);
@@ -62,21 +77,30 @@ TEST(Handshake, WrongTokenIsAnsweredWithSixteenDisconnectsOfReasonFive) {
   ASSERT_EQ(zgwire::ReadU32(challenge[0].data()), zgwire::kChallenge);
   const uint32_t serverToken = zgwire::ReadU32(challenge[0].data() + 4);
 
+  // 16 bytes in and 8 out so far: a 12-byte DISCONNECT is not covered yet.
+  peer.Send(serverAddress, WordPair(zgwire::kChallengeReply, serverToken ^ kMask ^ 1));
+  net.Step();
+  EXPECT_TRUE(peer.Drain().empty());
+  EXPECT_TRUE(server.LogContains("Unsuccessful challenge reply!"));
+  // After another 8 bytes it is: one copy, reason 5, with the token the peer answered with.
   peer.Send(serverAddress, WordPair(zgwire::kChallengeReply, serverToken ^ kMask ^ 1));
   net.Step();
   auto answer = peer.Drain();
-  ASSERT_EQ(answer.size(), 16u);
-  for (const auto& d : answer) {
-    ASSERT_EQ(d.size(), 12u);
-    EXPECT_EQ(zgwire::ReadU32(d.data()), zgwire::kDisconnect);
-    EXPECT_EQ(zgwire::ReadU32(d.data() + 4), serverToken);
-    EXPECT_EQ(zgwire::ReadU32(d.data() + 8), 5u);
+  ASSERT_EQ(answer.size(), 1u);
+  ASSERT_EQ(answer[0].size(), 12u);
+  EXPECT_EQ(zgwire::ReadU32(answer[0].data()), zgwire::kDisconnect);
+  EXPECT_EQ(zgwire::ReadU32(answer[0].data() + 4), serverToken ^ 1);
+  EXPECT_EQ(zgwire::ReadU32(answer[0].data() + 8), 5u);
+
+  for (int i = 0; i < 50; ++i) {
+    peer.Send(serverAddress, WordPair(zgwire::kChallengeReply, serverToken ^ kMask ^ 1));
+    net.Step();
   }
-  EXPECT_EQ(server.manager->GetState(0), ZGConnection::kFree);
-  EXPECT_TRUE(server.LogContains("Unsuccessful challenge reply!"));
+  EXPECT_LE(traffic.toHost, traffic.fromHost);
+  for (int slot = 0; slot < 32; ++slot)
+    EXPECT_EQ(server.manager->GetState(slot), ZGConnection::kFree);
   EXPECT_TRUE(server.callback.connected.empty());
-  ASSERT_EQ(server.callback.disconnected.size(), 1u);
-  EXPECT_EQ(server.callback.disconnected[0], std::make_pair(0, Reason::kReasonDropped));
+  EXPECT_TRUE(server.callback.disconnected.empty());
 }
 
 TEST(Handshake, CopiesWithDifferentMasksNeverConnect) {
@@ -91,35 +115,31 @@ TEST(Handshake, CopiesWithDifferentMasksNeverConnect) {
   EXPECT_NE(client.manager->GetState(0), ZGConnection::kConnected);
 }
 
-TEST(Handshake, RepeatedRequestFromAKnownAddressIsIgnored) {
+TEST(Handshake, RequestsFromAnAddressThatHasNotAnsweredHoldNoSlotAndDrawNoMoreThanTheyBring) {
   SimulatedNet net;
   Host& server = net.AddHost(kServerIp, kServerPort, 32, true);
   RawPeer peer(net.network, ClientIp(7), kClientPort);
   const ZGNetAddress serverAddress{kServerIp, kServerPort};
-  peer.Send(serverAddress, Word(zgwire::kConnectRequest));
+  for (int i = 0; i < 5; ++i) {  // 20 bytes
+    peer.Send(serverAddress, Word(zgwire::kConnectRequest));
+    net.Step();
+  }
+  for (int slot = 0; slot < 32; ++slot)
+    EXPECT_EQ(server.manager->GetState(slot), ZGConnection::kFree);
+  const auto challenges = peer.Drain();
+  ASSERT_EQ(challenges.size(), 2u);  // 16 bytes
+  // Both carry the token of this address and period: nothing had to be remembered.
+  EXPECT_EQ(challenges[0], challenges[1]);
+  EXPECT_EQ(server.LogCount("Set send challenge state. IP: 10.0.1.7, Port: 26121."), 1);
+  EXPECT_EQ(server.LogCount("Sent challenge."), 2);
+  EXPECT_EQ(server.manager->HandshakeGuard().HalfOpen(ClientIp(7)), 1);
+  // Its reply still connects it.
+  peer.Send(serverAddress,
+            WordPair(zgwire::kChallengeReply, zgwire::ReadU32(challenges[0].data() + 4) ^ kMask));
   net.Step();
-  peer.Send(serverAddress, Word(zgwire::kConnectRequest));
-  net.Step();
-  EXPECT_EQ(server.manager->GetState(0), ZGConnection::kChallenging);
-  EXPECT_EQ(server.manager->GetState(1), ZGConnection::kFree);
-  EXPECT_EQ(server.LogCount("Connecting client already exists. (ClientID: 0)"), 1);
-  // The challenge is repeated on its own timer, not because of the repeated request.
-  EXPECT_EQ(peer.Drain().size(), 1u);
-}
-
-TEST(Handshake, RepeatedRequestLeavesAConnectedSlotConnected) {
-  SimulatedNet net;
-  auto pair = net.ConnectPair();
-  RawPeer impostor(net.network, ClientIp(2), kClientPort);  // another host, same port: a new slot
-  impostor.Send({kServerIp, kServerPort}, Word(zgwire::kConnectRequest));
-  net.Step();
-  EXPECT_EQ(pair.server->manager->GetState(1), ZGConnection::kChallenging);
-  // The connected client's own stray request changes nothing.
-  net.network.Inject({ClientIp(1), kClientPort}, {kServerIp, kServerPort},
-                     Word(zgwire::kConnectRequest).data(), 4);
-  net.Step();
-  EXPECT_EQ(pair.server->manager->GetState(pair.serverSlot), ZGConnection::kConnected);
-  EXPECT_EQ(pair.server->manager->GetState(2), ZGConnection::kFree);
+  EXPECT_EQ(server.manager->GetState(0), ZGConnection::kConnected);
+  EXPECT_EQ(server.callback.connected, std::vector<int>{0});
+  EXPECT_EQ(server.manager->HandshakeGuard().HalfOpen(ClientIp(7)), 0);
 }
 
 TEST(Handshake, ServerWithAcceptOffIgnoresRequestsAndTheClientTimesOut) {
@@ -219,17 +239,44 @@ TEST(Handshake, NoFreeSlotMeansNoConnection) {
   EXPECT_TRUE(client.callback.disconnected.empty());
 }
 
-TEST(Handshake, FullServerIgnoresFurtherRequests) {
+TEST(Handshake, FullServerChallengesNoFurtherRequestsAndTakesAnAnsweredPeerOnceASlotFrees) {
   SimulatedNet net;
   Host& server = net.AddHost(kServerIp, kServerPort, 1, true);
   RawPeer first(net.network, ClientIp(1), kClientPort);
   RawPeer second(net.network, ClientIp(2), kClientPort);
-  first.Send({kServerIp, kServerPort}, Word(zgwire::kConnectRequest));
-  second.Send({kServerIp, kServerPort}, Word(zgwire::kConnectRequest));
+  const ZGNetAddress to{kServerIp, kServerPort};
+  first.RequestConnection(to);
+  second.RequestConnection(to);
+  net.Step();
+  // Nobody holds the slot yet, so both are challenged; the first to answer takes it.
+  auto tokenOf = [](RawPeer& peer) {
+    const auto got = peer.Drain();
+    return got.size() == 1 ? zgwire::ReadU32(got[0].data() + 4) : 0u;
+  };
+  const uint32_t firstToken = tokenOf(first);
+  const uint32_t secondToken = tokenOf(second);
+  ASSERT_NE(firstToken, 0u);
+  ASSERT_NE(secondToken, 0u);
+  first.Send(to, WordPair(zgwire::kChallengeReply, firstToken ^ kMask));
   net.Step();
   EXPECT_EQ(server.manager->GetPeerAddress(0), first.Address());
-  EXPECT_EQ(first.Drain().size(), 1u);
+  second.Send(to, WordPair(zgwire::kChallengeReply, secondToken ^ kMask));
+  net.Step();
+  EXPECT_EQ(server.callback.connected, std::vector<int>{0});
   EXPECT_TRUE(second.Drain().empty());
+
+  // A full table answers no request.
+  RawPeer third(net.network, ClientIp(3), kClientPort);
+  third.RequestConnection(to);
+  net.Step();
+  EXPECT_TRUE(third.Drain().empty());
+
+  // Once the slot is free, the second peer's next reply gets in.
+  server.manager->Disconnect(0);
+  second.Send(to, WordPair(zgwire::kChallengeReply, secondToken ^ kMask));
+  net.Step();
+  EXPECT_EQ(server.manager->GetPeerAddress(0), second.Address());
+  EXPECT_EQ(server.manager->GetState(0), ZGConnection::kConnected);
 }
 
 TEST(Handshake, BannedAddressIsIgnoredUntilTheBanExpires) {
@@ -258,7 +305,7 @@ TEST(Handshake, DataBeforeTheHandshakeCompletesIsNotDelivered) {
   Host& server = net.AddHost(kServerIp, kServerPort, 32, true);
   RawPeer peer(net.network, ClientIp(7), kClientPort);
   const ZGNetAddress serverAddress{kServerIp, kServerPort};
-  peer.Send(serverAddress, Word(zgwire::kConnectRequest));
+  peer.RequestConnection(serverAddress);
   net.Step();
   const uint32_t token = zgwire::ReadU32(peer.Drain().at(0).data() + 4);
   peer.Send(serverAddress, DataDatagram({}, {}, {{zgwire::kWireReliable, 0, "early"}}));

@@ -127,6 +127,48 @@ TEST(Loopback, TwoManagersInOneProcessTalkOverRealSockets) {
   EXPECT_EQ(serverCallback.disconnected[0], std::make_pair(0, 9));
 }
 
+// The ordered flood over real sockets, at a rate a loopback link carries: 4,000 messages each
+// way, queued at once, all delivered once and in order.
+TEST(Loopback, AnOrderedFloodArrivesWholeAndInOrderOverRealSockets) {
+  ZGMonotonicClock clock;
+  auto server = RealManager(clock, BasePort() + 1500, true);
+  ASSERT_TRUE(server);
+  auto client = RealManager(clock, server->GetBoundPort() + 1, false);
+  ASSERT_TRUE(client);
+  RecordingCallback serverCallback, clientCallback;
+  server->SetCallback(&serverCallback);
+  client->SetCallback(&clientCallback);
+  M* s = server.get();
+  serverCallback.onConnected = [s](int slot) { s->QueueMessage(slot, M::kReliable, "hello", 5); };
+  const std::vector<std::pair<M*, RecordingCallback*>> both = {{s, &serverCallback},
+                                                               {client.get(), &clientCallback}};
+  const int slot = client->Connect("127.0.0.1", server->GetBoundPort());
+  ASSERT_TRUE(PumpUntil([&] { return client->GetState(slot) == ZGConnection::kConnected; }, both));
+  ASSERT_TRUE(PumpUntil([&] { return !clientCallback.packets.empty(); }, both));
+  clientCallback.packets.clear();
+  for (M* m : {server.get(), client.get()}) {
+    m->SetMaximumRate(1000000);
+    m->SetRate(M::kAllSlots, 1000000);
+  }
+  constexpr int kCount = 4000;
+  auto line = [](int n) { return "flood line " + std::to_string(n); };
+  for (int n = 0; n < kCount; ++n) {
+    const std::string text = line(n);
+    client->QueueMessage(slot, M::kOrdered, text.data(), int(text.size()));
+    server->QueueMessage(0, M::kOrdered, text.data(), int(text.size()));
+  }
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return serverCallback.packets.size() >= kCount && clientCallback.packets.size() >= kCount;
+      },
+      both, 60));
+  for (const RecordingCallback* received : {&serverCallback, &clientCallback}) {
+    ASSERT_EQ(received->packets.size(), size_t{kCount});
+    for (int n = 0; n < kCount; ++n) ASSERT_EQ(received->packets[n].bytes, line(n));
+    EXPECT_TRUE(received->disconnected.empty());
+  }
+}
+
 TEST(Loopback, ATakenPortMovesTheBindUp) {
   ZGMonotonicClock clock;
   auto first = RealManager(clock, BasePort() + 500, false);

@@ -66,7 +66,7 @@ TEST_P(Malformed, IsDiscardedWithoutDisturbingTheDatagramsAroundIt) {
   Host& server = net.AddHost(kServerIp, kServerPort, 4, true);
   RawPeer peer(net.network, ClientIp(9), kClientPort);
   const ZGNetAddress to{kServerIp, kServerPort};
-  peer.Send(to, Word(zgwire::kConnectRequest));
+  peer.RequestConnection(to);
   net.Step();
   const uint32_t token = zgwire::ReadU32(peer.Drain().at(0).data() + 4);
   peer.Send(to, WordPair(zgwire::kChallengeReply, token ^ kMask));

@@ -84,6 +84,12 @@ struct Host {
   }
 };
 
+inline std::vector<uint8_t> Word(uint32_t kind) {
+  std::vector<uint8_t> bytes(4);
+  zgwire::WriteU32(bytes.data(), kind);
+  return bytes;
+}
+
 // A peer driven by hand: sends exactly the bytes a test wants and keeps what arrives.
 class RawPeer {
  public:
@@ -93,6 +99,12 @@ class RawPeer {
     endpoint_->Bind(port);
   }
   ZGNetAddress Address() const { return address_; }
+  // Asks `to` for a connection as the game does: two 4-byte requests, as large as the
+  // challenge that answers them.
+  void RequestConnection(const ZGNetAddress& to) {
+    for (int i = 0; i < ZGConnectionManager::kRequestCopies; ++i)
+      Send(to, Word(zgwire::kConnectRequest));
+  }
   void Send(const ZGNetAddress& to, const std::vector<uint8_t>& bytes) {
     endpoint_->SendTo(to, bytes.data(), static_cast<int>(bytes.size()));
   }
@@ -114,11 +126,6 @@ class RawPeer {
   ZGNetAddress address_;
 };
 
-inline std::vector<uint8_t> Word(uint32_t kind) {
-  std::vector<uint8_t> bytes(4);
-  zgwire::WriteU32(bytes.data(), kind);
-  return bytes;
-}
 inline std::vector<uint8_t> WordPair(uint32_t kind, uint32_t value) {
   std::vector<uint8_t> bytes(8);
   zgwire::WriteU32(bytes.data(), kind);

@@ -89,22 +89,23 @@ TEST(Timeouts, PartitionRaisesWarningsHealsAndALongerOneDrops) {
   EXPECT_TRUE(server.LogContains("Disconnecting client (ID: 0)"));
 }
 
-TEST(Timeouts, ServerForgetsAClientThatNeverAnswersTheChallenge) {
+TEST(Timeouts, APeerThatNeverAnswersTheChallengeHoldsNoSlotGetsNothingMoreAndIsForgotten) {
   SimulatedNet net;
   Host& server = net.AddHost(kServerIp, kServerPort, 4, true);
   SimulatedNet::UseRoomTimings(server);
   RawPeer peer(net.network, ClientIp(3), kClientPort);
-  peer.Send({kServerIp, kServerPort}, Word(zgwire::kConnectRequest));
-  net.RunFor(29000);
-  EXPECT_EQ(server.manager->GetState(0), ZGConnection::kChallenging);
-  EXPECT_EQ(server.LogCount("Sent challenge."), 15);  // one every 2 s
-  net.RunFor(2000);
-  EXPECT_EQ(server.manager->GetState(0), ZGConnection::kFree);
-  // Told with reason 3 on the wire.
-  auto last = peer.Drain().back();
-  ASSERT_EQ(last.size(), 12u);
-  EXPECT_EQ(zgwire::ReadU32(last.data()), zgwire::kDisconnect);
-  EXPECT_EQ(zgwire::ReadU32(last.data() + 8), 3u);
+  peer.RequestConnection({kServerIp, kServerPort});
+  for (int t = 0; t < 31000; t += 1000) {
+    net.RunFor(1000);
+    for (int slot = 0; slot < 4; ++slot)
+      ASSERT_EQ(server.manager->GetState(slot), ZGConnection::kFree);
+  }
+  // One challenge for its 8 bytes; no repeats, no farewell.
+  const auto got = peer.Drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(zgwire::ReadU32(got[0].data()), zgwire::kChallenge);
+  EXPECT_EQ(server.manager->HandshakeGuard().Remembered(), 0u);
+  EXPECT_TRUE(server.callback.disconnected.empty());
 }
 
 TEST(Timeouts, TrafficRingRateIsZeroWhenNoTimeHasPassed) {
