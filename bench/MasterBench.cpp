@@ -1,6 +1,8 @@
-// The master server's room list at 2,000 rooms: the answer as the server builds it (kept
-// text, and built anew as after every report), and whole lists over real loopback
-// connections from four client threads (lists a second, median and 99th percentile).
+// The master server's room list at 2,000 rooms: the answer while the text is kept, the
+// answer right after a report (one line changed, the text joined again), the list read from
+// the store and formatted whole (what every list cost before the text was kept), and whole
+// lists over real loopback connections from four client threads (lists a second, median
+// and 99th percentile).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -19,6 +21,7 @@
 
 #include "MasterServer.h"
 #include "MasterStore.h"
+#include "net/ZGRoomList.h"
 
 namespace {
 
@@ -94,8 +97,7 @@ void BM_MasterList2000RoomsKept(benchmark::State& state) {
 }
 BENCHMARK(BM_MasterList2000RoomsKept)->Unit(benchmark::kMicrosecond);
 
-// The answer to a list request right after a report: the list is read and written anew,
-// as every list was before the text was kept.
+// The answer to a list request right after a report changed one room.
 void BM_MasterList2000RoomsAfterAReport(benchmark::State& state) {
   BenchMaster master(2000);
   const HttpRequest list = ListRequest();
@@ -119,6 +121,23 @@ void BM_MasterList2000RoomsAfterAReport(benchmark::State& state) {
   Percentiles(state, micros);
 }
 BENCHMARK(BM_MasterList2000RoomsAfterAReport)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The list read from the store and formatted whole.
+void BM_MasterList2000RoomsReadAndFormatted(benchmark::State& state) {
+  BenchMaster master(2000);
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<ZGListedRoom> rooms;
+    for (MasterRoom& entry : master.Store().List(kNow)) rooms.push_back(std::move(entry.room));
+    benchmark::DoNotOptimize(FormatRoomList(rooms));
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  Percentiles(state, micros);
+}
+BENCHMARK(BM_MasterList2000RoomsReadAndFormatted)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // One list as the game fetches it: a new connection, an HTTP/1.0 request, read to the end.
 bool FetchList(int port, size_t& bytes) {

@@ -98,11 +98,11 @@ HttpAnswer MasterServer::Answer(const HttpRequest& request, const std::string& p
     answer = request.method == "POST" ? Report(request, peer) : ErrorAnswer(405);
     if (answer.status == 405) answer.headers.emplace_back("Allow", "POST");
   } else if (request.path == kListPath && get) {
-    answer.body = List()->listText;
+    answer.body = cache_.ListText(ListTime());
     answer.headers.emplace_back("Cache-Control", "no-cache");
   } else if (request.path == "/" && get) {
-    const auto snapshot = List();
-    answer.SetText(RenderRoomPage(snapshot->rooms, Now()), "text/html; charset=utf-8");
+    const int64_t now = ListTime();
+    answer.SetText(RenderRoomPage(cache_.Rooms(now), now), "text/html; charset=utf-8");
     answer.headers.emplace_back("Cache-Control", "no-cache");
     answer.headers.emplace_back("Content-Security-Policy",
                                 "default-src 'none'; style-src 'unsafe-inline'");
@@ -118,14 +118,14 @@ HttpAnswer MasterServer::Answer(const HttpRequest& request, const std::string& p
   return answer;
 }
 
-std::shared_ptr<const MasterListSnapshot> MasterServer::List() {
+int64_t MasterServer::ListTime() {
   const int64_t now = Now();
   if (now - lastPurge_ >= 60) {
     // Only rooms long past their expiry go, and those are not listed: the list stays valid.
     store_.Purge(now);
     lastPurge_ = now;
   }
-  return cache_.Get(now);
+  return now;
 }
 
 HttpAnswer MasterServer::Report(const HttpRequest& request, const std::string& peer) {
@@ -141,8 +141,11 @@ HttpAnswer MasterServer::Report(const HttpRequest& request, const std::string& p
     Log(MasterLogLevel::kInfo, "refused report from " + peer + ": " + error);
     return TextAnswer(400, "error," + error + "\n");
   }
-  const MasterStore::Outcome outcome = store_.Report(report, address, Now());
+  const int64_t now = Now();
+  const MasterStore::Outcome outcome = store_.Report(report, address, now);
   if (outcome == MasterStore::Outcome::kStored || outcome == MasterStore::Outcome::kRemoved) {
+    cache_.Reported(report, address, now);
+  } else if (outcome == MasterStore::Outcome::kFailed) {
     cache_.Invalidate();
   }
   const std::string room =

@@ -36,7 +36,8 @@ class MasterServer {
 
  private:
   HttpAnswer Report(const HttpRequest& request, const std::string& peer);
-  std::shared_ptr<const MasterListSnapshot> List();
+  // The time a list is made for; purges long-expired rooms now and then.
+  int64_t ListTime();
   void Log(MasterLogLevel level, const std::string& line);
   int64_t Now() const;
 
