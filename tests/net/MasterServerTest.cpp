@@ -280,6 +280,33 @@ TEST_F(MasterServerTest, ConnectionsPerAddressAreCapped) {
   EXPECT_NE(master->Log().find(Source(0) + " refused: too many connections"), std::string::npos);
 }
 
+TEST_F(MasterServerTest, ConnectionsAltogetherAreCapped) {
+  auto master = Start({"--max-connections", "2"});
+  RawHttpConnection first(master->Port(), Source(0));
+  RawHttpConnection second(master->Port(), Source(1));
+  RawHttpConnection third(master->Port(), Source(2));
+  third.Send(kListRequest);
+  EXPECT_EQ(third.ReadUntilClosed(10000), "");
+  EXPECT_TRUE(third.Closed());
+  first.Send("GET /cgi-bin/cvserverlist.pl HTTP/1.0\r\n\r\n");
+  EXPECT_NE(first.ReadUntilClosed(10000).find("HTTP/1.1 200 OK"), std::string::npos);
+}
+
+TEST_F(MasterServerTest, ReportWaitingForContinueIsStored) {
+  auto master = Start();
+  const std::string body = ZGHttpMasterServerReport::FormBody(Room(kGuidA, "Continued"));
+  RawHttpConnection connection(master->Port());
+  ASSERT_TRUE(connection.Send(
+      "POST /cgi-bin/cvupdateserver.pl HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n"
+      "Content-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n"));
+  EXPECT_EQ(connection.ReadAnswers(1, 10000), "HTTP/1.1 100 Continue\r\n\r\n");
+  ASSERT_TRUE(connection.Send(body));
+  EXPECT_NE(connection.ReadUntilClosed(10000).find("HTTP/1.1 200 OK"), std::string::npos);
+  ASSERT_EQ(List(*master).rooms.size(), 1u);
+}
+
 TEST_F(MasterServerTest, PipelinedRequestsAreEachAnsweredInOrder) {
   auto master = Start();
   Report(*master, Room(kGuidA, "Piped"));
