@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config make
   libsdl2-dev libxmp-dev libfreetype-dev libpng-dev fonts-dejavu-core libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev libsqlite3-dev
+  libsqlite3-dev
   clang libclang-rt-14-dev
   xvfb xauth
   curl python3

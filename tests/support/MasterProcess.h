@@ -73,6 +73,18 @@ class MasterProcess {
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
   std::string Log() const { return ReadText(err_); }
   void Signal(int signal) const { kill(pid_, signal); }
+  // The exit code (or 128 + the signal) once it ended within `ms`; -1 while it runs on.
+  int WaitFor(int ms) {
+    for (int waited = 0; pid_ > 0 && waited < ms; waited += 10) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pid_ > 0 ? -1 : exitCode_;
+  }
   // The exit code, or 128 + the signal.
   int Wait() {
     if (pid_ <= 0) return exitCode_;

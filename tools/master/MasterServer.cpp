@@ -1,7 +1,5 @@
 #include "MasterServer.h"
 
-#include <httplib.h>
-
 #include <chrono>
 
 #include "MasterPage.h"
@@ -11,19 +9,36 @@ namespace {
 
 constexpr const char* kReportPath = "/cgi-bin/cvupdateserver.pl";
 constexpr const char* kListPath = "/cgi-bin/cvserverlist.pl";
-constexpr size_t kMaxRequestBody = 8 * 1024;
 
+// The fields of the query and then of the form body; the first of a name counts.
 class RequestFields : public MasterFields {
  public:
-  explicit RequestFields(const httplib::Request& request) : request_(request) {}
-  bool Has(const std::string& key) const override { return request_.has_param(key.c_str()); }
+  explicit RequestFields(const HttpRequest& request) {
+    fields_ = ParseFormFields(request.query);
+    for (auto& field : ParseFormFields(request.body)) fields_.push_back(std::move(field));
+  }
+  bool Has(const std::string& key) const override { return Find(key) != nullptr; }
   std::string Get(const std::string& key) const override {
-    return request_.get_param_value(key.c_str());
+    const std::string* value = Find(key);
+    return value ? *value : std::string();
   }
 
  private:
-  const httplib::Request& request_;
+  const std::string* Find(const std::string& key) const {
+    for (const auto& [name, value] : fields_) {
+      if (name == key) return &value;
+    }
+    return nullptr;
+  }
+  std::vector<std::pair<std::string, std::string>> fields_;
 };
+
+HttpAnswer TextAnswer(int status, std::string text) {
+  HttpAnswer answer;
+  answer.status = status;
+  answer.SetText(std::move(text));
+  return answer;
+}
 
 }  // namespace
 
@@ -37,14 +52,19 @@ std::string PeerIpv4(const std::string& remote) {
   return ParseDottedIp(text, ip) ? FormatIp(ip) : std::string();
 }
 
-MasterServer::MasterServer(MasterStore& store, MasterLogLevel level, LogSink log, Clock clock)
+MasterServer::MasterServer(MasterStore& store, MasterLogLevel level, LogSink log, Clock clock,
+                           HttpServerLimits limits)
     : store_(store),
       level_(level),
       log_(std::move(log)),
       clock_(std::move(clock)),
-      server_(std::make_unique<httplib::Server>()) {
-  Routes();
-}
+      cache_(store),
+      server_(std::make_unique<HttpEventServer>(
+          limits,
+          [this](const HttpRequest& request, const std::string& peer) {
+            return Answer(request, peer);
+          },
+          [this](const std::string& line) { Log(MasterLogLevel::kDebug, line); })) {}
 
 MasterServer::~MasterServer() = default;
 
@@ -60,101 +80,89 @@ void MasterServer::Log(MasterLogLevel level, const std::string& line) {
 }
 
 int MasterServer::Bind(const std::string& address, int port) {
-  if (port == 0) return server_->bind_to_any_port(address);
-  return server_->bind_to_port(address.c_str(), port) ? port : -1;
+  return server_->Bind(address, port);
 }
 
 bool MasterServer::Serve() {
-  return server_->listen_after_bind();
+  return server_->Serve();
 }
 
 void MasterServer::Stop() {
-  server_->stop();
+  server_->Stop();
 }
 
-void MasterServer::Routes() {
-  httplib::Server& server = *server_;
-  // Address reuse lets a restart bind at once; port sharing would let two masters split the
-  // traffic of one port, so it stays off.
-  server.set_socket_options([](socket_t fd) {
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  server.set_payload_max_length(kMaxRequestBody);
-  server.set_read_timeout(5, 0);
-  server.set_write_timeout(5, 0);
-  server.set_keep_alive_max_count(100);
-  server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-    Log(MasterLogLevel::kDebug, request.remote_addr + " " + request.method + " " + request.path +
-                                    " " + std::to_string(response.status));
-  });
+HttpAnswer MasterServer::Answer(const HttpRequest& request, const std::string& peer) {
+  const bool get = request.method == "GET" || request.method == "HEAD";
+  HttpAnswer answer;
+  if (request.path == kReportPath) {
+    answer = request.method == "POST" ? Report(request, peer) : ErrorAnswer(405);
+    if (answer.status == 405) answer.headers.emplace_back("Allow", "POST");
+  } else if (request.path == kListPath && get) {
+    answer.body = cache_.ListText(ListTime());
+    answer.headers.emplace_back("Cache-Control", "no-cache");
+  } else if (request.path == "/" && get) {
+    const int64_t now = ListTime();
+    answer.SetText(RenderRoomPage(cache_.Rooms(now), now), "text/html; charset=utf-8");
+    answer.headers.emplace_back("Cache-Control", "no-cache");
+    answer.headers.emplace_back("Content-Security-Policy",
+                                "default-src 'none'; style-src 'unsafe-inline'");
+    answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  } else if (request.path == kListPath || request.path == "/") {
+    answer = ErrorAnswer(405);
+    answer.headers.emplace_back("Allow", "GET, HEAD");
+  } else {
+    answer = ErrorAnswer(404);
+  }
+  Log(MasterLogLevel::kDebug,
+      peer + " " + request.method + " " + request.path + " " + std::to_string(answer.status));
+  return answer;
+}
 
-  server.Post(kReportPath, [this](const httplib::Request& request, httplib::Response& response) {
-    const std::string address = PeerIpv4(request.remote_addr);
-    MasterReport report;
-    std::string error;
-    if (address.empty()) {
-      error = "only IPv4 peers can be listed";
-    } else if (!ReadMasterReport(RequestFields(request), report, error)) {
-      // error set
-    }
-    if (!error.empty()) {
-      Log(MasterLogLevel::kInfo, "refused report from " + request.remote_addr + ": " + error);
-      response.status = 400;
-      response.set_content("error," + error + "\n", "text/plain");
-      return;
-    }
-    MasterStore::Outcome outcome;
-    {
-      std::lock_guard<std::mutex> hold(storeLock_);
-      outcome = store_.Report(report, address, Now());
-    }
-    const std::string room =
-        GuidToString(report.guid) + " at " + address + ":" + std::to_string(report.port);
-    switch (outcome) {
-      case MasterStore::Outcome::kStored:
-        Log(MasterLogLevel::kDebug, "report " + room + " \"" + report.name + "\"");
-        response.set_content("success\n", "text/plain");
-        break;
-      case MasterStore::Outcome::kRemoved:
-        Log(MasterLogLevel::kInfo, "room closed " + room);
-        response.set_content("success\n", "text/plain");
-        break;
-      case MasterStore::Outcome::kTooManyRooms:
-        Log(MasterLogLevel::kInfo, "refused report " + room + ": too many rooms at this address");
-        response.status = 429;
-        response.set_content("error,too many rooms from this address\n", "text/plain");
-        break;
-      case MasterStore::Outcome::kFailed:
-        Log(MasterLogLevel::kQuiet, "could not store report " + room);
-        response.status = 500;
-        response.set_content("error,could not store the report\n", "text/plain");
-        break;
-    }
-  });
+int64_t MasterServer::ListTime() {
+  const int64_t now = Now();
+  if (now - lastPurge_ >= 60) {
+    // Only rooms long past their expiry go, and those are not listed: the list stays valid.
+    store_.Purge(now);
+    lastPurge_ = now;
+  }
+  return now;
+}
 
-  auto list = [this]() {
-    const int64_t now = Now();
-    std::lock_guard<std::mutex> hold(storeLock_);
-    if (now - lastPurge_ >= 60) {
-      store_.Purge(now);
-      lastPurge_ = now;
-    }
-    return store_.List(now);
-  };
-
-  server.Get(kListPath, [list](const httplib::Request&, httplib::Response& response) {
-    std::vector<ZGListedRoom> rooms;
-    for (MasterRoom& entry : list()) rooms.push_back(std::move(entry.room));
-    response.set_header("Cache-Control", "no-cache");
-    response.set_content(FormatRoomList(rooms), "text/plain");
-  });
-
-  server.Get("/", [this, list](const httplib::Request&, httplib::Response& response) {
-    const std::vector<MasterRoom> rooms = list();
-    response.set_header("Cache-Control", "no-cache");
-    response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_content(RenderRoomPage(rooms, Now()), "text/html; charset=utf-8");
-  });
+HttpAnswer MasterServer::Report(const HttpRequest& request, const std::string& peer) {
+  const std::string address = PeerIpv4(peer);
+  MasterReport report;
+  std::string error;
+  if (address.empty()) {
+    error = "only IPv4 peers can be listed";
+  } else if (!ReadMasterReport(RequestFields(request), report, error)) {
+    // error set
+  }
+  if (!error.empty()) {
+    Log(MasterLogLevel::kInfo, "refused report from " + peer + ": " + error);
+    return TextAnswer(400, "error," + error + "\n");
+  }
+  const int64_t now = Now();
+  const MasterStore::Outcome outcome = store_.Report(report, address, now);
+  if (outcome == MasterStore::Outcome::kStored || outcome == MasterStore::Outcome::kRemoved) {
+    cache_.Reported(report, address, now);
+  } else if (outcome == MasterStore::Outcome::kFailed) {
+    cache_.Invalidate();
+  }
+  const std::string room =
+      GuidToString(report.guid) + " at " + address + ":" + std::to_string(report.port);
+  switch (outcome) {
+    case MasterStore::Outcome::kStored:
+      Log(MasterLogLevel::kDebug, "report " + room + " \"" + report.name + "\"");
+      return TextAnswer(200, "success\n");
+    case MasterStore::Outcome::kRemoved:
+      Log(MasterLogLevel::kInfo, "room closed " + room);
+      return TextAnswer(200, "success\n");
+    case MasterStore::Outcome::kTooManyRooms:
+      Log(MasterLogLevel::kInfo, "refused report " + room + ": too many rooms at this address");
+      return TextAnswer(429, "error,too many rooms from this address\n");
+    case MasterStore::Outcome::kFailed:
+      break;
+  }
+  Log(MasterLogLevel::kQuiet, "could not store report " + room);
+  return TextAnswer(500, "error,could not store the report\n");
 }

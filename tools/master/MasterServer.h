@@ -2,14 +2,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "HttpEventServer.h"
+#include "MasterListCache.h"
 #include "MasterStore.h"
-
-namespace httplib {
-class Server;
-}
 
 enum class MasterLogLevel { kQuiet = 0, kInfo = 1, kDebug = 2 };
 
@@ -23,7 +20,8 @@ class MasterServer {
   using Clock = std::function<int64_t()>;  // seconds of calendar time
   using LogSink = std::function<void(const std::string&)>;
 
-  MasterServer(MasterStore& store, MasterLogLevel level, LogSink log, Clock clock = {});
+  MasterServer(MasterStore& store, MasterLogLevel level, LogSink log, Clock clock = {},
+               HttpServerLimits limits = {});
   ~MasterServer();
 
   // Binds to address:port (port 0: any free port); the bound port, or -1.
@@ -33,8 +31,13 @@ class MasterServer {
   // Safe from any thread.
   void Stop();
 
+  // One request as the server answers it (the server's thread only).
+  HttpAnswer Answer(const HttpRequest& request, const std::string& peer);
+
  private:
-  void Routes();
+  HttpAnswer Report(const HttpRequest& request, const std::string& peer);
+  // The time a list is made for; purges long-expired rooms now and then.
+  int64_t ListTime();
   void Log(MasterLogLevel level, const std::string& line);
   int64_t Now() const;
 
@@ -42,11 +45,11 @@ class MasterServer {
   MasterLogLevel level_;
   LogSink log_;
   Clock clock_;
-  std::mutex storeLock_;
+  MasterListCache cache_;
   int64_t lastPurge_ = 0;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<HttpEventServer> server_;
 };
 
-// Dotted IPv4 of a peer address as the HTTP library gives it ("1.2.3.4" or the
+// Dotted IPv4 of a peer address as the HTTP server gives it ("1.2.3.4" or the
 // IPv4-mapped "::ffff:1.2.3.4"); empty for any other address.
 std::string PeerIpv4(const std::string& remote);

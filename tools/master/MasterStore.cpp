@@ -77,7 +77,7 @@ bool MasterStore::Open(const std::string& path, MasterLimits limits, std::string
       {&countAddress_, "SELECT COUNT(*) FROM rooms WHERE address = ?1 AND last_seen >= ?2"},
       {&list_,
        "SELECT guid, name, location, notes, address, port, total, online, last_seen FROM rooms "
-       "WHERE last_seen >= ?1 ORDER BY last_seen, guid"},
+       "WHERE last_seen >= ?1 ORDER BY last_seen, guid, address"},
       {&purge_, "DELETE FROM rooms WHERE last_seen < ?1"},
   };
   for (const Prepared& prepared : statements) {

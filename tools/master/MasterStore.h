@@ -53,6 +53,7 @@ class MasterStore {
   Outcome Report(const MasterReport& report, const std::string& address, int64_t now);
   // The rooms heard from within the expiry time, oldest report first.
   std::vector<MasterRoom> List(int64_t now);
+  int64_t ExpireSeconds() const { return limits_.expireSeconds; }
   // Removes rooms long expired; the number removed.
   int Purge(int64_t now);
 

@@ -1,5 +1,6 @@
 // corvent-master: the master server that lists public game rooms over HTTP.
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cerrno>
@@ -26,6 +27,11 @@ void Usage(FILE* out) {
       "  --db FILE           SQLite file holding the rooms (corvent-master.db)\n"
       "  --expire SECONDS    a room not heard from for longer is dropped (300)\n"
       "  --rooms-per-address N  rooms one address may list at once (16)\n"
+      "  --max-connections N    connections open at once (10000; at most the open-file limit)\n"
+      "  --connections-per-address N  connections one address may hold open (32)\n"
+      "  --request-timeout MS   a request must arrive whole within MS (5000)\n"
+      "  --send-timeout MS      an answer must be taken whole within MS (10000)\n"
+      "  --requests-per-connection N  requests answered on one connection (100)\n"
       "  --log-level L       quiet, info or debug (info)\n"
       "  --help              print this text and end\n",
       out);
@@ -49,6 +55,21 @@ bool ParseNumber(const std::string& text, long min, long max, long& value) {
   return true;
 }
 
+// Every connection is a descriptor: take the hard limit the system allows, and keep the
+// connection cap below what is left after the program's own files.
+int RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  return limit.rlim_cur > 1u << 30 ? 1 << 30 : static_cast<int>(limit.rlim_cur);
+}
+
+constexpr int kReservedFiles = 32;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +77,7 @@ int main(int argc, char** argv) {
   std::string bind = "0.0.0.0";
   std::string db = "corvent-master.db";
   MasterLimits limits;
+  HttpServerLimits http;
   MasterLogLevel level = MasterLogLevel::kInfo;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -81,6 +103,16 @@ int main(int argc, char** argv) {
       limits.expireSeconds = n;
     } else if (arg == "--rooms-per-address" && ParseNumber(value, 1, 100000, n)) {
       limits.roomsPerAddress = static_cast<int>(n);
+    } else if (arg == "--max-connections" && ParseNumber(value, 1, 1 << 24, n)) {
+      http.maxConnections = static_cast<int>(n);
+    } else if (arg == "--connections-per-address" && ParseNumber(value, 1, 1 << 24, n)) {
+      http.connectionsPerAddress = static_cast<int>(n);
+    } else if (arg == "--request-timeout" && ParseNumber(value, 1, 3600000, n)) {
+      http.requestTimeoutMs = static_cast<int>(n);
+    } else if (arg == "--send-timeout" && ParseNumber(value, 1, 3600000, n)) {
+      http.sendTimeoutMs = static_cast<int>(n);
+    } else if (arg == "--requests-per-connection" && ParseNumber(value, 1, 1 << 24, n)) {
+      http.requestsPerConnection = static_cast<int>(n);
     } else if (arg == "--log-level" && (value == "quiet" || value == "info" || value == "debug")) {
       level = value == "quiet"  ? MasterLogLevel::kQuiet
               : value == "info" ? MasterLogLevel::kInfo
@@ -106,7 +138,14 @@ int main(int argc, char** argv) {
     LogLine("cannot open " + db + ": " + error);
     return 1;
   }
-  MasterServer server(store, level, LogLine);
+  const int files = RaiseOpenFileLimit();
+  if (http.maxConnections > files - kReservedFiles) {
+    const int cap = files - kReservedFiles > 1 ? files - kReservedFiles : 1;
+    LogLine("open-file limit " + std::to_string(files) + ": at most " + std::to_string(cap) +
+            " connections instead of " + std::to_string(http.maxConnections));
+    http.maxConnections = cap;
+  }
+  MasterServer server(store, level, LogLine, {}, http);
   const int bound = server.Bind(bind, port);
   if (bound < 0) {
     LogLine("cannot listen on " + bind + ":" + std::to_string(port));
