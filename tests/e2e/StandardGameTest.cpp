@@ -160,4 +160,74 @@ TEST_F(StandardGameEndToEnd, FromTheMainMenuThroughAWholeGameToItsEnd) {
   EXPECT_TRUE(fs::exists(UserFolder() / "Scores.cv2"));
 }
 
+// The players of a saved game file and whose turn it is (raw fields, before any check).
+struct SavedTurn {
+  uint32_t current = 0;
+  std::vector<std::string> names;
+};
+
+bool ReadSavedTurn(const std::vector<uint8_t>& b, SavedTurn& out) {
+  size_t at = 0;
+  auto u32 = [&](uint32_t& v) {
+    if (at + 4 > b.size()) return false;
+    v = b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+    at += 4;
+    return true;
+  };
+  auto text = [&](std::string* s) {
+    uint32_t n = 0;
+    if (!u32(n) || at + n > b.size()) return false;
+    if (s) s->assign(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + n));
+    at += n;
+    return true;
+  };
+  uint32_t v = 0, order = 0, count = 0;
+  at = 7;  // magic and version
+  for (int i = 0; i < 4; ++i)
+    if (!u32(v)) return false;
+  if (!text(nullptr) || !u32(order)) return false;
+  at += 4 * static_cast<size_t>(order);
+  if (!u32(out.current) || !u32(count) || count > 16) return false;
+  out.names.clear();
+  for (uint32_t p = 0; p < count; ++p) {
+    std::string name;
+    uint32_t columns = 0, rows = 0;
+    if (!text(&name)) return false;
+    for (int i = 0; i < 5; ++i)
+      if (!u32(v)) return false;
+    if (!u32(v) || !u32(columns) || !u32(rows) || !text(nullptr)) return false;
+    at += 12 + 4 * static_cast<size_t>(columns) * rows;
+    out.names.push_back(name);
+  }
+  return at <= b.size();
+}
+
+// Four players fill the hot seat: "Add" is disabled with a tool tip saying why, a fifth
+// name is refused, and the game of four is saved and resumed at every player's turn.
+TEST_F(StandardGameEndToEnd, AHotSeatOfFourIsSavedAndResumedAtEachPlayersTurn) {
+  ASSERT_EQ(Run("hotseat_four.txt", "--seed 3"), 0) << Output();
+  const ZGRect add{386, 488, 134, 158};
+  // The "Add" button looks disabled, and its tool tip is shown beside it.
+  EXPECT_GT(Differing(Shot("hotseat-empty.png"), Shot("hotseat-full.png"), add), 300);
+  EXPECT_GT(Differing(Shot("hotseat-empty.png"), Shot("hotseat-full.png"), {450, 640, 170, 190}),
+            300);
+  const fs::path saved = UserFolder() / "Corvent.sav";
+  SavedTurn turn;
+  ASSERT_TRUE(ReadSavedTurn(Bytes(saved), turn)) << Output();
+  EXPECT_EQ(turn.names, (std::vector<std::string>{"Ann", "Bo", "Cy", "Di"}));
+  EXPECT_EQ(turn.current, 0u);
+  // Each run resumes the saved game (the turn of `player`), loses a life and saves again at
+  // the next player's turn.
+  for (uint32_t player = 0; player < 4; ++player) {
+    SCOPED_TRACE("resumed at the turn of player " + std::to_string(player + 1));
+    ASSERT_EQ(Run("hotseat_next_turn.txt", "--seed 3"), 0) << Output();
+    EXPECT_GT(
+        Differing(Shot("hotseat-resume-tip.png"), Shot("hotseat-resumed.png"), {0, 640, 0, 480}),
+        50000);
+    ASSERT_TRUE(ReadSavedTurn(Bytes(saved), turn)) << Output();
+    EXPECT_EQ(turn.names.size(), 4u);
+    EXPECT_EQ(turn.current, (player + 1) % 4);
+  }
+}
+
 }  // namespace

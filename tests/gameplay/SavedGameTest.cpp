@@ -131,6 +131,20 @@ TEST_F(SavedGameTest, FailedWriteIsReported) {
   EXPECT_FALSE(WriteSavedGame(session_, sets_, Path()));
 }
 
+// A game the reader would refuse is never written, and one of more than four players never
+// starts: neither can leave a file that looks like a saved game but does not load.
+TEST_F(SavedGameTest, NoGameOfMoreThanFourPlayersIsStartedOrSaved) {
+  const std::vector<uint8_t> kept = PlayAndSave();
+  session_.players.resize(5, session_.players[0]);
+  EXPECT_FALSE(WriteSavedGame(session_, sets_, Path()));
+  std::vector<uint8_t> now;
+  ReadWholeFile(Path(), now);
+  EXPECT_EQ(now, kept);
+  EXPECT_FALSE(game_->NewGame(false));
+  session_.players.resize(4);
+  EXPECT_TRUE(game_->NewGame(false));
+}
+
 namespace {
 
 CVStdHighScore Entry(const std::string& name, uint32_t score) {
