@@ -114,6 +114,7 @@ bool CVGameplay::ResumeGame() {
   second_ = player.board;
   OnBoardStart();
   for (CVPlayerState& p : session_.players) p.perfectBall = p.perfectSet = p.perfectBricks = false;
+  RecordResultOfResumedGame();
   return true;
 }
 

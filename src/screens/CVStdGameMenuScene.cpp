@@ -229,6 +229,8 @@ void CVEntityStdGameMenuScene::ShowHighScores() {
   const int32_t set = SelectedSet();
   // Without a chosen set there is no table to show.
   if (set < 0 || !w.state) return;
+  // The table is opened to be looked at: no game's result is entered into it.
+  w.state->highScores.shared.pendingScore.reset();
   CVStdHighScore prototype;
   w.state->highScores.table.Load(
       w.ScoreFolder() + ScoreFileBaseName(w.state->boardSets[static_cast<size_t>(set)]->title),

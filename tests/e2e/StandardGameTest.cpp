@@ -32,10 +32,11 @@ class StandardGameEndToEnd : public ::testing::Test {
   int Run(const std::string& script, const std::string& options = "", fs::path folder = {}) {
     if (folder.empty()) folder = dir_;
     const std::string command = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" +
-                                folder.string() + "' XDG_DATA_HOME='" + folder.string() + "' '" +
-                                CORVENT_BINARY_DIR + "/corvent' --headless --scene stdgamemenu " +
-                                options + " --script '" CORVENT_SOURCE_DIR "/tests/e2e/" + script +
-                                "' >> '" + (dir_ / "out.txt").string() + "' 2>&1";
+                                folder.string() + "' XDG_DATA_HOME='" + folder.string() +
+                                "' CORVENT_COMMON_DATA_HOME= '" + CORVENT_BINARY_DIR +
+                                "/corvent' --headless --scene stdgamemenu " + options +
+                                " --script '" CORVENT_SOURCE_DIR "/tests/e2e/" + script + "' >> '" +
+                                (dir_ / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -228,6 +229,32 @@ TEST_F(StandardGameEndToEnd, AHotSeatOfFourIsSavedAndResumedAtEachPlayersTurn) {
     EXPECT_EQ(turn.names.size(), 4u);
     EXPECT_EQ(turn.current, (player + 1) % 4);
   }
+}
+
+// A player out of a hot-seat game leaves a result that belongs to that game and its set:
+// quitting with a saved game and opening another set's high scores from the menu enters
+// nothing anywhere.
+TEST_F(StandardGameEndToEnd, AResultOfAQuitGameIsEnteredIntoNoTable) {
+  fs::create_directories(UserFolder());
+  const fs::path played = UserFolder() / ScoreFileBaseName("Brickworks");
+  const fs::path other = UserFolder() / ScoreFileBaseName("Ember Halls");
+  for (const auto& [path, name] : {std::pair{played, "Grace"}, std::pair{other, "Linus"}}) {
+    ZGHighScoreTable table;
+    CVStdHighScore entry;
+    entry.name = name;
+    entry.score = 900;
+    entry.boardsReached = 2;
+    table.Insert(entry, false);
+    ASSERT_TRUE(table.Save(path.string()));
+  }
+  const std::vector<uint8_t> playedBefore = Bytes(played), otherBefore = Bytes(other);
+  ASSERT_EQ(Run("hotseat_one_out.txt", "--seed 3"), 0) << Output();
+  // The game was saved at the turn of the player left in it.
+  SavedTurn turn;
+  ASSERT_TRUE(ReadSavedTurn(Bytes(UserFolder() / "Corvent.sav"), turn)) << Output();
+  EXPECT_EQ(turn.current, 1u);
+  EXPECT_EQ(Bytes(played), playedBefore);
+  EXPECT_EQ(Bytes(other), otherBefore);
 }
 
 }  // namespace
