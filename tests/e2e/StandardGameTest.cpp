@@ -229,6 +229,10 @@ TEST_F(StandardGameEndToEnd, AHotSeatOfFourIsSavedAndResumedAtEachPlayersTurn) {
     EXPECT_EQ(turn.names.size(), 4u);
     EXPECT_EQ(turn.current, (player + 1) % 4);
   }
+  // Every life and turn began with the page turn, the normal path: nothing in the log.
+  std::string log;
+  ReadWholeFile(UserFolder() / "log.txt", log);
+  EXPECT_EQ(log.find("Cannot show the scene"), std::string::npos) << log;
 }
 
 // A player out of a hot-seat game leaves a result that belongs to that game and its set:
