@@ -291,9 +291,8 @@ int CVEntityStdGameMenuScene::MouseUp(ZGPoint point, int32_t button) {
     return 1;
   }
   for (int32_t p = 0; p < CVEntityStdGameMenuSceneType::kPacks; ++p) {
-    // A pack without sets shows its disabled button on top, which takes no click.
-    ZGEntity2DGUIElement* disabled = Instance(t->disabledPackButtons[p]);
-    if (disabled && disabled->IsVisible() && disabled->IsOver(point)) continue;
+    // A pack without sets shows its disabled look on top; a click on it still shows the
+    // pack's view, the text that says how to install its sets.
     if (ClickEntry(t->packButtons[p], point)) {
       SelectPack(p);
       return 1;
