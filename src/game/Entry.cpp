@@ -1,5 +1,7 @@
 #include "game/Entry.h"
 
+#include <cstdio>
+
 #include "base/Log.h"
 #include "base/Systems.h"
 #include "engine/FrameLoop.h"
@@ -151,6 +153,34 @@ struct SystemSet {
   ~SystemSet() { Destroy(); }
 };
 
+// Why a started game cannot do what the run asked, with the exit code that says so; an
+// empty text when it can.
+struct StartProblem {
+  std::string text;
+  int exitCode = 0;
+};
+
+// `dataChecked`: the run names its data folder (the program); without one (a bare test run)
+// only the scene asked for is checked.
+StartProblem CheckStartedGame(CVGame& game, bool dataChecked, const std::string& firstScene) {
+  StartProblem problem;
+  if (dataChecked && game.State().boardSets.empty()) {
+    problem.text =
+        "Corvent cannot start: no board set was found (in boards.zga of the data folder, the "
+        "folders named in dirs.cfg or the per-user board folder), so no game can be played.";
+    problem.exitCode = kExitNothingPlayable;
+  } else if (dataChecked && !game.GetScene()) {
+    problem.text =
+        "Corvent cannot start: its screens are missing (common.zga holds no main menu), so "
+        "there is nothing to show.";
+    problem.exitCode = kExitNothingPlayable;
+  } else if (!firstScene.empty() && !game.QueueSceneOfType(firstScene)) {
+    problem.text = "corvent: --scene " + firstScene + ": no scene of that type";
+    problem.exitCode = kExitBadCommandLine;
+  }
+  return problem;
+}
+
 }  // namespace
 
 int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFolderCheck* data,
@@ -175,17 +205,27 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
       platform.ShowStartupError(text);
       systems.Destroy();
       SetCurrentClock(previousClock);
-      return 1;
+      return kExitNothingPlayable;
     }
   }
 
   ZGGameEventQueue queue;
+  int exitCode = 0;
   if (systems.game->StartGame()) {
     Trace("WinMain - Started Game");
     systems.timer->Reset();
     Trace("WinMain - Started Timer");
     if (IsNetLobbyCommandLine(commandLine)) systems.game->QueueScene("CVNetLobby", "CVNetLobby", 0);
-    if (!firstScene.empty()) systems.game->QueueSceneOfType(firstScene);
+    const StartProblem problem = CheckStartedGame(*systems.game, data != nullptr, firstScene);
+    if (!problem.text.empty()) {
+      LogF("*** %s", problem.text.c_str());
+      std::fprintf(stderr, "%s\n", problem.text.c_str());
+      if (problem.exitCode == kExitNothingPlayable) platform.ShowStartupError(problem.text);
+      systems.game->ShutDown();
+      systems.Destroy();
+      SetCurrentClock(previousClock);
+      return problem.exitCode;
+    }
     if (!replayPath.empty()) {
       systems.game->State().replayToWatch = replayPath;
       systems.game->QueueScene("CVReplay", "replay", 0);
@@ -206,5 +246,5 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
   queue.clear();
   systems.Destroy();
   SetCurrentClock(previousClock);
-  return 0;
+  return exitCode;
 }

@@ -19,9 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "files/ArchiveFormat.h"
-#include "files/ArchiveWriter.h"
-#include "files/ZGBuffer.h"
+#include "support/ArchiveEntries.h"
 #include "support/CaseName.h"
 #include "support/ScreenshotReader.h"
 #include "util/ReadFile.h"
@@ -255,35 +253,15 @@ TEST_F(InstalledTree, TheGameRunsFromAReadOnlyTreeAndWritesOnlyToThePerUserFolde
   EXPECT_TRUE(fs::is_regular_file(userData / "Corvent.sav"));
 }
 
-// Moves the entries of `archive` whose names start with `prefix` out of it, into `folder`
-// (under their base names). False when the archive cannot be read or rewritten.
-bool MoveOutOfArchive(const fs::path& archive, const std::string& prefix, const fs::path& folder) {
-  std::string bytes;
-  if (!ReadWholeFile(archive, bytes)) return false;
-  ZGBuffer buffer;
-  if (!buffer.Allocate(bytes.size(), 0)) return false;
-  std::memcpy(buffer.GetData(), bytes.data(), bytes.size());
-  std::vector<ZGArchiveEntryInfo> directory;
-  if (!ReadArchiveDirectory(buffer, directory)) return false;
-  std::vector<ZGArchiveInput> kept;
-  fs::create_directories(folder);
-  for (const ZGArchiveEntryInfo& e : directory) {
-    std::string data = bytes.substr(e.offset, e.size);
-    if (e.name.rfind(prefix, 0) == 0)
-      std::ofstream(folder / fs::path(e.name).filename(), std::ios::binary) << data;
-    else
-      kept.push_back({e.name, std::move(data)});
-  }
-  return kept.size() < directory.size() && WriteArchive(archive.string(), kept);
-}
-
 // A player's own board set, in the per-user board folder, is listed and played although the
 // installed tree is read-only: here the tree ships without "Brickworks", which the player
 // has put into ~/.local/share/Orvane/Corvent/boards.
 TEST_F(InstalledTree, ABoardSetInThePerUserBoardFolderIsListedAndPlayed) {
   const fs::path userBoards = home_ / "data" / "Orvane" / "Corvent" / "boards";
-  ASSERT_TRUE(MoveOutOfArchive(prefix_ / "share" / "corvent" / "boards.zga", "Boards/Brickworks.",
-                               userBoards));
+  ASSERT_TRUE(TakeOutOfArchive(
+      prefix_ / "share" / "corvent" / "boards.zga",
+      [](const std::string& name) { return name.rfind("Boards/Brickworks.", 0) == 0; },
+      userBoards));
   ASSERT_TRUE(fs::is_regular_file(userBoards / "Brickworks.bds"));
   // The list's rows take no click: the arrow key moves down to the set, the last of the pack.
   std::ofstream(home_ / "own.txt") << "0 move 320 240\n"
