@@ -237,7 +237,7 @@ TEST_F(StandardGameEndToEnd, AHotSeatOfFourIsSavedAndResumedAtEachPlayersTurn) {
 
 // A player out of a hot-seat game leaves a result that belongs to that game and its set:
 // quitting with a saved game and opening another set's high scores from the menu enters
-// nothing anywhere.
+// nothing anywhere; the result is entered into its own set's table when the game ends.
 TEST_F(StandardGameEndToEnd, AResultOfAQuitGameIsEnteredIntoNoTable) {
   fs::create_directories(UserFolder());
   const fs::path played = UserFolder() / ScoreFileBaseName("Brickworks");
@@ -258,6 +258,17 @@ TEST_F(StandardGameEndToEnd, AResultOfAQuitGameIsEnteredIntoNoTable) {
   ASSERT_TRUE(ReadSavedTurn(Bytes(UserFolder() / "Corvent.sav"), turn)) << Output();
   EXPECT_EQ(turn.current, 1u);
   EXPECT_EQ(Bytes(played), playedBefore);
+  EXPECT_EQ(Bytes(other), otherBefore);
+
+  // The result goes with the saved game: when the resumed game ends, the player who was out
+  // first, still the best, is entered into the played set's table, and only there.
+  ASSERT_EQ(Run("hotseat_resume_end.txt", "--seed 3"), 0) << Output();
+  ZGHighScoreTable table;
+  CVStdHighScore prototype;
+  table.Load(played.string(), prototype);
+  ASSERT_EQ(table.Size(), 2u) << Output();
+  EXPECT_EQ(table.At(0).name, "Grace");
+  EXPECT_EQ(table.At(1).name, "Ann");
   EXPECT_EQ(Bytes(other), otherBefore);
 }
 
