@@ -165,14 +165,16 @@ struct StartProblem {
 StartProblem CheckStartedGame(CVGame& game, bool dataChecked, const std::string& firstScene) {
   StartProblem problem;
   if (dataChecked && game.State().boardSets.empty()) {
+    // Short lines: the message box does not wrap them.
     problem.text =
-        "Corvent cannot start: no board set was found (in boards.zga of the data folder, the "
-        "folders named in dirs.cfg or the per-user board folder), so no game can be played.";
+        "Corvent cannot start: no board set was found.\n\nNeither boards.zga in the data "
+        "folder nor the folders\nnamed in dirs.cfg nor the per-user board folder\nhold one, "
+        "so no game can be played.";
     problem.exitCode = kExitNothingPlayable;
   } else if (dataChecked && !game.GetScene()) {
     problem.text =
-        "Corvent cannot start: its screens are missing (common.zga holds no main menu), so "
-        "there is nothing to show.";
+        "Corvent cannot start: its screens are missing.\n\ncommon.zga in the data folder holds "
+        "no main menu,\nso there is nothing to show.";
     problem.exitCode = kExitNothingPlayable;
   } else if (!firstScene.empty() && !game.QueueSceneOfType(firstScene)) {
     problem.text = "corvent: --scene " + firstScene + ": no scene of that type";
@@ -218,7 +220,10 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
     if (IsNetLobbyCommandLine(commandLine)) systems.game->QueueScene("CVNetLobby", "CVNetLobby", 0);
     const StartProblem problem = CheckStartedGame(*systems.game, data != nullptr, firstScene);
     if (!problem.text.empty()) {
-      LogF("*** %s", problem.text.c_str());
+      std::string line = problem.text;  // one line in the log
+      for (char& c : line)
+        if (c == '\n') c = ' ';
+      LogF("*** %s", line.c_str());
       std::fprintf(stderr, "%s\n", problem.text.c_str());
       if (problem.exitCode == kExitNothingPlayable) platform.ShowStartupError(problem.text);
       systems.game->ShutDown();
