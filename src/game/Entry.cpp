@@ -212,7 +212,6 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
   }
 
   ZGGameEventQueue queue;
-  int exitCode = 0;
   if (systems.game->StartGame()) {
     Trace("WinMain - Started Game");
     systems.timer->Reset();
@@ -251,5 +250,5 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
   queue.clear();
   systems.Destroy();
   SetCurrentClock(previousClock);
-  return exitCode;
+  return 0;
 }

@@ -21,10 +21,10 @@ constexpr int kExitBadCommandLine = 2;
 //
 // `data`, when given, is what start-up found in the data folder: its problems go to the log
 // (the caller has written them to standard error), and when nothing is playable the player
-// is shown why and the run ends with exit code 1 before the game starts. With `data`, a game
-// that started without any board set or without its screens ends the same way (the player told on
-// standard error, in the log and in a message box); an unknown `firstScene` ends the run
-// with exit code 2 and a line on standard error.
+// is shown why and the run ends with exit code 1 before the game starts. With `data`, a
+// game that started without any board set or without its screens ends the same way (the
+// player told on standard error, in the log and in a message box); an unknown `firstScene`
+// ends the run with exit code 2 and a line on standard error.
 int RunGame(ZGPlatform& platform, const std::string& commandLine,
             const ZGDataFolderCheck* data = nullptr, const std::string& firstScene = "",
             std::optional<uint32_t> seed = std::nullopt, const std::string& replayPath = "");
