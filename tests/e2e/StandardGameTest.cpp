@@ -11,6 +11,7 @@
 
 #include "FullGameRun.h"
 #include "gameplay/CVStdHighScore.h"
+#include "support/ArchiveEntries.h"
 #include "support/ShotCompare.h"
 #include "util/ReadFile.h"
 
@@ -270,6 +271,26 @@ TEST_F(StandardGameEndToEnd, AResultOfAQuitGameIsEnteredIntoNoTable) {
   EXPECT_EQ(table.At(0).name, "Grace");
   EXPECT_EQ(table.At(1).name, "Ann");
   EXPECT_EQ(Bytes(other), otherBefore);
+}
+
+// A pack without installed sets has a button that looks disabled; a click on it still shows
+// the pack's view: its not-installed picture and the text on where to put its sets.
+TEST_F(StandardGameEndToEnd, APackWithoutSetsShowsItsViewWhenChosen) {
+  const fs::path data = dir_ / "data";
+  fs::copy(fs::path(CORVENT_BINARY_DIR) / "data", data, fs::copy_options::recursive);
+  const std::vector<std::string> pack7 = {"LastStand", "Endgame",    "NoMercy",
+                                          "KnifeEdge", "FinalCount", "OuterRim"};
+  ASSERT_TRUE(TakeOutOfArchive(data / "boards.zga", [&](const std::string& name) {
+    for (const std::string& set : pack7)
+      if (name.rfind("Boards/" + set + ".", 0) == 0) return true;
+    return false;
+  }));
+  ASSERT_EQ(Run("empty_pack.txt", "--data '" + data.string() + "'"), 0) << Output();
+  const ZGScreenshot extras = Shot("pack-extras.png");
+  const ZGScreenshot empty = Shot("pack-empty.png");
+  EXPECT_GT(Differing(extras, empty, {364, 620, 64, 256}), 5000) << "the preview's place";
+  EXPECT_GT(Differing(extras, empty, {140, 330, 104, 356}), 2000) << "the list";
+  EXPECT_GT(Differing(extras, empty, {144, 350, 60, 94}), 500) << "the pack's banner";
 }
 
 }  // namespace
