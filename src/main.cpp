@@ -10,6 +10,7 @@
 #include "game/CommandLine.h"
 #include "game/DataFolder.h"
 #include "game/Entry.h"
+#include "util/ReadFile.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -52,6 +53,16 @@ int main(int argc, char** argv) {
     std::error_code failed;
     const std::filesystem::path path = std::filesystem::absolute(replayPath, failed);
     if (!failed) replayPath = path.string();
+    // A replay that cannot even be read is a run that cannot do what it was asked (one that
+    // reads but is damaged is refused on the screen, which says why).
+    std::string bytes;
+    if (!std::filesystem::is_regular_file(replayPath, failed) ||
+        !ReadWholeFile(replayPath, bytes)) {
+      std::fprintf(
+          stderr, "corvent: the replay %s cannot be read (%s)\n", replayPath.c_str(),
+          std::filesystem::exists(replayPath, failed) ? "not a readable file" : "no such file");
+      return kExitBadCommandLine;
+    }
   }
 
   int dataExitCode = 0;
@@ -67,9 +78,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     ZGHeadlessPlatform platform(std::move(run));
-    const int code =
-        RunGame(platform, options.gameCommandLine, &data, options.sceneType, options.seed,
-                replayPath);
+    const int code = RunGame(platform, options.gameCommandLine, &data, options.sceneType,
+                             options.seed, replayPath);
     return platform.Failures() ? 1 : code;
   }
   ZGSDLPlatform platform(std::move(run));

@@ -216,8 +216,13 @@ class Parser {
   bool Time(const std::string& word, int64_t& timeMs) {
     const bool relative = word[0] == '+';
     int64_t value = 0;
-    if (!ParseInt(word, 0, kScriptMaxTimeMs, value))
+    // A number too large to hold is beyond one day as well.
+    const bool digits =
+        word.find_first_not_of("0123456789", relative ? 1 : 0) == std::string::npos &&
+        word.size() > (relative ? 1u : 0u);
+    if (!ParseInt(word, 0, INT64_MAX, value) && !digits)
       return Fail("a line starts with its time in milliseconds (or +milliseconds)");
+    if (!ParseInt(word, 0, kScriptMaxTimeMs, value)) return Fail("time beyond one day");
     timeMs = relative ? lastTime_ + value : value;
     if (timeMs > kScriptMaxTimeMs) return Fail("time beyond one day");
     if (timeMs < lastTime_) return Fail("time goes backwards");

@@ -33,7 +33,8 @@ class ZGGame : public ZGFrameInput {
   virtual void ShutDown();
   // Ends the frame loop.
   virtual void Quit() { quit_ = true; }
-  // Asks for a scene change at the next frame; transition -1 picks one at random.
+  // Asks for a scene change at the next frame; transition -1 picks one at random. Empty
+  // names keep the current scene and turn the page from its last frame to its next.
   virtual void QueueScene(const std::string& className, const std::string& typeName,
                           int32_t transition) = 0;
 

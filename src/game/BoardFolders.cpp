@@ -1,12 +1,15 @@
-// Board folders outside the data folder: the earlier game's boards and "dirs.cfg".
+// Board folders outside the data folder: the earlier game's boards, "dirs.cfg" and the
+// player's own board folders.
 #include "game/BoardFolders.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "base/Log.h"
 #include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
+#include "os/Folders.h"
 #include "settings/ZGSettingsManager.h"
 #include "util/NoCase.h"
 
@@ -81,22 +84,24 @@ std::string EarlierGameBoardFolder(ZGSettingsManager& store) {
   return folder;
 }
 
-void AddBoardFolders(ZGFileSystem& fileSystem, ZGSettingsManager* store,
-                     const std::string& dirsConfigPath) {
-  std::string earlier;
-  if (store) earlier = EarlierGameBoardFolder(*store);
-  if (!earlier.empty()) {
-    fileSystem.AddManager(std::make_unique<ZGDiskFileManager>(), earlier);
-    Trace("StartGame - Added Tarnwick 2 board directory from UninstallString (%s)",
-          earlier.c_str());
-  }
+CVUserBoardFolders UserBoardFolders(ZGSettingsManager& store) {
+  CVUserBoardFolders user;
+  user.dirsConfigPath =
+      PlatformUserConfigRoot() + "/" + store.Company() + "/" + store.Product() + "/dirs.cfg";
+  user.boardFolder = store.GetUserDataFolder("boards");
+  return user;
+}
 
-  std::ifstream dirs(dirsConfigPath, std::ios::binary);
+namespace {
+
+// Adds one disk folder for every line of the "dirs.cfg" at `path`, when it can be opened.
+void AddFoldersListedIn(ZGFileSystem& fileSystem, const std::string& path,
+                        const ZGMachineStringLookup& lookup, const std::string& earlier) {
+  // Only a regular file is read: a FIFO or device in its place is no list of folders.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return;
+  std::ifstream dirs(path, std::ios::binary);
   if (!dirs) return;
-  const ZGMachineStringLookup lookup =
-      store ? MachineStringLookup(*store)
-            : ZGMachineStringLookup(
-                  [](const std::string&, const std::string&, std::string&) { return false; });
   std::string line;
   while (std::getline(dirs, line)) {
     // Files saved with CR LF line ends name the same folders.
@@ -108,4 +113,28 @@ void AddBoardFolders(ZGFileSystem& fileSystem, ZGSettingsManager* store,
     Trace("StartGame - Added Board Directory (%s)", folder.c_str());
   }
   Trace("StartGame - Loaded dirs.cfg");
+}
+
+}  // namespace
+
+void AddBoardFolders(ZGFileSystem& fileSystem, ZGSettingsManager* store,
+                     const std::string& dirsConfigPath, const CVUserBoardFolders* user) {
+  std::string earlier;
+  if (store) earlier = EarlierGameBoardFolder(*store);
+  if (!earlier.empty()) {
+    fileSystem.AddManager(std::make_unique<ZGDiskFileManager>(), earlier);
+    Trace("StartGame - Added Tarnwick 2 board directory from UninstallString (%s)",
+          earlier.c_str());
+  }
+  const ZGMachineStringLookup lookup =
+      store ? MachineStringLookup(*store)
+            : ZGMachineStringLookup(
+                  [](const std::string&, const std::string&, std::string&) { return false; });
+  AddFoldersListedIn(fileSystem, dirsConfigPath, lookup, earlier);
+  if (!user) return;
+  AddFoldersListedIn(fileSystem, user->dirsConfigPath, lookup, earlier);
+  if (!user->boardFolder.empty()) {
+    fileSystem.AddManager(std::make_unique<ZGDiskFileManager>(), AsFolderPrefix(user->boardFolder));
+    Trace("StartGame - Added Board Directory (%s)", user->boardFolder.c_str());
+  }
 }

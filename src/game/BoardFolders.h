@@ -23,7 +23,18 @@ ZGMachineStringLookup MachineStringLookup(ZGSettingsManager& store);
 // root: the uninstall command's folder followed by "\Boards\"; empty when there is none.
 std::string EarlierGameBoardFolder(ZGSettingsManager& store);
 
-// Adds the earlier game's board folder and every line of "dirs.cfg" in the working folder
-// as disk folders of `fileSystem`, with their trace lines.
+// The player's own board folders, searched after the shipped sets: a "dirs.cfg" beside the
+// settings ($XDG_CONFIG_HOME/<company>/<product>/dirs.cfg) and the board folder
+// $XDG_DATA_HOME/<company>/<product>/boards/, made when missing.
+struct CVUserBoardFolders {
+  std::string dirsConfigPath;
+  std::string boardFolder;
+};
+CVUserBoardFolders UserBoardFolders(ZGSettingsManager& store);
+
+// Adds the earlier game's board folder, every line of "dirs.cfg" in the working folder (the
+// data folder) and, with `user`, every line of the player's "dirs.cfg" and the player's board
+// folder as disk folders of `fileSystem`, in that order, with their trace lines.
 void AddBoardFolders(ZGFileSystem& fileSystem, ZGSettingsManager* store,
-                     const std::string& dirsConfigPath = "dirs.cfg");
+                     const std::string& dirsConfigPath = "dirs.cfg",
+                     const CVUserBoardFolders* user = nullptr);

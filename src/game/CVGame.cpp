@@ -189,10 +189,14 @@ void CVGame::SwitchScene() {
   const bool haveOld = TakeSnapshot(oldFrame_);
   if (screen) screen->Repaint();
 
+  // Empty names ask for the page to turn on the current scene (a new life or turn): the
+  // normal path, so neither a scene is looked for nor a line logged.
+  const bool pageTurn = pendingClassName_.empty() && pendingTypeName_.empty();
   ZGEntityRegistry* registry = Systems().entityRegistry;
   std::unique_ptr<ZGEntityBase> entity =
-      registry ? registry->CreateEntity(pendingClassName_, pendingTypeName_, kKindUnknown)
-               : nullptr;
+      registry && !pageTurn
+          ? registry->CreateEntity(pendingClassName_, pendingTypeName_, kKindUnknown)
+          : nullptr;
   // The registry was asked for any kind; only a scene can become current.
   auto* scene = dynamic_cast<ZGEntity2DScene*>(entity.get());
   if (scene) {
@@ -206,7 +210,7 @@ void CVGame::SwitchScene() {
     scene_.reset(scene);
     // A new screen starts with the pointer free; a scene that steers with it asks again.
     SetPointerHeld(false);
-  } else {
+  } else if (!pageTurn) {
     LogF(
         "*** Cannot show the scene %s of class %s: no such scene type; staying on the current "
         "scene.",

@@ -59,8 +59,14 @@ int CVGame::StartGame() {
 
   MountArchives();
   Trace("StartGame - Loaded ArchiveManagers");
-  if (ZGFileSystem* fileSystem = CurrentFileSystem())
-    AddBoardFolders(*fileSystem, Systems().settingsManager);
+  if (ZGFileSystem* fileSystem = CurrentFileSystem()) {
+    if (store) {
+      const CVUserBoardFolders user = UserBoardFolders(*store);
+      AddBoardFolders(*fileSystem, store, "dirs.cfg", &user);
+    } else {
+      AddBoardFolders(*fileSystem, nullptr);
+    }
+  }
 
   if (ZGSoundManager* sound = Systems().soundManager) {
     sound->Init(8);

@@ -1,5 +1,7 @@
 #include "game/Entry.h"
 
+#include <cstdio>
+
 #include "base/Log.h"
 #include "base/Systems.h"
 #include "engine/FrameLoop.h"
@@ -151,6 +153,36 @@ struct SystemSet {
   ~SystemSet() { Destroy(); }
 };
 
+// Why a started game cannot do what the run asked, with the exit code that says so; an
+// empty text when it can.
+struct StartProblem {
+  std::string text;
+  int exitCode = 0;
+};
+
+// `dataChecked`: the run names its data folder (the program); without one (a bare test run)
+// only the scene asked for is checked.
+StartProblem CheckStartedGame(CVGame& game, bool dataChecked, const std::string& firstScene) {
+  StartProblem problem;
+  if (dataChecked && game.State().boardSets.empty()) {
+    // Short lines: the message box does not wrap them.
+    problem.text =
+        "Corvent cannot start: no board set was found.\n\nNeither boards.zga in the data "
+        "folder nor the folders\nnamed in dirs.cfg nor the per-user board folder\nhold one, "
+        "so no game can be played.";
+    problem.exitCode = kExitNothingPlayable;
+  } else if (dataChecked && !game.GetScene()) {
+    problem.text =
+        "Corvent cannot start: its screens are missing.\n\ncommon.zga in the data folder holds "
+        "no main menu,\nso there is nothing to show.";
+    problem.exitCode = kExitNothingPlayable;
+  } else if (!firstScene.empty() && !game.QueueSceneOfType(firstScene)) {
+    problem.text = "corvent: --scene " + firstScene + ": no scene of that type";
+    problem.exitCode = kExitBadCommandLine;
+  }
+  return problem;
+}
+
 }  // namespace
 
 int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFolderCheck* data,
@@ -175,7 +207,7 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
       platform.ShowStartupError(text);
       systems.Destroy();
       SetCurrentClock(previousClock);
-      return 1;
+      return kExitNothingPlayable;
     }
   }
 
@@ -185,7 +217,19 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
     systems.timer->Reset();
     Trace("WinMain - Started Timer");
     if (IsNetLobbyCommandLine(commandLine)) systems.game->QueueScene("CVNetLobby", "CVNetLobby", 0);
-    if (!firstScene.empty()) systems.game->QueueSceneOfType(firstScene);
+    const StartProblem problem = CheckStartedGame(*systems.game, data != nullptr, firstScene);
+    if (!problem.text.empty()) {
+      std::string line = problem.text;  // one line in the log
+      for (char& c : line)
+        if (c == '\n') c = ' ';
+      LogF("*** %s", line.c_str());
+      std::fprintf(stderr, "%s\n", problem.text.c_str());
+      if (problem.exitCode == kExitNothingPlayable) platform.ShowStartupError(problem.text);
+      systems.game->ShutDown();
+      systems.Destroy();
+      SetCurrentClock(previousClock);
+      return problem.exitCode;
+    }
     if (!replayPath.empty()) {
       systems.game->State().replayToWatch = replayPath;
       systems.game->QueueScene("CVReplay", "replay", 0);

@@ -60,7 +60,9 @@ bool CVGameplay::StartWithSelectedSet() {
   setSize_ = static_cast<int32_t>(set_->BoardCount());
   ResetForStart();
   if (!LoadResources(false)) return false;
-  if (session_.players.empty()) return false;
+  // One to four players: a game of more could be neither saved nor replayed.
+  if (session_.players.empty() || session_.players.size() > static_cast<size_t>(kMaxPlayers))
+    return false;
   return true;
 }
 
@@ -112,6 +114,7 @@ bool CVGameplay::ResumeGame() {
   second_ = player.board;
   OnBoardStart();
   for (CVPlayerState& p : session_.players) p.perfectBall = p.perfectSet = p.perfectBricks = false;
+  RecordResultOfResumedGame();
   return true;
 }
 

@@ -297,6 +297,10 @@ class CVGameplay {
   static constexpr int32_t kScreenH = 480;
 
  protected:
+  // Replaces the pending score by `player`'s result with `score` and loads its set's table.
+  void RecordEntryFor(const CVPlayerState& player, uint32_t score);
+  // After a resume: the pending score of a best player who was already out.
+  void RecordResultOfResumedGame();
   // The frame's object pass: moves and collides every object.
   void ObjectPass();
   void UpdatePaddle(CVPlayObject& o);

@@ -18,7 +18,11 @@ void CVGameplay::RecordResult() {
     if (scoreOf(i) > scoreOf(best)) best = i;
   }
   if (best != static_cast<size_t>(current_)) return;
-  const CVPlayerState& player = CurrentPlayer();
+  RecordEntryFor(CurrentPlayer(), score_);
+}
+
+void CVGameplay::RecordEntryFor(const CVPlayerState& player, uint32_t score) {
+  ZGHighScores* scores = devices_.highScores;
   const CVGameOptions& options = session_.options;
   auto entry = std::make_unique<CVStdHighScore>();
   entry->boardSetTitle = set_->title;
@@ -31,9 +35,25 @@ void CVGameplay::RecordResult() {
   entry->repeatBoards = options.repeatBoards ? 1 : 0;
   entry->timeLimit = options.timeLimit;
   entry->name = player.name;
-  entry->score = score_;
+  entry->score = score;
   scores->shared.pendingScore = std::move(entry);
   CVStdHighScore prototype;
   const std::string folder = scores->store ? scores->store->GetCommonDataFolder("") : "";
   scores->table.Load(folder + ScoreFileBaseName(set_->title), prototype);
+}
+
+void CVGameplay::RecordResultOfResumedGame() {
+  // A saved game carries no pending score: it is made again from the records when the best
+  // player had already run out of paddles (or through the set) before the game was saved.
+  ZGHighScores* scores = devices_.highScores;
+  if (!scores) return;
+  scores->shared.pendingScore.reset();  // never another game's
+  if (!set_ || session_.players.empty()) return;
+  size_t best = 0;
+  for (size_t i = 1; i < session_.players.size(); ++i) {
+    if (session_.players[i].score > session_.players[best].score) best = i;
+  }
+  const CVPlayerState& player = session_.players[best];
+  if (player.paddles < 1 || player.position >= static_cast<uint32_t>(setSize_))
+    RecordEntryFor(player, player.score);
 }

@@ -147,7 +147,11 @@ bool WriteSavedGame(const CVGameSession& session, const CVBoardSetList& sets,
                     const std::string& path) {
   const int32_t index = session.options.selectedBoardSet;
   if (index < 0 || static_cast<size_t>(index) >= sets.size()) return false;
-  return WriteFileAtomically(path, SavedGameBytes(session, *sets[static_cast<size_t>(index)]), 0600);
+  const std::vector<uint8_t> bytes = SavedGameBytes(session, *sets[static_cast<size_t>(index)]);
+  // A file that would not load again is never written: it would only look like a saved game.
+  CVSavedGame check;
+  if (!ParseSavedGame(bytes, sets, check)) return false;
+  return WriteFileAtomically(path, bytes, 0600);
 }
 
 bool LoadSavedGame(CVGameSession& session, const CVBoardSetList& sets, const std::string& path) {

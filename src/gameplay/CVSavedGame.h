@@ -34,7 +34,8 @@ std::vector<uint8_t> SavedGameBytes(const CVGameSession& session, const CVBoardS
 bool ParseSavedGame(const std::vector<uint8_t>& bytes, const CVBoardSetList& sets,
                     CVSavedGame& out);
 
-// Writes the session's game (temporary file, then rename). False when it was not written.
+// Writes the session's game (temporary file, then rename). False when it was not written,
+// also when its bytes would not load again (e.g. more than four players).
 bool WriteSavedGame(const CVGameSession& session, const CVBoardSetList& sets,
                     const std::string& path);
 // Reads the saved game into the session (options, selected set, board order, current

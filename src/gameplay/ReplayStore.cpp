@@ -64,12 +64,15 @@ std::vector<std::string> CVReplayStore::Files() const {
   return names;
 }
 
-std::vector<CVReplayStore::Link_> CVReplayStore::ReadIndex() const {
+std::optional<std::vector<CVReplayStore::Link_>> CVReplayStore::ReadIndex() const {
   std::vector<Link_> links;
+  const std::string path = folder_ + kIndexName;
   std::error_code ec;
-  const auto size = fs::file_size(folder_ + kIndexName, ec);
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (status.type() == fs::file_type::not_found) return links;
+  const auto size = fs::file_size(path, ec);
   std::string text;
-  if (ec || size > kMaxIndexBytes || !ReadWholeFile(folder_ + kIndexName, text)) return links;
+  if (ec || size > kMaxIndexBytes || !ReadWholeFile(path, text)) return std::nullopt;
   std::istringstream lines(text);
   std::string line;
   while (links.size() < kMaxIndexLines && std::getline(lines, line)) {
@@ -114,19 +117,48 @@ bool CVReplayStore::Matches(const Link_& l, const std::string& title, const ZGHi
          l.random == e->randomBoards && l.repeat == e->repeatBoards;
 }
 
-bool CVReplayStore::StillInTable(const Link_& l) const {
+std::optional<ZGHighScoreTable> CVReplayStore::ReadTable(const std::string& title) const {
+  const std::string path = scoreFolder_ + ScoreFileBaseName(title);
   ZGHighScoreTable table;
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return table;
+  std::vector<uint8_t> bytes;
   CVStdHighScore prototype;
-  table.Load(scoreFolder_ + ScoreFileBaseName(l.title), prototype);
-  for (size_t i = 0; i < table.Size(); ++i) {
-    if (Matches(l, l.title, table.At(i))) return true;
+  if (!ReadWholeFile(path, bytes) || !table.LoadBytes(bytes, prototype)) return std::nullopt;
+  return table;
+}
+
+std::vector<bool> CVReplayStore::LinksInTables(const std::vector<Link_>& links,
+                                               const std::vector<std::string>& files) const {
+  std::vector<bool> kept(links.size(), false);
+  std::vector<std::string> titles;
+  for (const Link_& l : links)
+    if (std::find(titles.begin(), titles.end(), l.title) == titles.end()) titles.push_back(l.title);
+  for (const std::string& title : titles) {
+    const std::optional<ZGHighScoreTable> table = ReadTable(title);
+    if (!table) {
+      for (size_t k = 0; k < links.size(); ++k) kept[k] = kept[k] || links[k].title == title;
+      continue;
+    }
+    // As ReplayFor pairs them: entries in table order, each with the newest free link.
+    for (size_t i = 0; i < table->Size(); ++i) {
+      for (size_t k = links.size(); k-- > 0;) {
+        const Link_& l = links[k];
+        if (kept[k] || !Matches(l, title, table->At(i))) continue;
+        if (std::find(files.begin(), files.end(), l.file) == files.end()) continue;
+        kept[k] = true;
+        break;
+      }
+    }
   }
-  return false;
+  return kept;
 }
 
 bool CVReplayStore::Link(const std::string& fileName, const CVStdHighScore& entry) {
   if (!SafeText(entry.boardSetTitle) || entry.boardSetTitle.empty()) return false;
-  std::vector<Link_> links = ReadIndex();
+  std::optional<std::vector<Link_>> read = ReadIndex();
+  if (!read) return false;  // never written over an index that cannot be read
+  std::vector<Link_>& links = *read;
   Link_ l;
   l.file = fileName;
   l.title = entry.boardSetTitle;
@@ -145,7 +177,7 @@ bool CVReplayStore::Link(const std::string& fileName, const CVStdHighScore& entr
 
 std::string CVReplayStore::ReplayFor(const std::string& title, const ZGHighScore& entry,
                                      std::vector<std::string>* taken) const {
-  const std::vector<Link_> links = ReadIndex();
+  const std::vector<Link_> links = ReadIndex().value_or(std::vector<Link_>{});
   // The newest first: of equal entries the later game is the one entered below.
   for (auto it = links.rbegin(); it != links.rend(); ++it) {
     if (!Matches(*it, title, entry)) continue;
@@ -159,13 +191,15 @@ std::string CVReplayStore::ReplayFor(const std::string& title, const ZGHighScore
 }
 
 void CVReplayStore::Prune(const std::string& keepName) {
-  std::vector<Link_> links = ReadIndex();
+  // Without the index nobody knows which replays belong to table entries: none goes.
+  const std::optional<std::vector<Link_>> read = ReadIndex();
+  if (!read) return;
+  const std::vector<Link_>& links = *read;
+  const std::vector<std::string> files = Files();
+  const std::vector<bool> inTables = LinksInTables(links, files);
   std::vector<Link_> kept;
-  std::vector<std::string> files = Files();
-  for (const Link_& l : links) {
-    const bool present = std::find(files.begin(), files.end(), l.file) != files.end();
-    if (present && StillInTable(l)) kept.push_back(l);
-  }
+  for (size_t k = 0; k < links.size(); ++k)
+    if (inTables[k]) kept.push_back(links[k]);
   if (kept.size() != links.size()) WriteIndex(kept);
   std::vector<std::string> loose;
   for (const std::string& f : files) {

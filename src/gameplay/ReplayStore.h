@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@
 // the time it started, so the oldest sort first. At most `keep` of them stay; the oldest
 // go first, except a replay whose high-score entry is still in its set's table, which
 // stays as long as the entry. Which replay belongs to which entry is written in a small
-// index beside the replays ("index.txt"), so the score files keep their formats.
+// index beside the replays ("index.txt"), so the score files keep their formats. A link is
+// one replay to one table entry (of equal entries, each has its own). An index or a score
+// table that exists but cannot be read never changes the links: while the index cannot be
+// read nothing is removed and nothing linked; the links of a table that cannot be read stay.
 class CVReplayStore {
  public:
   static constexpr const char* kIndexName = "index.txt";
@@ -57,10 +61,17 @@ class CVReplayStore {
     uint32_t score = 0;
     int32_t boards = 0, difficulty = 0, timeLimit = 0, random = 0, repeat = 0;
   };
-  std::vector<Link_> ReadIndex() const;
+  // The index's links; nullopt when it exists but cannot be read (a missing index is empty).
+  std::optional<std::vector<Link_>> ReadIndex() const;
   bool WriteIndex(const std::vector<Link_>& links) const;
   static bool Matches(const Link_& link, const std::string& title, const ZGHighScore& entry);
-  bool StillInTable(const Link_& link) const;
+  // The score table of `title`; nullopt when its file exists but cannot be read (a missing
+  // file is an empty table).
+  std::optional<ZGHighScoreTable> ReadTable(const std::string& title) const;
+  // Which links still belong to an entry: each entry of a readable table keeps the newest
+  // link matching it that no other entry has; every link of an unreadable table stays.
+  std::vector<bool> LinksInTables(const std::vector<Link_>& links,
+                                  const std::vector<std::string>& files) const;
 
   std::string folder_;
   std::string scoreFolder_;

@@ -42,9 +42,43 @@ ZGEntityBase* CVEntityCreateGameSceneType::CreateEntity() {
 CVEntityCreateGameScene::CVEntityCreateGameScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
   CVEntityCreateGameSceneType* t = CreateType();
   if (t) t->wiring.FillGaps();
+  if (t && t->wiring.state) openedOptions_ = t->wiring.state->session.options;
+  if (CVSettings* settings = t ? t->wiring.settings : nullptr) {
+    openedLastBoardSet_ = settings->lastBoardSet;
+    openedSettings_[0] = settings->difficulty;
+    openedSettings_[1] = settings->timeLimit;
+    openedSettings_[2] = settings->randomBoards;
+    openedSettings_[3] = settings->repeatBoards;
+  }
   if (t && t->wiring.state && t->wiring.settings)
     OptionsFromSettings(*t->wiring.settings, t->wiring.state->session.options);
   FillList();
+}
+
+CVEntityCreateGameScene::~CVEntityCreateGameScene() {
+  CVEntityCreateGameSceneType* t = CreateType();
+  if (committed_ || !t) return;
+  if (t->wiring.state) t->wiring.state->session.options = openedOptions_;
+  if (CVSettings* settings = t->wiring.settings) {
+    settings->lastBoardSet = openedLastBoardSet_;
+    settings->difficulty = openedSettings_[0];
+    settings->timeLimit = openedSettings_[1];
+    settings->randomBoards = openedSettings_[2];
+    settings->repeatBoards = openedSettings_[3];
+  }
+}
+
+void CVEntityCreateGameScene::Commit() {
+  CVEntityCreateGameSceneType* t = CreateType();
+  if (!t || !t->wiring.state) return;
+  committed_ = true;
+  const int32_t set = SelectedSet();
+  CVGameSession& session = t->wiring.state->session;
+  session.options.selectedBoardSet = set;
+  if (!t->wiring.settings) return;
+  OptionsToSettings(session.options, *t->wiring.settings);
+  t->wiring.settings->lastBoardSet =
+      set >= 0 ? t->wiring.state->boardSets[static_cast<size_t>(set)]->title : std::string();
 }
 
 CVEntityCreateGameSceneType* CVEntityCreateGameScene::CreateType() const {
@@ -105,10 +139,6 @@ int CVEntityCreateGameScene::Think(float elapsed) {
   if (t && t->wiring.state) {
     CVGameSession& session = t->wiring.state->session;
     const int32_t set = SelectedSet();
-    session.options.selectedBoardSet = set;
-    if (t->wiring.settings)
-      t->wiring.settings->lastBoardSet =
-          set >= 0 ? t->wiring.state->boardSets[static_cast<size_t>(set)]->title : std::string();
     if (ZGEntity2DGUIElement* e = Instance(t->random))
       e->SetUInt(kPropToggleState, session.options.randomBoards ? 1 : 0);
     if (ZGEntity2DGUIElement* e = Instance(t->difficulty))

@@ -1,10 +1,16 @@
 #pragma once
+#include <string>
+
+#include "gameplay/CVGameSession.h"
 #include "gui/ZGEntity2DScene.h"
 #include "screens/StdGameWiring.h"
 
 // The create-game dialog of a network game (opened by the lobby): the sets two players can
 // play against each other, with a preview, and the random boards, difficulty and time limit
-// toggles. OK or Enter closes it with 1, Cancel or Escape with 2.
+// toggles. OK or Enter closes it with 1, Cancel or Escape with 2. The toggles change the
+// shared options while it is open; the chosen set stays the dialog's own. Unless the game is
+// hosted (`Commit`), the dialog leaves the standard game's set, "LastBoardSet" and options
+// as they were when it opened.
 class CVEntityCreateGameSceneType : public ZGEntity2DSceneType {
  public:
   CVEntityCreateGameSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
@@ -33,6 +39,7 @@ struct CVCreateGameChoice {
 class CVEntityCreateGameScene : public ZGEntity2DScene {
  public:
   explicit CVEntityCreateGameScene(ZGEntityBaseType* type);
+  ~CVEntityCreateGameScene() override;
   int Think(float elapsed) override;
   int MouseUp(ZGPoint point, int32_t button) override;
   int MouseWheel(int32_t delta) override;
@@ -41,6 +48,9 @@ class CVEntityCreateGameScene : public ZGEntity2DScene {
   bool IsListEmpty() const { return listEmpty_; }
   int32_t SelectedSet() const;
   CVCreateGameChoice Choice() const;
+  // The game is hosted with this choice: it becomes the chosen set and "LastBoardSet", and
+  // the options stay as the toggles left them.
+  void Commit();
 
  private:
   CVEntityCreateGameSceneType* CreateType() const;
@@ -48,4 +58,9 @@ class CVEntityCreateGameScene : public ZGEntity2DScene {
   void Close(int32_t result);
 
   bool listEmpty_ = true;
+  bool committed_ = false;
+  // What the standard game had chosen when the dialog opened.
+  CVGameOptions openedOptions_;
+  std::string openedLastBoardSet_;
+  int32_t openedSettings_[4] = {};  // difficulty, time limit, random, repeat settings
 };

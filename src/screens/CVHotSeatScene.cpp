@@ -47,6 +47,22 @@ void CVEntityHotSeatScene::RefreshList(int32_t select) {
     for (const CVPlayerState& p : t->wiring.state->session.players)
       list->SetString(kPropListAdd, p.name);
   list->SetUInt(kPropListSelect, static_cast<uint32_t>(select));
+  UpdateAddButton();
+}
+
+void CVEntityHotSeatScene::UpdateAddButton() {
+  CVEntityHotSeatSceneType* t = HotSeatType();
+  ZGEntity2DGUIElement* add = t && t->add ? t->add->instance.get() : nullptr;
+  if (!add || !t->wiring.state) return;
+  if (!t->addToolTip) {
+    std::string tip;
+    add->GetString(kPropToolTip, tip);
+    t->addToolTip = tip;
+  }
+  const bool full = t->wiring.state->session.players.size() >= static_cast<size_t>(kMaxPlayers);
+  add->SetDisabled(full);
+  add->SetString(kPropToolTip,
+                 full ? std::string(CVEntityHotSeatSceneType::kFullToolTip) : *t->addToolTip);
 }
 
 int32_t CVEntityHotSeatScene::SelectedRow() const {
@@ -71,6 +87,7 @@ void CVEntityHotSeatScene::AddPlayer() {
     return;
   }
   auto& players = t->wiring.state->session.players;
+  if (players.size() >= static_cast<size_t>(kMaxPlayers)) return;
   CVPlayerState player;
   player.name = name_;
   players.push_back(std::move(player));
@@ -106,6 +123,7 @@ void CVEntityHotSeatScene::StartGame() {
     Tell("You must add at least one player to the game.");
     return;
   }
+  if (t->wiring.state->session.players.size() > static_cast<size_t>(kMaxPlayers)) return;
   Close(1);
 }
 

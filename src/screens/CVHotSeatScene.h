@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "gui/ZGEntity2DScene.h"
@@ -6,10 +7,12 @@
 
 // The hot-seat dialog: a name entry and the list of players who take turns at this
 // computer, with add, delete, move up and move down. Start closes it with 1 (when there is
-// a player), Cancel with 2, Enter or Escape with 0.
+// a player), Cancel with 2, Enter or Escape with 0. A game has one to four players: "Add" is
+// disabled while the list holds four, its tool tip saying why.
 class CVEntityHotSeatSceneType : public ZGEntity2DSceneType {
  public:
   static constexpr int32_t kMaxNameLength = 22;
+  static constexpr const char* kFullToolTip = "Four players at most";
   CVEntityHotSeatSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
   ZGEntityBase* CreateEntity() override;
 
@@ -22,6 +25,8 @@ class CVEntityHotSeatSceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* start = nullptr;
   ZGSceneEntry* cancel = nullptr;
   CVStdGameWiring wiring;
+  // The definition's tool tip of "AddBtn", given back when the list has room again.
+  std::optional<std::string> addToolTip;
 };
 
 class CVEntityHotSeatScene : public ZGEntity2DScene {
@@ -41,6 +46,8 @@ class CVEntityHotSeatScene : public ZGEntity2DScene {
   CVEntityHotSeatSceneType* HotSeatType() const;
   // Shows the player list's names, selecting `select` (-1: none).
   void RefreshList(int32_t select);
+  // "Add" is enabled only while another player fits into the game.
+  void UpdateAddButton();
   int32_t SelectedRow() const;
   void Close(int32_t result);
   // The message box of the scene that shows this dialog (the dialog's owner), else ours.

@@ -457,6 +457,7 @@ void CVEntityNetLobbyScene::CreateGameClosed(ZGEntityDialogBox& box) {
                      kButtonsOK);
       return;
     }
+    dialog->Commit();
     engine->HostGame(choice.difficulty, choice.randomBoards, choice.timeLimit, choice.setNumber);
     return;
   }

@@ -229,6 +229,8 @@ void CVEntityStdGameMenuScene::ShowHighScores() {
   const int32_t set = SelectedSet();
   // Without a chosen set there is no table to show.
   if (set < 0 || !w.state) return;
+  // The table is opened to be looked at: no game's result is entered into it.
+  w.state->highScores.shared.pendingScore.reset();
   CVStdHighScore prototype;
   w.state->highScores.table.Load(
       w.ScoreFolder() + ScoreFileBaseName(w.state->boardSets[static_cast<size_t>(set)]->title),
@@ -289,9 +291,8 @@ int CVEntityStdGameMenuScene::MouseUp(ZGPoint point, int32_t button) {
     return 1;
   }
   for (int32_t p = 0; p < CVEntityStdGameMenuSceneType::kPacks; ++p) {
-    // A pack without sets shows its disabled button on top, which takes no click.
-    ZGEntity2DGUIElement* disabled = Instance(t->disabledPackButtons[p]);
-    if (disabled && disabled->IsVisible() && disabled->IsOver(point)) continue;
+    // A pack without sets shows its disabled look on top; a click on it still shows the
+    // pack's view, the text that says how to install its sets.
     if (ClickEntry(t->packButtons[p], point)) {
       SelectPack(p);
       return 1;

@@ -90,6 +90,9 @@ CVEntityStdGameScene::~CVEntityStdGameScene() {
   HoldPointer(false);
   if (recording_ && gameplay_ && started_) recording_->Abandon(*gameplay_);
   if (gameplay_) gameplay_->EndGame();
+  // A game left before its end takes its pending score along: it is made again from the
+  // saved game when that game is resumed, and never entered into another table.
+  if (!over_ && Wiring().state) Wiring().state->highScores.shared.pendingScore.reset();
 }
 
 CVEntityStdGameSceneType* CVEntityStdGameScene::GameType() const {

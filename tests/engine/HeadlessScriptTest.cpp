@@ -75,7 +75,9 @@ TEST(HeadlessScript, RefusesBadLinesNamingTheLine) {
       {"10 screenshot   ", "line 1: screenshot needs a file name"},
       {"10 jump", "line 1: unknown command \"jump\""},
       {"10 end now", "line 1: unexpected text after the command"},
-      {"99999999999 end", "line 1: a line starts with its time"},
+      {"99999999999 end", "line 1: time beyond one day"},
+      {"99999999999999999999999 end", "line 1: time beyond one day"},
+      {"+86400001 end", "line 1: time beyond one day"},
       {"86400000 end\n+1 end", "line 2: time beyond one day"},
       {"-5 end", "line 1: a line starts with its time"},
   };

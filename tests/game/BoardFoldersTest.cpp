@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "files/ZGDiskFileManager.h"
 #include "files/ZGFileSystem.h"
 #include "game/BoardFolders.h"
 #include "gameplay/CVBoardSetList.h"
@@ -117,6 +118,30 @@ TEST_F(BoardFoldersDiskTest, NothingToAddWithoutEntryOrFile) {
   ZGFileSystem fileSystem;
   AddBoardFolders(fileSystem, store_.get(), (root_ / "missing.cfg").string());
   EXPECT_EQ(fileSystem.ManagerCount(), 0u);
+}
+
+// The player's own folders come after the data folder's: a set there whose title the data
+// folder already holds is not taken, one it lacks is; the player's "dirs.cfg" adds its lines.
+TEST_F(BoardFoldersDiskTest, ThePlayersOwnFoldersAreSearchedAfterTheShippedSets) {
+  fs::create_directories(root_ / "shipped");
+  WriteLoadableBoardSet(root_ / "shipped", "Shipped.bds", "First Light");
+  WriteLoadableBoardSet(root_ / "own", "Again.bds", "First Light");
+  WriteLoadableBoardSet(root_ / "own", "Own.bds", "Powder Keg");
+  WriteLoadableBoardSet(root_ / "listed", "Listed.bds", "Quarry");
+  std::ofstream(root_ / "user-dirs.cfg") << (root_ / "listed").string() << "\n";
+  ZGFileSystem fileSystem;
+  fileSystem.AddManager(std::make_unique<ZGDiskFileManager>(), (root_ / "shipped").string() + "/");
+  const CVUserBoardFolders user{(root_ / "user-dirs.cfg").string(), (root_ / "own").string()};
+  AddBoardFolders(fileSystem, store_.get(), (root_ / "missing.cfg").string(), &user);
+  EXPECT_EQ(fileSystem.ManagerCount(), 3u);
+  CVBoardSetList sets;
+  CVFileSystemBoardFiles files(&fileSystem);
+  LoadBoards(files, sets);
+  std::vector<std::string> found;
+  for (const auto& set : sets) found.push_back(set->title + " " + set->filePath);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"First Light Shipped.bds", "Powder Keg Own.bds",
+                                             "Quarry Listed.bds"}));
 }
 
 }  // namespace

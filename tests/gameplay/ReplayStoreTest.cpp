@@ -99,6 +99,77 @@ TEST_F(ReplayStoreTest, EqualEntriesGetOneReplayEach) {
   EXPECT_EQ(store.ReplayFor("Salt Flats", Entry(700), &taken), "");
 }
 
+// While the score table or the index cannot be read, later games change no link and remove
+// no linked replay: when the file is back, every entry still has its replay.
+TEST_F(ReplayStoreTest, AnUnreadableTableOrIndexNeverChangesTheLinks) {
+  const std::string table = Scores() + ScoreFileBaseName("Salt Flats");
+  const std::string index = Folder() + CVReplayStore::kIndexName;
+  struct Fault {
+    const char* name;
+    std::string path;
+    bool damage;  // one byte changed (else a folder in its place)
+  };
+  for (const Fault& fault :
+       {Fault{"a damaged table", table, true}, Fault{"a folder for the table", table, false},
+        Fault{"a folder for the index", index, false}}) {
+    SCOPED_TRACE(fault.name);
+    fs::remove_all(dir_ / "Replays");
+    fs::create_directories(dir_ / "Replays");
+    CVReplayStore store(Folder(), Scores(), 1);
+    SaveTable({900, 800, 700});
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(store.Save(Replay(Name(i))));
+      ASSERT_TRUE(store.Link(Name(i), Entry(900 - 100 * static_cast<uint32_t>(i))));
+    }
+    const fs::path aside = dir_ / "aside";
+    fs::rename(fault.path, aside);
+    if (fault.damage) {  // the first score
+      fs::copy_file(aside, fault.path);
+      std::fstream f(fault.path, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(8);
+      f.put('\x7f');
+    } else {
+      fs::create_directory(fault.path);
+    }
+    for (int i = 3; i < 6; ++i) {
+      ASSERT_TRUE(store.Save(Replay(Name(i))));
+      store.Link(Name(i), Entry(10));  // not in the table
+    }
+    fs::remove_all(fault.path);
+    fs::rename(aside, fault.path);
+    ASSERT_TRUE(store.Save(Replay(Name(6))));
+    ZGHighScoreTable scores;
+    CVStdHighScore prototype;
+    scores.Load(table, prototype);
+    ASSERT_EQ(scores.Size(), 3u);
+    std::vector<std::string> taken;
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(store.ReplayFor("Salt Flats", scores.At(i), &taken), Folder() + Name(int(i)));
+    const std::vector<std::string> files = store.Files();
+    EXPECT_EQ(files.back(), Name(6));
+    EXPECT_EQ(files.size(), 4u) << "the three linked and the newest";
+  }
+}
+
+// Of many games with the same score, only as many keep their replays as the table has
+// entries of that score; the others count against the limit like any replay.
+TEST_F(ReplayStoreTest, EqualScoresLinkOneReplayToOneEntry) {
+  CVReplayStore store(Folder(), Scores(), 5);
+  SaveTable({700, 700, 700, 700, 700, 700, 700, 700, 700, 700});
+  for (int i = 0; i < 27; ++i) {
+    ASSERT_TRUE(store.Save(Replay(Name(i))));
+    ASSERT_TRUE(store.Link(Name(i), Entry(700)));
+  }
+  ASSERT_TRUE(store.Save(Replay(Name(27))));
+  EXPECT_EQ(store.Files().size(), 15u) << "ten linked and the five newest";
+  ZGHighScoreTable scores;
+  CVStdHighScore prototype;
+  scores.Load(Scores() + ScoreFileBaseName("Salt Flats"), prototype);
+  std::vector<std::string> taken;
+  for (size_t i = 0; i < scores.Size(); ++i)
+    EXPECT_FALSE(store.ReplayFor("Salt Flats", scores.At(i), &taken).empty()) << i;
+}
+
 TEST_F(ReplayStoreTest, ADamagedIndexLosesOnlyItsBadLines) {
   CVReplayStore store(Folder(), Scores(), 10);
   ASSERT_TRUE(store.Save(Replay(Name(0))));

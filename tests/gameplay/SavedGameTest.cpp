@@ -131,6 +131,20 @@ TEST_F(SavedGameTest, FailedWriteIsReported) {
   EXPECT_FALSE(WriteSavedGame(session_, sets_, Path()));
 }
 
+// A game the reader would refuse is never written, and one of more than four players never
+// starts: neither can leave a file that looks like a saved game but does not load.
+TEST_F(SavedGameTest, NoGameOfMoreThanFourPlayersIsStartedOrSaved) {
+  const std::vector<uint8_t> kept = PlayAndSave();
+  session_.players.resize(5, session_.players[0]);
+  EXPECT_FALSE(WriteSavedGame(session_, sets_, Path()));
+  std::vector<uint8_t> now;
+  ReadWholeFile(Path(), now);
+  EXPECT_EQ(now, kept);
+  EXPECT_FALSE(game_->NewGame(false));
+  session_.players.resize(4);
+  EXPECT_TRUE(game_->NewGame(false));
+}
+
 namespace {
 
 CVStdHighScore Entry(const std::string& name, uint32_t score) {
@@ -204,4 +218,32 @@ TEST(HighScoreTable, ScoreFileNameDropsReservedCharacters) {
   EXPECT_EQ(ScoreFileBaseName("First Light"), "First Light.cvs");
   EXPECT_EQ(ScoreFileBaseName("A:B?C*D\"E/F\\G<H>I|J"), "ABCDEFGHIJ.cvs");
   EXPECT_EQ(ScoreFileBaseName(""), ".cvs");
+}
+
+// A quit game leaves no pending score behind; its result comes back with the saved game: a
+// best player who was out before the save is the pending score of the resumed game, and a
+// game whose best player still plays has none (never another game's).
+TEST_F(SavedGameTest, AResumedGameMakesAgainTheResultOfItsBestPlayerWhoWasOut) {
+  struct Case {
+    int32_t firstPaddles;
+    uint32_t firstScore, secondScore;
+    bool pending;
+  };
+  for (const Case c : {Case{0, 500, 100, true}, Case{0, 100, 500, false}, Case{2, 500, 100, false},
+                       Case{0, 300, 300, true}}) {
+    PlayAndSave();
+    session_.players[0].paddles = c.firstPaddles;
+    session_.players[0].score = c.firstScore;
+    session_.players[1].score = c.secondScore;
+    session_.currentPlayer = 1;
+    scores_.shared.pendingScore = std::make_unique<CVStdHighScore>();  // another game's
+    game_ = NewEngine();
+    ASSERT_TRUE(game_->ResumeGame());
+    auto* pending = dynamic_cast<CVStdHighScore*>(scores_.shared.pendingScore.get());
+    ASSERT_EQ(pending != nullptr, c.pending) << c.firstScore << " " << c.secondScore;
+    if (!pending) continue;
+    EXPECT_EQ(pending->name, "P1");
+    EXPECT_EQ(pending->score, c.firstScore);
+    EXPECT_EQ(pending->boardSetTitle, Set().title);
+  }
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ArchiveEntries.h"
 #include "support/CaseName.h"
 #include "support/ScreenshotReader.h"
 #include "util/ReadFile.h"
@@ -250,6 +251,36 @@ TEST_F(InstalledTree, TheGameRunsFromAReadOnlyTreeAndWritesOnlyToThePerUserFolde
   const fs::path userData = home_ / "data" / "Orvane" / "Corvent";
   EXPECT_TRUE(fs::is_regular_file(userData / "log.txt"));
   EXPECT_TRUE(fs::is_regular_file(userData / "Corvent.sav"));
+}
+
+// A player's own board set, in the per-user board folder, is listed and played although the
+// installed tree is read-only: here the tree ships without "Brickworks", which the player
+// has put into ~/.local/share/Orvane/Corvent/boards.
+TEST_F(InstalledTree, ABoardSetInThePerUserBoardFolderIsListedAndPlayed) {
+  const fs::path userBoards = home_ / "data" / "Orvane" / "Corvent" / "boards";
+  ASSERT_TRUE(TakeOutOfArchive(
+      prefix_ / "share" / "corvent" / "boards.zga",
+      [](const std::string& name) { return name.rfind("Boards/Brickworks.", 0) == 0; },
+      userBoards));
+  ASSERT_TRUE(fs::is_regular_file(userBoards / "Brickworks.bds"));
+  // The list's rows take no click: the arrow key moves down to the set, the last of the pack.
+  std::ofstream(home_ / "own.txt") << "0 move 320 240\n"
+                                      "1300 click 70 78\n"
+                                      "1400 key down\n1450 key down\n1500 key down\n"
+                                      "1550 key down\n1600 key down\n"
+                                      "2500 screenshot own-menu.png\n"
+                                      "2600 click 430 322\n"
+                                      "4200 screenshot own-game.png\n"
+                                      "5300 key escape\n"
+                                      "+300 click 262 296\n"
+                                      "+1500 end\n";
+  ASSERT_EQ(RunCommand("chmod -R a-w " + Quote(prefix_)).status, 0);
+  const CommandResult run =
+      RunInstalled("corvent", "--headless --scene stdgamemenu --script own.txt");
+  ASSERT_EQ(run.status, 0) << run.output;
+  // The game played and saved is the player's own set.
+  const std::string saved = Read(home_ / "data" / "Orvane" / "Corvent" / "Corvent.sav");
+  EXPECT_NE(saved.find("Brickworks"), std::string::npos) << run.output;
 }
 
 // The options a text names: long options and the game's own "/net". In a manual page the

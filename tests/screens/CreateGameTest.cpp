@@ -39,8 +39,34 @@ TEST_F(CreateGameTest, OnlyVersusSetsWithPackIconsAndTheLastSetChosen) {
                                               icons + "Brickworks" + std::string(5, ' ') + "9"}));
   scene->Think(0.0f);
   EXPECT_EQ(scene->SelectedSet(), 2);
-  EXPECT_EQ(state_.session.options.selectedBoardSet, 2);
   EXPECT_FALSE(scene->IsListEmpty());
+  // Hosting with it makes it the chosen set.
+  scene->Commit();
+  EXPECT_EQ(state_.session.options.selectedBoardSet, 2);
+  EXPECT_EQ(settings_.lastBoardSet, "Brickworks");
+}
+
+// Open for many frames, a choice of another set and a toggle: left without hosting, the
+// dialog leaves the standard game's set, "LastBoardSet" and options as they were.
+TEST_F(CreateGameTest, LeavingWithoutHostingKeepsTheStandardGamesChoice) {
+  settings_.lastBoardSet = "Steady Hands";  // a set of the standard game only
+  settings_.difficulty = 2;
+  state_.session.options.selectedBoardSet = 1;
+  state_.session.options.difficulty = 2;
+  for (const bool host : {false, true}) {
+    auto scene = Make<CVEntityCreateGameScene>("CVCreateGame", "cg", kKindScene);
+    for (int frame = 0; frame < 30; ++frame) scene->Think(10.0f);
+    scene->MouseUp({2, 2}, kMouseButtonLeft);  // random boards on
+    scene->Think(10.0f);
+    EXPECT_EQ(scene->SelectedSet(), 0);
+    if (host) scene->Commit();
+    scene.reset();
+    EXPECT_EQ(state_.session.options.selectedBoardSet, host ? 0 : 1);
+    EXPECT_EQ(settings_.lastBoardSet, host ? "First Light" : "Steady Hands");
+    EXPECT_EQ(state_.session.options.randomBoards, host);
+    EXPECT_EQ(settings_.randomBoards, host ? 1 : 0);
+    EXPECT_EQ(settings_.difficulty, 2);
+  }
 }
 
 TEST_F(CreateGameTest, TogglesChangeTheSharedOptions) {

@@ -71,6 +71,28 @@ TEST_F(HotSeatTest, AddAppendsTheTypedNameAndSelectsIt) {
   EXPECT_EQ(Selected(), 1);
 }
 
+// Four players fill the game: "Add" is disabled with a tool tip that says why, a fifth
+// name is refused, and deleting one gives the button and its own tool tip back.
+TEST_F(HotSeatTest, AddIsDisabledAtFourWithAToolTipSayingWhy) {
+  auto scene = Open();
+  ZGEntity2DGUIElement* add = type_->add->instance.get();
+  std::string tip;
+  add->GetString(kPropToolTip, tip);
+  const std::string ownTip = tip;
+  for (const char* name : {"A", "B", "C", "D", "E"}) {
+    Type(*scene, std::string(1, '\b') + name);
+    scene->AddPlayer();
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_TRUE(add->IsDisabled());
+  add->GetString(kPropToolTip, tip);
+  EXPECT_EQ(tip, "Four players at most");
+  scene->DeleteSelected();
+  EXPECT_FALSE(add->IsDisabled());
+  add->GetString(kPropToolTip, tip);
+  EXPECT_EQ(tip, ownTip);
+}
+
 TEST_F(HotSeatTest, AnEmptyNameIsRefusedWithAMessage) {
   auto scene = Open();
   Type(*scene, "A");

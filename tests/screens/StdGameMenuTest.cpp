@@ -113,6 +113,22 @@ TEST_F(StdGameMenuTest, APackWithoutSetsShowsTheNotInstalledTextAndNoAuthor) {
   EXPECT_TRUE(type_->notInstalled->instance->IsVisible());
 }
 
+// The button of a pack without sets looks disabled but, as its tool tip says, shows the
+// board sets of the pack: the text that says how to install them.
+TEST_F(StdGameMenuTest, ClickingAPackWithoutSetsShowsItsEmptyView) {
+  WriteFile("NotInstalled.txt", "This pack is not installed.\r\n");
+  settings_.lastPack = 0;
+  auto scene = Open();
+  ASSERT_TRUE(type_->disabledPackButtons[4]->instance->IsVisible());
+  Click(*scene, type_->disabledPackButtons[4]);
+  scene->Think(0.0f);
+  EXPECT_EQ(settings_.lastPack, 4);
+  EXPECT_TRUE(scene->IsPackEmpty());
+  ASSERT_FALSE(Rows().empty());
+  EXPECT_EQ(Rows().front().rfind("This pack", 0), 0u);
+  EXPECT_TRUE(type_->notInstalled->instance->IsVisible());
+}
+
 TEST_F(StdGameMenuTest, ADamagedSavedGameDisablesResume) {
   std::ofstream(SavedGamePath(), std::ios::binary) << "VSVC broken";
   auto scene = Open();
