@@ -113,10 +113,23 @@ class RoomNetwork {
     return *clients_.back();
   }
 
+  // A client connected and ready to log in, its UI record empty.
+  Peer& AddConnectedClient() {
+    Peer& c = AddClient();
+    for (int i = 0; i < 300 && c->ConnectionState().State() < ZGLobbyCallback::kReady; ++i) {
+      Run(10);
+    }
+    EXPECT_EQ(c->ConnectionState().State(), ZGLobbyCallback::kReady);
+    c.ui.Clear();
+    return c;
+  }
+
   // Advances every engine by `ms` in frames of `frameMs`.
   void Run(double ms, double frameMs = 10) {
     for (double t = 0; t < ms; t += frameMs) {
       clock_.AdvanceMilliseconds(frameMs);
+      // Password work finishes within the frame it was asked in (unless a test holds it).
+      if (server_ && settlePasswords_) server_->engine->SettlePasswordWork();
       if (server_) server_->engine->Pulse(static_cast<float>(frameMs));
       for (auto& c : clients_) {
         if (c->engine) c->engine->Pulse(static_cast<float>(frameMs));
@@ -142,6 +155,7 @@ class RoomNetwork {
 
   Peer& Server() { return *server_; }
   void SetExtraPump(std::function<void()> pump) { extraPump_ = std::move(pump); }
+  void SetSettlePasswords(bool settle) { settlePasswords_ = settle; }
   std::vector<std::unique_ptr<Peer>>& Clients() { return clients_; }
 
  private:
@@ -175,6 +189,7 @@ class RoomNetwork {
   std::unique_ptr<Peer> server_;
   std::vector<std::unique_ptr<Peer>> clients_;
   std::function<void()> extraPump_;
+  bool settlePasswords_ = true;
 };
 
 // A room with two clients, Alice and Bob, logged in and past the first update broadcast, so

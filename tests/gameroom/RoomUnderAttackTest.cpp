@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "gameroom/EngineTestSupport.h"
+
+// Strangers who try to freeze, flood or lock a room: the room goes on serving everyone else.
+namespace {
+
+using roomtest::Peer;
+using roomtest::RoomGuid;
+
+int CountLog(const Peer& p, const std::string& prefix) {
+  return static_cast<int>(std::count_if(
+      p.log.begin(), p.log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+class RoomUnderAttackTest : public roomtest::TwoPlayerRoomTest {
+ protected:
+  Peer& Stranger() { return net_.AddConnectedClient(); }
+  void Login(Peer& c, const std::string& name, const std::string& password, bool create,
+             const std::string& code) {
+    c->SendLogin(RoomGuid(), name, password, code, lobby::kProtocolVersion, create, false);
+  }
+  bool AliceGotChatFromBob() {
+    return std::any_of(a_->ui.dialogs.begin(), a_->ui.dialogs.end(),
+                       [](const auto& d) { return d.first == "chatmessagebox"; });
+  }
+};
+
+TEST_F(RoomUnderAttackTest, ChatFlowsWhileAPasswordIsBeingChecked) {
+  Peer& s = Stranger();
+  net_.Server()->PasswordWorkers().Hold(true);
+  net_.SetSettlePasswords(false);
+  Login(s, "Alice", "guess", false, s.code);
+  net_.Run(300);
+  (*b_)->SendChatMessage(Id(a_), "still here", lobbymsg::kChatNew);
+  net_.Run(300);
+  // The check waits on the workers; the room has served Bob and Alice meanwhile.
+  EXPECT_TRUE(AliceGotChatFromBob());
+  EXPECT_TRUE(s.ui.boxes.empty());
+  net_.Server()->PasswordWorkers().Hold(false);
+  net_.SetSettlePasswords(true);
+  net_.Run(300);
+  EXPECT_TRUE(
+      s.ui.SawBox("Login failed\r\nIncorrect password.\r\nClick 'Change' to select a "
+                  "new player."));
+}
+
+TEST_F(RoomUnderAttackTest, QueuedLoginsOfOneConnectionAreRefusedWithoutHashing) {
+  Peer& s = Stranger();
+  for (int i = 0; i < 600; ++i) Login(s, "Alice", "guess" + std::to_string(i), true, s.code);
+  net_.Run(3000);
+  Peer& server = net_.Server();
+  const int checked = CountLog(server, ">>> Login failed. Name not unique");
+  EXPECT_GE(checked, 1);
+  EXPECT_LE(checked, 6);
+  EXPECT_GT(CountLog(server, ">>> Login refused. One already being checked.") +
+                CountLog(server, ">>> Login refused. Too many logins."),
+            500);
+  EXPECT_TRUE((*a_)->LocalPlayer()->IsOnline());
+}
+
+TEST_F(RoomUnderAttackTest, TakenNameAnswersBackOffLikeAnyPasswordTry) {
+  Peer& s = Stranger();
+  // Guesses through the new-player path count as failed password tries...
+  for (int i = 0; i < 4; ++i) {
+    Login(s, "Alice", "guess" + std::to_string(i), true, s.code);
+    net_.Run(300);
+  }
+  s.ui.Clear();
+  // ...so after a few the right password tells nothing either.
+  Login(s, "Alice", "a", true, s.code);
+  net_.Run(300);
+  EXPECT_TRUE(s.ui.SawBox("Login Alice failed\r\nToo many failed logins. Try again later."));
+  EXPECT_NE(s->ConnectionState().State(), ZGLobbyCallback::kLoggedIn);
+}
+
+TEST_F(RoomUnderAttackTest, StrangersGuessingDoNotLockThePlayerOut) {
+  Peer& s = Stranger();
+  (*a_)->Logout(true);
+  net_.Run(300);
+  for (int i = 0; i < 8; ++i) {
+    Login(s, "Alice", "guess" + std::to_string(i), false, s.code);
+    net_.Run(300);
+  }
+  // Guessing stays slow: most of the tries were not even checked.
+  EXPECT_LE(CountLog(net_.Server(), ">>> Login failed. Incorrect info."), 5);
+  // Alice from her own installation gets in with her password.
+  a_->ui.Clear();
+  Login(*a_, "Alice", "a", false, a_->code);
+  net_.Run(300);
+  EXPECT_EQ((*a_)->ConnectionState().State(), ZGLobbyCallback::kLoggedIn);
+}
+
+TEST_F(RoomUnderAttackTest, PasswordWorkQueueIsBounded) {
+  net_.Server()->PasswordWorkers().Hold(true);
+  net_.SetSettlePasswords(false);
+  std::vector<Peer*> strangers;
+  for (int i = 0; i < 20; ++i) strangers.push_back(&Stranger());
+  for (Peer* s : strangers) Login(*s, "Alice", "guess", false, s->code);
+  net_.Run(300);
+  EXPECT_LE(net_.Server()->PasswordWorkers().Outstanding(), ZGRoomLimits{}.hashQueue);
+  EXPECT_TRUE(std::any_of(strangers.begin(), strangers.end(), [](Peer* s) {
+    return s->ui.SawBox("Login Alice failed\r\nThe game room is busy. Try again in a moment.");
+  }));
+  net_.Server()->PasswordWorkers().Hold(false);
+  net_.SetSettlePasswords(true);
+  net_.Run(300);
+}
+
+}  // namespace
