@@ -50,7 +50,7 @@ void ZGLobbyCallback::ServerChatMessage(int connection, LobbyReader& in) {
   in.Text();
   const uint8_t response = static_cast<uint8_t>(in.Bits(8));
   const std::string text = in.Text(kMaxChatText);
-  if (!Bound(connection, sender, "chat message")) return;
+  if (!Bound(connection, sender, "chat message") || !RelayAllowed(connection)) return;
   // The name is the bound player's own, whatever the message says.
   ForwardChatMessage(connection, recipient, sender, PlayerOn(connection)->name, response, text);
 }
@@ -94,7 +94,7 @@ void ZGLobbyCallback::ForwardChatMessage(int connection, int32_t recipientId, in
   }
   LobbyMessage m(kChatMessage, kAnswer);
   m.Int(recipientId).Int(senderId).Text(senderName).Bits(response, 8).Text(text);
-  SendOrdered(recipient->connection, m);
+  Relay(connection, recipient->connection, ZGConnectionManager::kOrdered, m);
   Status("Chat message forwarded ...");
   LogF(">>> Forward chat message. (ToID: %d, iFromID: %d, FromName: %s, Response: %d)", recipientId,
        senderId, senderName.c_str(), response);
@@ -180,6 +180,7 @@ void ZGLobbyCallback::ServerOpenChatRoom(int connection, LobbyReader& in) {
   const int32_t owner = in.Int();
   const uint32_t count = in.Id();
   if (count > kMaxInvitees || !Bound(connection, owner, "open chat room")) return;
+  if (!RelayAllowed(connection)) return;
   std::vector<int32_t> invitees;
   for (uint32_t i = 0; i < count; ++i) invitees.push_back(in.Int());
   const std::string name = in.Text(lobby::kMaxFileText);
@@ -209,7 +210,7 @@ void ZGLobbyCallback::CreateChatRoom(int32_t ownerId, const std::vector<int32_t>
     room->invited.push_back(id);
     LobbyMessage invite(kChatRoomInvite, kShort);
     invite.Int(ownerId).Int(id).Int(room->id);
-    SendOrdered(p->connection, invite);
+    Relay(owner->connection, p->connection, ZGConnectionManager::kOrdered, invite);
   }
 }
 
@@ -224,7 +225,7 @@ void ZGLobbyCallback::ServerChatRoomInvite(int connection, LobbyReader& in) {
   const int32_t inviter = in.Int();
   const int32_t invited = in.Int();
   const int32_t roomId = in.Int();
-  if (!Bound(connection, inviter, "chat room invitation")) return;
+  if (!Bound(connection, inviter, "chat room invitation") || !RelayAllowed(connection)) return;
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   ZGLobbyPlayer* target = lobby_->FindPlayer(invited);
   if (!room || !room->HasMember(inviter) || !target || room->HasMember(invited)) return;
@@ -237,7 +238,7 @@ void ZGLobbyCallback::ServerChatRoomInvite(int connection, LobbyReader& in) {
   }
   LobbyMessage m(kChatRoomInvite, kShort);
   m.Int(inviter).Int(invited).Int(roomId);
-  SendOrdered(target->connection, m);
+  Relay(connection, target->connection, ZGConnectionManager::kOrdered, m);
 }
 
 void ZGLobbyCallback::ClientChatRoomInvite(LobbyReader& in) {
@@ -298,7 +299,7 @@ void ZGLobbyCallback::ServerChatRoomAnswer(int connection, LobbyReader& in, bool
   const int32_t roomId = in.Int();
   const int32_t answering = in.Int();
   const uint32_t answer = in.Id();
-  if (!Bound(connection, answering, "chat room answer")) return;
+  if (!Bound(connection, answering, "chat room answer") || !RelayAllowed(connection)) return;
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   if (!room) return;
   // Only an open invitation or join request can be answered, and a join only by the owner.
@@ -315,7 +316,7 @@ void ZGLobbyCallback::ServerChatRoomAnswer(int connection, LobbyReader& in, bool
   if (forwardTo) {
     LobbyMessage m(joinAnswer ? kChatRoomJoinAnswer : kChatRoomInviteAnswer, kShort);
     m.Int(first).Int(roomId).Int(answering).Id(answer);
-    SendOrdered(forwardTo->connection, m);
+    Relay(connection, forwardTo->connection, ZGConnectionManager::kOrdered, m);
   }
   ZGLobbyPlayer* member = lobby_->FindPlayer(joiner);
   if (answer == 1 && member && member->IsOnline()) {
@@ -433,7 +434,7 @@ void ZGLobbyCallback::ServerChatRoomMessage(int connection, LobbyReader& in) {
   const int32_t roomId = in.Int();
   const int32_t sender = in.Int();
   const std::string text = in.Text(kMaxChatText);
-  if (!Bound(connection, sender, "chat room message")) return;
+  if (!Bound(connection, sender, "chat room message") || !RelayAllowed(connection)) return;
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   if (!room || !room->HasMember(sender)) return;
   ++messagesSent_;
@@ -446,7 +447,7 @@ void ZGLobbyCallback::ServerChatRoomMessage(int connection, LobbyReader& in) {
     if (p->connection == lobby::kLocalConnection) {
       ui_->ChatRoomMessage(roomId, sender, PlayerOn(connection)->name, text);
     } else if (IsConnected(p->connection)) {
-      SendUnreliable(p->connection, m);
+      Relay(connection, p->connection, ZGConnectionManager::kUnreliable, m);
     }
   }
 }
@@ -490,7 +491,7 @@ void ZGLobbyCallback::AskToJoinChatRoom(int32_t roomId) {
 void ZGLobbyCallback::ServerChatRoomJoinRequest(int connection, LobbyReader& in) {
   const int32_t roomId = in.Int();
   const int32_t asking = in.Int();
-  if (!Bound(connection, asking, "chat room join request")) return;
+  if (!Bound(connection, asking, "chat room join request") || !RelayAllowed(connection)) return;
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   ZGLobbyPlayer* owner = room ? lobby_->FindPlayer(room->ownerId) : nullptr;
   if (!owner) {
@@ -506,7 +507,7 @@ void ZGLobbyCallback::ServerChatRoomJoinRequest(int connection, LobbyReader& in)
   }
   LobbyMessage m(kChatRoomJoinRequest, kShort);
   m.Int(roomId).Int(asking).Int(owner->id);
-  SendOrdered(owner->connection, m);
+  Relay(connection, owner->connection, ZGConnectionManager::kOrdered, m);
 }
 
 void ZGLobbyCallback::ClientChatRoomJoinRequest(LobbyReader& in) {
@@ -550,6 +551,7 @@ void ZGLobbyCallback::ServerChatRoomBoot(int connection, LobbyReader& in) {
   const int32_t playerId = in.Int();
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   if (!room || !Bound(connection, room->ownerId, "chat room boot")) return;
+  if (!RelayAllowed(connection)) return;
   ZGLobbyPlayer* p = lobby_->FindPlayer(playerId);
   if (!p || !room->HasMember(playerId)) {
     LogF("Chat Room Boot Player Not Found (ChatRoomID: %d, PlayerID: %d)", roomId, playerId);

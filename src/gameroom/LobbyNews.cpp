@@ -164,6 +164,7 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
   if (!sender || !Bound(connection, senderId, "news post")) {
     return result(kNewsSenderNotFound, "");
   }
+  if (!RelayAllowed(connection)) return;
   if (!sender->HasRight(lobby::kRightPostNews)) return result(kNewsNotAllowed, "");
   ZGLobbyNewsItem item;
   item.posted = ZGLobbyTime::Now();

@@ -455,6 +455,7 @@ void ZGLobbyCallback::ServerFindPlayer(int connection, LobbyReader& in) {
 void ZGLobbyCallback::ServerDisconnected(int connection, int reason) {
   awaitingLogin_.erase(connection);
   ++connectionEpoch_[connection];
+  relayOverflowed_.erase(connection);
   ZGLobbyPlayer* p = lobby_ ? lobby_->FindPlayerOnConnection(connection) : nullptr;
   if (!p) {
     Status("Disconnecting unknown player ...");

@@ -295,6 +295,14 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   // A client's message to its server (in server mode: handled here as the local player's).
   bool SendToServer(const LobbyMessage& message, int channel);
   bool Send(int connection, int channel, const LobbyMessage& message);
+  // Passes a player's message on to another: limited per sender, and a recipient's queue
+  // takes what others send it only while it is less than half full.
+  bool Relay(int from, int to, int channel, const LobbyMessage& message);
+  // False (and the message is dropped) when the sender on `connection` has sent too many
+  // messages for other players lately.
+  bool RelayAllowed(int connection);
+  // False when the message being relayed would fill too much of the recipient's queue.
+  bool RelayFits(int to, int length);
 
   void DispatchServer(int connection, LobbyReader& in);
   void DispatchClient(LobbyReader& in);
@@ -492,8 +500,12 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
                               static_cast<double>(env_.limits.chatBurst)};
   std::unique_ptr<ZGPasswordWorkers> passwordWorkers_;
   std::map<uint64_t, PendingPassword> pendingPasswords_;
-  std::set<int> passwordBusy_;               // connections with password work outstanding
-  std::map<int, uint32_t> connectionEpoch_;  // raised whenever a slot changes hands
+  std::set<int> passwordBusy_;  // connections with password work outstanding
+  std::map<int, uint32_t> connectionEpoch_;
+  int relayFrom_ = lobby::kNoConnection;  // the sender while Relay sends
+  std::set<int32_t> relayThrottled_;      // players whose flood has been logged
+  std::set<int> relayOverflowed_;  // senders whose overflow has been logged  // raised whenever a
+                                   // slot changes hands
   uint64_t nextTicket_ = 1;
   ZGRateLimiter outOfBand_{5.0, 10.0};
   std::map<int, uint32_t> awaitingLogin_;

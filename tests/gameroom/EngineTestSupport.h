@@ -97,6 +97,9 @@ class RoomNetwork {
   ZGSimulatedNetwork& Network() { return network_; }
   const TempFolder& Folder() const { return folder_; }
 
+  // Changes the server's limits before StartServer.
+  void SetServerLimits(const ZGRoomLimits& limits) { serverLimits_ = limits; }
+
   Peer& StartServer(const std::string& name = "Test Room") {
     server_ = MakePeer(kServerIp, "server", 0);
     server_->engine->SetMode(ZGLobbyCallback::kServer);
@@ -174,6 +177,7 @@ class RoomNetwork {
     env.roomFolder = folder_ / (name + "/GameRooms");
     env.loginFile = folder_ / (name + "/logins");
     env.passwordCost = ZGPasswordCost::Minimal();
+    if (n == 0) env.limits = serverLimits_;
     env.installationCode = peer->code;
     // Searches of the local network go to the server's host only, never a broadcast address.
     env.broadcastIp = kServerIp;
@@ -190,6 +194,7 @@ class RoomNetwork {
   std::vector<std::unique_ptr<Peer>> clients_;
   std::function<void()> extraPump_;
   bool settlePasswords_ = true;
+  ZGRoomLimits serverLimits_;
 };
 
 // A room with two clients, Alice and Bob, logged in and past the first update broadcast, so
