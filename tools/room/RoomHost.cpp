@@ -132,6 +132,7 @@ int RunRoomHost(const RoomToolOptions& options) {
   env.roomFolder = folder;
   env.statsFile = folder + "../LobbyStats.txt";
   env.serverBindRetries = 0;
+  env.limits = options.limits;
   env.logSink = [debug, quiet](const std::string& line) {
     if (quiet) return;
     if (debug || line.rfind("***", 0) == 0 || line.rfind(">>> Login", 0) == 0) {

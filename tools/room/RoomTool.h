@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "gameroom/RoomLimits.h"
+
 // Options of `corvent-room`.
 struct RoomToolOptions {
   std::string name = "Corvent Room";
@@ -14,6 +16,7 @@ struct RoomToolOptions {
   int saveEveryMs = 60000;
   bool salvage = false;
   bool statistics = false;
+  ZGRoomLimits limits;
 };
 
 // Runs the room until SIGINT or SIGTERM; the process exit code.
