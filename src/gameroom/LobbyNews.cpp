@@ -13,6 +13,7 @@ constexpr size_t kMaxSubject = 80;
 // An item of the longest name, subject and body still fits one connection message.
 constexpr size_t kMaxBody = 500;
 constexpr int kNewsFlushBytes = 768;
+constexpr const char* kCannotSaveNews = "Server error: the game room cannot save news now.";
 // Type, room GUID and player ID come before the item count.
 constexpr int kCountBit = 32 + 128 + 32;
 
@@ -177,7 +178,11 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
     item.kind = ZGLobbyNewsItem::kRoomNews;
     item.id = lobby_->TakeNewsId();
     lobby_->news.push_back(item);
-    lobby_->SaveRoomFile();
+    if (!lobby_->SaveRoomFile()) {
+      // Nobody is told "posted" for news the room cannot keep.
+      lobby_->news.pop_back();
+      return result(kNewsServerError, kCannotSaveNews);
+    }
     return result(kNewsPosted, "");
   }
   ZGLobbyPlayer* recipient = lobby_->FindPlayerByName(recipientName);
@@ -188,8 +193,11 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
   item.kind = ZGLobbyNewsItem::kPersonal;
   item.id = lobby_->TakeNewsId();
   recipient->news.push_back(item);
+  if (!lobby_->SaveRoomFile()) {
+    recipient->news.pop_back();
+    return result(kNewsServerError, kCannotSaveNews);
+  }
   lobby_->SavePlayerNews(*recipient);
-  lobby_->SaveRoomFile();
   result(kNewsPosted, "");
 }
 
@@ -234,6 +242,10 @@ void ZGLobbyCallback::ClientNewsResult(LobbyReader& in) {
       Status("Not authorized to post.");
       break;
     default:
+      // A server error names itself; other codes are not this version's.
+      ui_->MessageBox("Error Posting News!\r\n\r\n" +
+                      (name.empty() ? "Response Code: " + std::to_string(code) : name));
+      Status("Error posting news.");
       break;
   }
 }

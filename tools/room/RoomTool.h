@@ -32,7 +32,11 @@ class RoomLock {
   explicit RoomLock(const std::string& path);
   ~RoomLock();
   bool Held() const { return fd_ >= 0; }
+  // False when the lock file could not even be opened (the folder cannot be written).
+  bool Opened() const { return openError_ == 0; }
+  int OpenError() const { return openError_; }
 
  private:
   int fd_ = -1;
+  int openError_ = 0;
 };
