@@ -8,6 +8,10 @@ using namespace lobbymsg;
 
 namespace {
 constexpr size_t kMaxChatText = 200;
+// Read whole, so that a longer text is refused rather than passed on cut.
+constexpr size_t kReadChatText = 1023;
+const char* const kChatTooLong =
+    "Your message is too long to be sent.\r\nA message may be at most 200 characters long.";
 constexpr uint32_t kMaxInvitees = lobby::kMaxConnections;
 }  // namespace
 
@@ -28,7 +32,11 @@ void ZGLobbyCallback::SendChatAnswer(int connection, int32_t recipientId, uint8_
 void ZGLobbyCallback::SendChatMessage(int32_t recipientId, const std::string& text,
                                       uint8_t response) {
   if (!lobby_) return;
-  const std::string cut = text.substr(0, kMaxChatText);
+  if (text.size() > kMaxChatText) {
+    ui_->MessageBox(kChatTooLong);
+    return;
+  }
+  const std::string& cut = text;
   if (mode_ == kServer) {
     const int32_t from = localPlayer_ ? localPlayer_->id : -1;
     const std::string name = localPlayer_ ? localPlayer_->name : lobby_->name;
@@ -49,8 +57,13 @@ void ZGLobbyCallback::ServerChatMessage(int connection, LobbyReader& in) {
   const int32_t sender = in.Int();
   in.Text();
   const uint8_t response = static_cast<uint8_t>(in.Bits(8));
-  const std::string text = in.Text(kMaxChatText);
+  const std::string text = in.Text(kReadChatText);
   if (!Bound(connection, sender, "chat message") || !RelayAllowed(connection)) return;
+  if (text.size() > kMaxChatText) {
+    LogF("*** Chat message of %d characters refused, not passed on cut. (ClientID: %d)",
+         static_cast<int>(text.size()), connection);
+    return;
+  }
   // The name is the bound player's own, whatever the message says.
   ForwardChatMessage(connection, recipient, sender, PlayerOn(connection)->name, response, text);
 }
@@ -425,16 +438,25 @@ void ZGLobbyCallback::ClientChatRoomMember(LobbyReader& in) {
 
 void ZGLobbyCallback::SendChatRoomMessage(const std::string& text) {
   if (!lobby_ || !localPlayer_ || chatState_.State() != kInChatRoom) return;
+  if (text.size() > kMaxChatText) {
+    ui_->MessageBox(kChatTooLong);
+    return;
+  }
   LobbyMessage m(kChatRoomMessage, kGroup);
-  m.Int(chatState_.ints[1]).Int(localPlayer_->id).Text(text.substr(0, kMaxChatText));
+  m.Int(chatState_.ints[1]).Int(localPlayer_->id).Text(text);
   SendToServer(m, ZGConnectionManager::kUnreliable);
 }
 
 void ZGLobbyCallback::ServerChatRoomMessage(int connection, LobbyReader& in) {
   const int32_t roomId = in.Int();
   const int32_t sender = in.Int();
-  const std::string text = in.Text(kMaxChatText);
+  const std::string text = in.Text(kReadChatText);
   if (!Bound(connection, sender, "chat room message") || !RelayAllowed(connection)) return;
+  if (text.size() > kMaxChatText) {
+    LogF("*** Chat room message of %d characters refused, not passed on cut. (ClientID: %d)",
+         static_cast<int>(text.size()), connection);
+    return;
+  }
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   if (!room || !room->HasMember(sender)) return;
   ++messagesSent_;

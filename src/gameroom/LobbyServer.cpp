@@ -139,14 +139,26 @@ void ZGLobbyCallback::ServeLoginAnswer(int connection, uint32_t code, int32_t id
 
 // ---- updates and details ---------------------------------------------------------------
 
+LobbyMessage ZGLobbyCallback::PlayerDetailsMessage(const ZGLobbyPlayer& p,
+                                                   const std::string& notes) const {
+  LobbyMessage m(kPlayerDetails, kAnswer);
+  m.Int(p.id).Bits(p.status, 16).Int(p.updateCount).Text(p.name).Text(notes);
+  m.Int(p.wins).Int(p.losses).Int(p.quits).Int(p.rank);
+  if (!p.WriteExtras(m.Stream())) m.MarkOverflow();
+  return m;
+}
+
+int ZGLobbyCallback::MaxNotesFor(const ZGLobbyPlayer& p) const {
+  int most = static_cast<int>(lobby::kMaxFileText);
+  while (most > 0 && !PlayerDetailsMessage(p, std::string(most, 'x')).Ok()) --most;
+  return most;
+}
+
 void ZGLobbyCallback::SendPlayerDetails(int connection, int32_t playerId) {
   if (!lobby_) return;
   ZGLobbyPlayer* p = lobby_->FindPlayer(playerId);
   if (!p) return;
-  LobbyMessage m(kPlayerDetails, kAnswer);
-  m.Int(p->id).Bits(p->status, 16).Int(p->updateCount).Text(p->name).Text(p->notes);
-  m.Int(p->wins).Int(p->losses).Int(p->quits).Int(p->rank);
-  if (!p->WriteExtras(m.Stream())) m.MarkOverflow();
+  const LobbyMessage m = PlayerDetailsMessage(*p, p->notes);
   if (mode_ == kServer) {
     SendOrdered(connection, m);
     Status("Sending player details ...");
@@ -157,6 +169,14 @@ void ZGLobbyCallback::SendPlayerDetails(int connection, int32_t playerId) {
   } else {
     SendToServer(m, ZGConnectionManager::kOrdered);
   }
+}
+
+bool ZGLobbyCallback::NotesFit(const ZGLobbyPlayer& p, const std::string& notes) {
+  if (PlayerDetailsMessage(p, notes).Ok()) return true;
+  // Kept, the player's details could not be sent to anyone any more.
+  LogF("*** Notes of %d characters refused: at most %d fit the player's details. (PlayerID: %d)",
+       static_cast<int>(notes.size()), MaxNotesFor(p), p.id);
+  return false;
 }
 
 void ZGLobbyCallback::SendPlayerUpdate(int connection, int32_t playerId) {
@@ -232,7 +252,7 @@ void ZGLobbyCallback::ServerPlayerDetails(int connection, LobbyReader& in) {
   in.Int();
   ZGLobbyPlayer* p = lobby_->FindPlayer(id);
   if (!p || !Bound(connection, id, "player details")) return;
-  if (notes != p->notes && p->HasRight(lobby::kRightEditDetails)) {
+  if (notes != p->notes && p->HasRight(lobby::kRightEditDetails) && NotesFit(*p, notes)) {
     p->notes = notes;
     p->BumpUpdateCount();
   }
@@ -307,7 +327,7 @@ void ZGLobbyCallback::ServerPlayerEdit(int connection, LobbyReader& in) {
     Status("Received unauthorized player edit for " + p->name);
     return;
   }
-  if (notes != p->notes) {
+  if (notes != p->notes && NotesFit(*p, notes)) {
     p->notes = notes;
     p->BumpUpdateCount();
   }

@@ -295,6 +295,12 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   // A client's message to its server (in server mode: handled here as the local player's).
   bool SendToServer(const LobbyMessage& message, int channel);
   bool Send(int connection, int channel, const LobbyMessage& message);
+  // PLAYER_DETAILS of the player as it would be with these notes (not Ok when they do not
+  // fit), and the longest notes that fit.
+  LobbyMessage PlayerDetailsMessage(const ZGLobbyPlayer& p, const std::string& notes) const;
+  int MaxNotesFor(const ZGLobbyPlayer& p) const;
+  // False (and logged) when the notes would make the player's details unsendable.
+  bool NotesFit(const ZGLobbyPlayer& p, const std::string& notes);
   // Passes a player's message on to another: limited per sender, and a recipient's queue
   // takes what others send it only while it is less than half full.
   bool Relay(int from, int to, int channel, const LobbyMessage& message);
