@@ -138,7 +138,9 @@ bool ZGLobbyCallback::LoginAllowed(const PendingPassword& login, const ZGLobbyPl
   const std::string& name = login.name;
   const bool own = OwnCode(player, login.code, login.codeValid);
   const uint32_t now = NowMs();
-  if (loginFailuresByAddress_.Allowed(AddressKey(connection), now) &&
+  // The player's own tries skip the address's back-off: a stranger failing from the same
+  // address (a shared network) must not keep the player out either.
+  if ((own || loginFailuresByAddress_.Allowed(AddressKey(connection), now)) &&
       loginFailuresByName_.Allowed(NameKey(name, own), now)) {
     return true;
   }

@@ -107,9 +107,11 @@ class RoomNetwork {
     return *server_;
   }
 
-  Peer& AddClient() {
+  // A client on its own address, or on `ip` when given (clients sharing an address).
+  Peer& AddClient(uint32_t ip = 0) {
     const int n = static_cast<int>(clients_.size()) + 1;
-    auto peer = MakePeer(0x0A000100u + static_cast<uint32_t>(n), "client" + std::to_string(n), n);
+    if (ip == 0) ip = 0x0A000100u + static_cast<uint32_t>(n);
+    auto peer = MakePeer(ip, "client" + std::to_string(n), n);
     peer->engine->SetMode(ZGLobbyCallback::kClient);
     peer->engine->OpenRoom(RoomGuid(), "Test Room", "10.0.0.1", kRoomPort);
     clients_.push_back(std::move(peer));
@@ -117,8 +119,8 @@ class RoomNetwork {
   }
 
   // A client connected and ready to log in, its UI record empty.
-  Peer& AddConnectedClient() {
-    Peer& c = AddClient();
+  Peer& AddConnectedClient(uint32_t ip = 0) {
+    Peer& c = AddClient(ip);
     for (int i = 0; i < 300 && c->ConnectionState().State() < ZGLobbyCallback::kReady; ++i) {
       Run(10);
     }

@@ -94,6 +94,23 @@ TEST_F(RoomUnderAttackTest, StrangersGuessingDoNotLockThePlayerOut) {
   EXPECT_EQ((*a_)->ConnectionState().State(), ZGLobbyCallback::kLoggedIn);
 }
 
+TEST_F(RoomUnderAttackTest, AStrangerOnThePlayersOwnAddressDoesNotLockThePlayerOut) {
+  // The same address as Alice (a shared network): its failures back the address off.
+  const uint32_t alicesAddress =
+      net_.Server().connections->GetPeerAddress(Room().FindPlayerByName("Alice")->connection).ip;
+  ASSERT_NE(alicesAddress, 0u);
+  (*a_)->Logout(true);
+  net_.Run(300);
+  Peer& s = net_.AddConnectedClient(alicesAddress);
+  for (int i = 0; i < 8; ++i) {
+    Login(s, i % 2 ? "Alice" : "Bob", "guess" + std::to_string(i), false, s.code);
+    net_.Run(300);
+  }
+  Login(*a_, "Alice", "a", false, a_->code);
+  net_.Run(300);
+  EXPECT_EQ((*a_)->ConnectionState().State(), ZGLobbyCallback::kLoggedIn);
+}
+
 TEST_F(RoomUnderAttackTest, PasswordWorkQueueIsBounded) {
   net_.Server()->PasswordWorkers().Hold(true);
   net_.SetSettlePasswords(false);
