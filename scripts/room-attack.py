@@ -280,6 +280,7 @@ class Client:
         self.player_id = None
         self.answers = []  # (login answer code, text)
         self.chats = []  # (sender id, response, text, time)
+        self.other_chats = []  # texts of chats that were not a bystander's timed ones
         self.details = []
         self.news_results = []
 
@@ -421,6 +422,8 @@ class Bystanders:
                     seq = int(text.split()[1])
                     if seq in self.sent:
                         self.lat.append((at - self.sent.pop(seq)) * 1000)
+                else:
+                    c.other_chats.append(text)
 
     def phase(self, seconds, room, action=None):
         self.lat, self.sent = [], {}
@@ -638,7 +641,7 @@ def attack_long_messages(ctx):
             b.conn.queue(ORDERED, Bits(PLAYER_DETAILS_REQUEST).id(a.player_id).bytes())
 
     def report():
-        long_chats = [len(t) for (_, _, t, _) in b.chats if t.startswith("ccc")]
+        long_chats = [len(t) for t in b.other_chats if t.startswith("ccc")]
         return "after 220-character notes Bystander1's details %s; the 625-character chat %s" % (
             "still reach others" if a.player_id in b.details else "are NOT sent any more",
             "was refused" if not long_chats else "ARRIVED CUT to %d" % long_chats[0])
