@@ -3,9 +3,11 @@
 // What a room allows each connection, address and player, so that strangers cannot freeze,
 // flood or lock it. Every value is an option of corvent-room (see its manual page).
 struct ZGRoomLimits {
-  // Threads checking and hashing passwords, and how much work may wait for them.
+  // Threads checking and hashing passwords, and how much work may wait for them. A
+  // connection has one check at a time, so a queue as long as the slot table never turns a
+  // player away, even when every player logs in at once after a restart.
   int hashWorkers = 2;
-  int hashQueue = 16;
+  int hashQueue = 32;
   // LOGINs (and password changes) a connection, and an address, may send a minute.
   int loginsPerConnection = 6;
   int loginsPerAddress = 20;

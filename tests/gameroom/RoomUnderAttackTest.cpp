@@ -10,6 +10,7 @@ namespace {
 
 using roomtest::Peer;
 using roomtest::RoomGuid;
+using roomtest::RoomNetwork;
 
 int CountLog(const Peer& p, const std::string& prefix) {
   return static_cast<int>(std::count_if(
@@ -111,20 +112,34 @@ TEST_F(RoomUnderAttackTest, AStrangerOnThePlayersOwnAddressDoesNotLockThePlayerO
   EXPECT_EQ((*a_)->ConnectionState().State(), ZGLobbyCallback::kLoggedIn);
 }
 
-TEST_F(RoomUnderAttackTest, PasswordWorkQueueIsBounded) {
-  net_.Server()->PasswordWorkers().Hold(true);
-  net_.SetSettlePasswords(false);
+TEST(PasswordWork, TheQueueIsBounded) {
+  ZGRoomLimits limits;
+  limits.hashQueue = 4;
+  RoomNetwork net;
+  net.SetServerLimits(limits);
+  net.StartServer();
+  net.Run(50);
+  ASSERT_TRUE(net.Login(net.AddClient(), "Alice", "a"));
+  net.Server()->PasswordWorkers().Hold(true);
+  net.SetSettlePasswords(false);
   std::vector<Peer*> strangers;
-  for (int i = 0; i < 20; ++i) strangers.push_back(&Stranger());
-  for (Peer* s : strangers) Login(*s, "Alice", "guess", false, s->code);
-  net_.Run(300);
-  EXPECT_LE(net_.Server()->PasswordWorkers().Outstanding(), ZGRoomLimits{}.hashQueue);
-  EXPECT_TRUE(std::any_of(strangers.begin(), strangers.end(), [](Peer* s) {
-    return s->ui.SawBox("Login Alice failed\r\nThe game room is busy. Try again in a moment.");
-  }));
-  net_.Server()->PasswordWorkers().Hold(false);
-  net_.SetSettlePasswords(true);
-  net_.Run(300);
+  for (int i = 0; i < 8; ++i) strangers.push_back(&net.AddConnectedClient());
+  for (Peer* s : strangers) {
+    (*s)->SendLogin(RoomGuid(), "Alice", "guess", s->code, lobby::kProtocolVersion, false, false);
+  }
+  net.Run(300);
+  EXPECT_EQ(net.Server()->PasswordWorkers().Outstanding(), limits.hashQueue);
+  EXPECT_EQ(std::count_if(strangers.begin(), strangers.end(),
+                          [](Peer* s) {
+                            return s->ui.SawBox(
+                                "Login Alice failed\r\nThe game room is busy. Try again in a "
+                                "moment.");
+                          }),
+            8 - limits.hashQueue);
+  net.Server()->PasswordWorkers().Hold(false);
+  net.SetSettlePasswords(true);
+  net.Run(300);
+  EXPECT_EQ(net.Server()->PasswordWorkers().Outstanding(), 0);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void Usage(FILE* out) {
       "  --salvage          open a room file that failed its checks with what could be read\n"
       "  --stats            append LobbyStats.txt in the data folder every 10 seconds\n"
       "  --hash-workers N   threads checking passwords (2)\n"
-      "  --hash-queue N     password checks that may wait for them (16)\n"
+      "  --hash-queue N     password checks that may wait for them (32)\n"
       "  --logins-per-connection N  logins a connection may send a minute (6)\n"
       "  --logins-per-address N     logins an address may send a minute (20)\n"
       "  --new-players-per-hour N   new players an address may create an hour (5)\n"
