@@ -14,6 +14,9 @@ constexpr size_t kMaxSubject = 80;
 constexpr size_t kMaxBody = 500;
 constexpr int kNewsFlushBytes = 768;
 constexpr const char* kCannotSaveNews = "Server error: the game room cannot save news now.";
+constexpr const char* kNewsTooLong = "The subject or the body is too long.";
+// Read whole, so that a longer subject or body is refused rather than kept cut.
+constexpr size_t kReadNewsText = 1023;
 // Type, room GUID and player ID come before the item count.
 constexpr int kCountBit = 32 + 128 + 32;
 
@@ -143,9 +146,15 @@ void ZGLobbyCallback::AddNewsItem(const ZGLobbyNewsItem& item) {
 void ZGLobbyCallback::PostNews(const std::string& recipientName, const std::string& subject,
                                const std::string& body) {
   if (!lobby_ || !localPlayer_) return;
+  if (subject.size() > kMaxSubject || body.size() > kMaxBody) {
+    ui_->MessageBox("Your news is too long to be sent.\r\nA subject may be at most " +
+                    std::to_string(kMaxSubject) + " characters long and a body at most " +
+                    std::to_string(kMaxBody) + ".");
+    return;
+  }
   LobbyMessage m(kPostNews, kGroup);
   m.Guid(lobby_->guid).Text(recipientName).Int(localPlayer_->id);
-  m.Text(subject.substr(0, kMaxSubject)).Text(body.substr(0, kMaxBody));
+  m.Text(subject).Text(body);
   SendToServer(m, ZGConnectionManager::kReliable);
 }
 
@@ -153,8 +162,8 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
   const ZGGuid room = in.Guid();
   const std::string recipientName = in.Text(lobby::kMaxFileText);
   const int32_t senderId = in.Int();
-  const std::string subject = in.Text(kMaxSubject);
-  const std::string body = in.Text(kMaxBody);
+  const std::string subject = in.Text(kReadNewsText);
+  const std::string body = in.Text(kReadNewsText);
   auto result = [&](uint8_t code, const std::string& text) {
     LobbyMessage m(kNewsResult, kAnswer);
     m.Bits(code, 8).Text(text);
@@ -166,6 +175,9 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
     return result(kNewsSenderNotFound, "");
   }
   if (!RelayAllowed(connection)) return;
+  if (subject.size() > kMaxSubject || body.size() > kMaxBody) {
+    return result(kNewsServerError, kNewsTooLong);
+  }
   if (!sender->HasRight(lobby::kRightPostNews)) return result(kNewsNotAllowed, "");
   ZGLobbyNewsItem item;
   item.posted = ZGLobbyTime::Now();

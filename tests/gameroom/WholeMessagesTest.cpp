@@ -62,3 +62,33 @@ TEST_F(WholeMessagesTest, ChatTooLongToSendWholeIsRefusedNotCut) {
 }
 
 }  // namespace
+
+namespace {
+
+class WholeNewsTest : public roomtest::TwoPlayerRoomTest {};
+
+TEST_F(WholeNewsTest, NewsTooLongToKeepWholeIsRefusedNotCut) {
+  (*a_)->PostNews("Bob", std::string(81, 's'), "body");
+  net_.Run(300);
+  EXPECT_TRUE(
+      a_->ui.SawBox("Your news is too long to be sent.\r\nA subject may be at most 80 characters "
+                    "long and a body at most 500."));
+  // A client that sends it anyway is told, and nothing is kept cut.
+  LobbyMessage post(lobbymsg::kPostNews, lobbymsg::kGroup);
+  post.Guid(roomtest::RoomGuid())
+      .Text("Bob")
+      .Int(Id(a_))
+      .Text("subject")
+      .Text(std::string(501, 'b'));
+  const ZGLobbyPlayer* alice = Room().FindPlayerByName("Alice");
+  net_.Server()->ProcessPacket(alice->connection, post.Data(), post.Length());
+  net_.Run(300);
+  EXPECT_TRUE(a_->ui.SawBox("Error Posting News!\r\n\r\nThe subject or the body is too long."));
+  EXPECT_TRUE(Room().FindPlayerByName("Bob")->news.empty());
+  (*a_)->PostNews("Bob", std::string(80, 's'), std::string(500, 'b'));
+  net_.Run(300);
+  ASSERT_EQ(Room().FindPlayerByName("Bob")->news.size(), 1u);
+  EXPECT_EQ(Room().FindPlayerByName("Bob")->news[0].body, std::string(500, 'b'));
+}
+
+}  // namespace
