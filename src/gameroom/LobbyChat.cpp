@@ -8,6 +8,10 @@ using namespace lobbymsg;
 
 namespace {
 constexpr size_t kMaxChatText = 200;
+// Read whole, so that a longer text is refused rather than passed on cut.
+constexpr size_t kReadChatText = 1023;
+const char* const kChatTooLong =
+    "Your message is too long to be sent.\r\nA message may be at most 200 characters long.";
 constexpr uint32_t kMaxInvitees = lobby::kMaxConnections;
 }  // namespace
 
@@ -28,7 +32,11 @@ void ZGLobbyCallback::SendChatAnswer(int connection, int32_t recipientId, uint8_
 void ZGLobbyCallback::SendChatMessage(int32_t recipientId, const std::string& text,
                                       uint8_t response) {
   if (!lobby_) return;
-  const std::string cut = text.substr(0, kMaxChatText);
+  if (text.size() > kMaxChatText) {
+    ui_->MessageBox(kChatTooLong);
+    return;
+  }
+  const std::string& cut = text;
   if (mode_ == kServer) {
     const int32_t from = localPlayer_ ? localPlayer_->id : -1;
     const std::string name = localPlayer_ ? localPlayer_->name : lobby_->name;
@@ -49,8 +57,13 @@ void ZGLobbyCallback::ServerChatMessage(int connection, LobbyReader& in) {
   const int32_t sender = in.Int();
   in.Text();
   const uint8_t response = static_cast<uint8_t>(in.Bits(8));
-  const std::string text = in.Text(kMaxChatText);
-  if (!Bound(connection, sender, "chat message")) return;
+  const std::string text = in.Text(kReadChatText);
+  if (!Bound(connection, sender, "chat message") || !RelayAllowed(connection)) return;
+  if (text.size() > kMaxChatText) {
+    LogF("*** Chat message of %d characters refused, not passed on cut. (ClientID: %d)",
+         static_cast<int>(text.size()), connection);
+    return;
+  }
   // The name is the bound player's own, whatever the message says.
   ForwardChatMessage(connection, recipient, sender, PlayerOn(connection)->name, response, text);
 }
@@ -94,7 +107,7 @@ void ZGLobbyCallback::ForwardChatMessage(int connection, int32_t recipientId, in
   }
   LobbyMessage m(kChatMessage, kAnswer);
   m.Int(recipientId).Int(senderId).Text(senderName).Bits(response, 8).Text(text);
-  SendOrdered(recipient->connection, m);
+  Relay(connection, recipient->connection, ZGConnectionManager::kOrdered, m);
   Status("Chat message forwarded ...");
   LogF(">>> Forward chat message. (ToID: %d, iFromID: %d, FromName: %s, Response: %d)", recipientId,
        senderId, senderName.c_str(), response);
@@ -180,6 +193,7 @@ void ZGLobbyCallback::ServerOpenChatRoom(int connection, LobbyReader& in) {
   const int32_t owner = in.Int();
   const uint32_t count = in.Id();
   if (count > kMaxInvitees || !Bound(connection, owner, "open chat room")) return;
+  if (!RelayAllowed(connection)) return;
   std::vector<int32_t> invitees;
   for (uint32_t i = 0; i < count; ++i) invitees.push_back(in.Int());
   const std::string name = in.Text(lobby::kMaxFileText);
@@ -209,7 +223,7 @@ void ZGLobbyCallback::CreateChatRoom(int32_t ownerId, const std::vector<int32_t>
     room->invited.push_back(id);
     LobbyMessage invite(kChatRoomInvite, kShort);
     invite.Int(ownerId).Int(id).Int(room->id);
-    SendOrdered(p->connection, invite);
+    Relay(owner->connection, p->connection, ZGConnectionManager::kOrdered, invite);
   }
 }
 
@@ -224,7 +238,7 @@ void ZGLobbyCallback::ServerChatRoomInvite(int connection, LobbyReader& in) {
   const int32_t inviter = in.Int();
   const int32_t invited = in.Int();
   const int32_t roomId = in.Int();
-  if (!Bound(connection, inviter, "chat room invitation")) return;
+  if (!Bound(connection, inviter, "chat room invitation") || !RelayAllowed(connection)) return;
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   ZGLobbyPlayer* target = lobby_->FindPlayer(invited);
   if (!room || !room->HasMember(inviter) || !target || room->HasMember(invited)) return;
@@ -237,7 +251,7 @@ void ZGLobbyCallback::ServerChatRoomInvite(int connection, LobbyReader& in) {
   }
   LobbyMessage m(kChatRoomInvite, kShort);
   m.Int(inviter).Int(invited).Int(roomId);
-  SendOrdered(target->connection, m);
+  Relay(connection, target->connection, ZGConnectionManager::kOrdered, m);
 }
 
 void ZGLobbyCallback::ClientChatRoomInvite(LobbyReader& in) {
@@ -298,7 +312,7 @@ void ZGLobbyCallback::ServerChatRoomAnswer(int connection, LobbyReader& in, bool
   const int32_t roomId = in.Int();
   const int32_t answering = in.Int();
   const uint32_t answer = in.Id();
-  if (!Bound(connection, answering, "chat room answer")) return;
+  if (!Bound(connection, answering, "chat room answer") || !RelayAllowed(connection)) return;
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   if (!room) return;
   // Only an open invitation or join request can be answered, and a join only by the owner.
@@ -315,7 +329,7 @@ void ZGLobbyCallback::ServerChatRoomAnswer(int connection, LobbyReader& in, bool
   if (forwardTo) {
     LobbyMessage m(joinAnswer ? kChatRoomJoinAnswer : kChatRoomInviteAnswer, kShort);
     m.Int(first).Int(roomId).Int(answering).Id(answer);
-    SendOrdered(forwardTo->connection, m);
+    Relay(connection, forwardTo->connection, ZGConnectionManager::kOrdered, m);
   }
   ZGLobbyPlayer* member = lobby_->FindPlayer(joiner);
   if (answer == 1 && member && member->IsOnline()) {
@@ -424,16 +438,25 @@ void ZGLobbyCallback::ClientChatRoomMember(LobbyReader& in) {
 
 void ZGLobbyCallback::SendChatRoomMessage(const std::string& text) {
   if (!lobby_ || !localPlayer_ || chatState_.State() != kInChatRoom) return;
+  if (text.size() > kMaxChatText) {
+    ui_->MessageBox(kChatTooLong);
+    return;
+  }
   LobbyMessage m(kChatRoomMessage, kGroup);
-  m.Int(chatState_.ints[1]).Int(localPlayer_->id).Text(text.substr(0, kMaxChatText));
+  m.Int(chatState_.ints[1]).Int(localPlayer_->id).Text(text);
   SendToServer(m, ZGConnectionManager::kUnreliable);
 }
 
 void ZGLobbyCallback::ServerChatRoomMessage(int connection, LobbyReader& in) {
   const int32_t roomId = in.Int();
   const int32_t sender = in.Int();
-  const std::string text = in.Text(kMaxChatText);
-  if (!Bound(connection, sender, "chat room message")) return;
+  const std::string text = in.Text(kReadChatText);
+  if (!Bound(connection, sender, "chat room message") || !RelayAllowed(connection)) return;
+  if (text.size() > kMaxChatText) {
+    LogF("*** Chat room message of %d characters refused, not passed on cut. (ClientID: %d)",
+         static_cast<int>(text.size()), connection);
+    return;
+  }
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   if (!room || !room->HasMember(sender)) return;
   ++messagesSent_;
@@ -446,7 +469,7 @@ void ZGLobbyCallback::ServerChatRoomMessage(int connection, LobbyReader& in) {
     if (p->connection == lobby::kLocalConnection) {
       ui_->ChatRoomMessage(roomId, sender, PlayerOn(connection)->name, text);
     } else if (IsConnected(p->connection)) {
-      SendUnreliable(p->connection, m);
+      Relay(connection, p->connection, ZGConnectionManager::kUnreliable, m);
     }
   }
 }
@@ -490,7 +513,7 @@ void ZGLobbyCallback::AskToJoinChatRoom(int32_t roomId) {
 void ZGLobbyCallback::ServerChatRoomJoinRequest(int connection, LobbyReader& in) {
   const int32_t roomId = in.Int();
   const int32_t asking = in.Int();
-  if (!Bound(connection, asking, "chat room join request")) return;
+  if (!Bound(connection, asking, "chat room join request") || !RelayAllowed(connection)) return;
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   ZGLobbyPlayer* owner = room ? lobby_->FindPlayer(room->ownerId) : nullptr;
   if (!owner) {
@@ -506,7 +529,7 @@ void ZGLobbyCallback::ServerChatRoomJoinRequest(int connection, LobbyReader& in)
   }
   LobbyMessage m(kChatRoomJoinRequest, kShort);
   m.Int(roomId).Int(asking).Int(owner->id);
-  SendOrdered(owner->connection, m);
+  Relay(connection, owner->connection, ZGConnectionManager::kOrdered, m);
 }
 
 void ZGLobbyCallback::ClientChatRoomJoinRequest(LobbyReader& in) {
@@ -550,6 +573,7 @@ void ZGLobbyCallback::ServerChatRoomBoot(int connection, LobbyReader& in) {
   const int32_t playerId = in.Int();
   ZGLobbyChatRoom* room = lobby_->FindChatRoom(roomId);
   if (!room || !Bound(connection, room->ownerId, "chat room boot")) return;
+  if (!RelayAllowed(connection)) return;
   ZGLobbyPlayer* p = lobby_->FindPlayer(playerId);
   if (!p || !room->HasMember(playerId)) {
     LogF("Chat Room Boot Player Not Found (ChatRoomID: %d, PlayerID: %d)", roomId, playerId);

@@ -518,8 +518,17 @@ void ZGLobbyCallback::RequestPlayerUpdate(int32_t playerId, int32_t updateCount)
 
 void ZGLobbyCallback::SendPlayerEdit(ZGLobbyPlayer& player, const std::string& password,
                                      const std::string& notes) {
+  if (!PlayerDetailsMessage(player, notes).Ok()) {
+    ui_->MessageBox("Your notes are too long to be sent.\r\nThey may be at most " +
+                    std::to_string(MaxNotesFor(player)) + " characters long.");
+    return;
+  }
   LobbyMessage m(kPlayerEdit, kAnswer);
   m.Int(player.id).Text(password).Text(notes);
+  if (!m.Ok()) {
+    ui_->MessageBox("Your password and notes are too long to be sent together.");
+    return;
+  }
   SendToServer(m, ZGConnectionManager::kOrdered);
   Status("Sending player edit ...");
   LogF(">>> Sending player edit. (PlayerID: %d, Name: %s)", player.id, player.name.c_str());

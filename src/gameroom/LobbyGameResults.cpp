@@ -187,7 +187,10 @@ void ZGLobbyCallback::ProcessInGame(int connection, const uint8_t* bytes, int le
     return;
   }
   ZGConnectionManager* cm = env_.connections;
-  if (cm && IsConnected(receiver->connection) &&
+  relayFrom_ = connection;
+  const bool fits = RelayFits(receiver->connection, length);
+  relayFrom_ = lobby::kNoConnection;
+  if (cm && fits && IsConnected(receiver->connection) &&
       length <= ZGConnectionManager::MaxPayload(ZGConnectionManager::kOrdered)) {
     cm->QueueMessage(receiver->connection, ZGConnectionManager::kOrdered, bytes, length);
   }

@@ -266,7 +266,7 @@ void ZGLobbyCallback::ServerJoinRequest(int connection, LobbyReader& in) {
     return;
   }
   // A join request speaks for the player on the connection it came from only.
-  if (!Bound(connection, opponentId, "join request")) return;
+  if (!Bound(connection, opponentId, "join request") || !RelayAllowed(connection)) return;
   if (host->connection == lobby::kLocalConnection) {
     HandleJoinRequest(opponentId, hostId, gameId);
     return;
@@ -281,7 +281,7 @@ void ZGLobbyCallback::ServerJoinRequest(int connection, LobbyReader& in) {
   }
   LobbyMessage m(kJoinRequest, kShort);
   m.Int(opponentId).Int(hostId).Int(gameId);
-  SendOrdered(host->connection, m);
+  Relay(connection, host->connection, ZGConnectionManager::kOrdered, m);
   Status("Forwarding join request ...");
   LogF(">>> Forwarding join request. (OpponentID: %d, HostID: %d, GameID: %d, Client: %d)",
        opponentId, hostId, gameId, host->connection);
@@ -378,6 +378,7 @@ void ZGLobbyCallback::ForwardJoinAnswer(int connection, uint32_t answer, int32_t
   }
   // Only the host itself accepts a player into its game.
   if (answer == kJoinAccepted && !Bound(connection, hostId, "join answer")) return;
+  if (!RelayAllowed(connection)) return;
   ZGLobbyPlayer* opponent = lobby_->FindPlayer(opponentId);
   if (!opponent) {
     Status("Unknown opponent for join response");
@@ -402,7 +403,7 @@ void ZGLobbyCallback::ForwardJoinAnswer(int connection, uint32_t answer, int32_t
   }
   LobbyMessage m(kJoinAnswer, kShort);
   m.Id(answer).Int(opponentId).Int(hostId).Int(gameId);
-  SendOrdered(opponent->connection, m);
+  Relay(connection, opponent->connection, ZGConnectionManager::kOrdered, m);
   Status("Forwarding join response ...");
   LogF(
       ">>> Forwarding join response. (Response: %d, OpponentID: %d, HostID: %d, GameID: %d, "

@@ -13,6 +13,10 @@ constexpr size_t kMaxSubject = 80;
 // An item of the longest name, subject and body still fits one connection message.
 constexpr size_t kMaxBody = 500;
 constexpr int kNewsFlushBytes = 768;
+constexpr const char* kCannotSaveNews = "Server error: the game room cannot save news now.";
+constexpr const char* kNewsTooLong = "The subject or the body is too long.";
+// Read whole, so that a longer subject or body is refused rather than kept cut.
+constexpr size_t kReadNewsText = 1023;
 // Type, room GUID and player ID come before the item count.
 constexpr int kCountBit = 32 + 128 + 32;
 
@@ -142,9 +146,15 @@ void ZGLobbyCallback::AddNewsItem(const ZGLobbyNewsItem& item) {
 void ZGLobbyCallback::PostNews(const std::string& recipientName, const std::string& subject,
                                const std::string& body) {
   if (!lobby_ || !localPlayer_) return;
+  if (subject.size() > kMaxSubject || body.size() > kMaxBody) {
+    ui_->MessageBox("Your news is too long to be sent.\r\nA subject may be at most " +
+                    std::to_string(kMaxSubject) + " characters long and a body at most " +
+                    std::to_string(kMaxBody) + ".");
+    return;
+  }
   LobbyMessage m(kPostNews, kGroup);
   m.Guid(lobby_->guid).Text(recipientName).Int(localPlayer_->id);
-  m.Text(subject.substr(0, kMaxSubject)).Text(body.substr(0, kMaxBody));
+  m.Text(subject).Text(body);
   SendToServer(m, ZGConnectionManager::kReliable);
 }
 
@@ -152,8 +162,8 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
   const ZGGuid room = in.Guid();
   const std::string recipientName = in.Text(lobby::kMaxFileText);
   const int32_t senderId = in.Int();
-  const std::string subject = in.Text(kMaxSubject);
-  const std::string body = in.Text(kMaxBody);
+  const std::string subject = in.Text(kReadNewsText);
+  const std::string body = in.Text(kReadNewsText);
   auto result = [&](uint8_t code, const std::string& text) {
     LobbyMessage m(kNewsResult, kAnswer);
     m.Bits(code, 8).Text(text);
@@ -163,6 +173,10 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
   ZGLobbyPlayer* sender = lobby_->FindPlayer(senderId);
   if (!sender || !Bound(connection, senderId, "news post")) {
     return result(kNewsSenderNotFound, "");
+  }
+  if (!RelayAllowed(connection)) return;
+  if (subject.size() > kMaxSubject || body.size() > kMaxBody) {
+    return result(kNewsServerError, kNewsTooLong);
   }
   if (!sender->HasRight(lobby::kRightPostNews)) return result(kNewsNotAllowed, "");
   ZGLobbyNewsItem item;
@@ -176,7 +190,11 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
     item.kind = ZGLobbyNewsItem::kRoomNews;
     item.id = lobby_->TakeNewsId();
     lobby_->news.push_back(item);
-    lobby_->SaveRoomFile();
+    if (!lobby_->SaveRoomFile()) {
+      // Nobody is told "posted" for news the room cannot keep.
+      lobby_->news.pop_back();
+      return result(kNewsServerError, kCannotSaveNews);
+    }
     return result(kNewsPosted, "");
   }
   ZGLobbyPlayer* recipient = lobby_->FindPlayerByName(recipientName);
@@ -187,8 +205,11 @@ void ZGLobbyCallback::ServerPostNews(int connection, LobbyReader& in) {
   item.kind = ZGLobbyNewsItem::kPersonal;
   item.id = lobby_->TakeNewsId();
   recipient->news.push_back(item);
+  if (!lobby_->SaveRoomFile()) {
+    recipient->news.pop_back();
+    return result(kNewsServerError, kCannotSaveNews);
+  }
   lobby_->SavePlayerNews(*recipient);
-  lobby_->SaveRoomFile();
   result(kNewsPosted, "");
 }
 
@@ -233,6 +254,10 @@ void ZGLobbyCallback::ClientNewsResult(LobbyReader& in) {
       Status("Not authorized to post.");
       break;
     default:
+      // A server error names itself; other codes are not this version's.
+      ui_->MessageBox("Error Posting News!\r\n\r\n" +
+                      (name.empty() ? "Response Code: " + std::to_string(code) : name));
+      Status("Error posting news.");
       break;
   }
 }

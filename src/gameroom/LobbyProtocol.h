@@ -97,6 +97,7 @@ inline constexpr uint8_t kNewsSenderNotFound = 3;
 inline constexpr uint8_t kNewsAdminsOnly = 4;
 inline constexpr uint8_t kNewsRecipientNotFound = 5;
 inline constexpr uint8_t kNewsMailboxFull = 6;
+inline constexpr uint8_t kNewsServerError = 7;  // the text says what went wrong
 inline constexpr uint8_t kNewsGuest = 8;
 inline constexpr uint8_t kNewsNotAllowed = 9;
 

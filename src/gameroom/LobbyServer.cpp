@@ -1,5 +1,6 @@
 // The room engine in server mode: hosting, the login ladder, player updates and details,
 // account maintenance, administrator requests, disconnections and statistics.
+#include <algorithm>
 #include <cstdio>
 
 #include "gameroom/LobbyNames.h"
@@ -68,6 +69,7 @@ void ZGLobbyCallback::ServerPulse(float elapsedMs) {
       ++it;
     }
   }
+  CollectPasswordWork();
   loginFailuresByAddress_.Prune(now);
   loginFailuresByName_.Prune(now);
   DropQueuedConnections();
@@ -91,6 +93,8 @@ void ZGLobbyCallback::OnConnected(int slot) {
     return;
   }
   awaitingLogin_[slot] = NowMs();
+  ++connectionEpoch_[slot];
+  loginsByConnection_.Forget(static_cast<uint32_t>(slot));
   SendRoomUpdateNumber(slot);
   Status("Client connected ...");
 }
@@ -133,216 +137,28 @@ void ZGLobbyCallback::ServeLoginAnswer(int connection, uint32_t code, int32_t id
   SendOrdered(connection, m);
 }
 
-void ZGLobbyCallback::HandleLogin(int connection, const ZGGuid& room, uint32_t version,
-                                  const std::string& rawName, const std::string& password,
-                                  const std::string& rawCode, bool newPlayer) {
-  if (!lobby_ || mode_ != kServer) return;
-  const std::string name = lobbynames::Trim(rawName);
-  std::string code = rawCode;
-  const char* nameC = name.c_str();
-  const char* codeC = rawCode.c_str();
-  const uint32_t now = NowMs();
-  const std::string addressKey = connection == lobby::kLocalConnection
-                                     ? std::string("local")
-                                     : env_.connections->GetPeerAddressText(connection);
-  const std::string nameKey = lobbynames::Fold(name);
-
-  if (version > 10 && room != lobby_->guid) {
-    ServeLoginAnswer(connection, kLoginWrongRoom, 0, lobby_->name, false, true);
-    Status("Client Login Failed - Wrong game room");
-    LogF(">>> Login failed. Wrong game room. (Name: %s, RegCode: %s, Ver: %d/%d, ClientID: %d)",
-         nameC, codeC, version, lobby::kProtocolVersion, connection);
-    return;
-  }
-  if (version != lobby::kProtocolVersion) {
-    ServeLoginAnswer(connection, kLoginWrongVersion, lobby::kProtocolVersion, {}, true, false);
-    Status("Client Login Failed - Wrong version");
-    LogF(">>> Login failed. Wrong Version. (Name: %s, RegCode: %s, Ver: %d/%d, ClientID: %d)",
-         nameC, codeC, version, lobby::kProtocolVersion, connection);
-    return;
-  }
-  // Repeated failures from one address or for one name wait a growing time.
-  if (!loginFailuresByAddress_.Allowed(addressKey, now) ||
-      !loginFailuresByName_.Allowed(nameKey, now)) {
-    ServeLoginAnswer(connection, kLoginError, 0, "Too many failed logins. Try again later.", false,
-                     true);
-    LogF(">>> Login refused. Too many failures. (Name: %s, ClientID: %d)", nameC, connection);
-    return;
-  }
-  auto failed = [&] {
-    loginFailuresByAddress_.Failed(addressKey, now);
-    loginFailuresByName_.Failed(nameKey, now);
-  };
-  const bool codeValid = lobbynames::NormalizeInstallationCode(rawCode, code);
-
-  if (newPlayer) {
-    if (lobby_->IsCodeBanned(code)) {
-      ServeLoginAnswer(connection, kLoginBanned, 0, {}, true, false);
-      Status("Client Login Failed - Banned Regcode");
-      LogF(">>> Login failed. Banned Redcode. (Name: %s, RegCode: %s, Ver: %d, ClientID: %d)",
-           nameC, codeC, version, connection);
-      return;
-    }
-    ZGLobbyPlayer* existing = lobby_->FindPlayerByName(name);
-    if (existing && VerifyPassword(existing->password, password)) {
-      LoginExisting(connection, *existing, password, name, code, version, addressKey);
-      return;
-    }
-    if (codeValid && lobby_->CountPlayersWithCode(code) >= lobby::kMaxPlayersPerCode) {
-      ServeLoginAnswer(connection, kLoginTooManyLocal, 0, {}, true, false);
-      Status("Client Login Failed - Too many local players");
-      LogF(
-          ">>> Login failed. Too many local players. (Name: %s, RegCode: %s, Ver: %d, "
-          "ClientID: %d)",
-          nameC, codeC, version, connection);
-      return;
-    }
-    std::string refusal;
-    if (!codeValid || !ValidatePlayerName(name, refusal)) {
-      ServeLoginAnswer(connection, kLoginError, 0,
-                       codeValid ? refusal : "Invalid installation code.", false, true);
-      LogF(">>> Login failed. Invalid name or code. (Name: %s, RegCode: %s, ClientID: %d)", nameC,
-           codeC, connection);
-      return;
-    }
-    if (!existing) {
-      std::unique_ptr<ZGLobbyPlayer> fresh;
-      ZGLobbyPlayer* player = nullptr;
-      if (connection == lobby::kLocalConnection && localPlayer_ &&
-          !lobby_->FindPlayer(localPlayer_->id)) {
-        // The host's own record made before logging in takes the next ID.
-        player = localPlayer_;
-      }
-      fresh = lobby_->MakePlayer();
-      fresh->name = name;
-      fresh->installationCode = code;
-      if (!lobby_->HashForStorage(password, fresh->password)) {
-        ServeLoginAnswer(connection, kLoginError, 0, "Server error.", false, true);
-        return;
-      }
-      fresh->connection = connection;
-      if (connection != lobby::kLocalConnection) {
-        fresh->ip = env_.connections->GetPeerAddress(connection).ip;
-        fresh->port = env_.connections->GetPeerPort(connection);
-      }
-      fresh->status = lobby::kStatusOnline;
-      fresh->lastLogin = ZGLobbyTime::Now();
-      if (player) {
-        fresh->rights = player->rights;
-        fresh->notes = player->notes;
-      }
-      player = lobby_->AddPlayer(std::move(fresh));
-      if (connection == lobby::kLocalConnection) localPlayer_ = player;
-      lobby_->SaveRoomFile();
-      lobby_->RankPlayers();
-      loginFailuresByAddress_.Succeeded(addressKey);
-      ServeLoginAnswer(connection, kLoginNew, player->id, player->name, true, true);
-      Status(player->name + " logs in for the first time!");
-      LogF(">>> Login new. (PlayerID: %d, Name: %s, RegCode: %s, Ver: %d, ClientID: %d)",
-           player->id, nameC, code.c_str(), version, connection);
-      return;
-    }
-    const std::string offer = lobbynames::SuggestFreeName(
-        name, [this](const std::string& n) { return lobby_->NameIsFree(n); });
-    ServeLoginAnswer(connection, kLoginNameTaken, 0, offer, true, true);
-    Status("Client Login Failed - Name is not unique");
-    LogF(">>> Login failed. Name not unique (Name: %s, RegCode: %s, Ver: %d, ClientID: %d)", nameC,
-         codeC, version, connection);
-    return;
-  }
-
-  ZGLobbyPlayer* player = lobby_->FindPlayerByName(name);
-  if (!player) {
-    failed();
-    ServeLoginAnswer(connection, kLoginUnknownPlayer, 0, {}, true, false);
-    Status("Client Login Failed - Player not found");
-    LogF(">>> Login failed. Unknown player. (Name: %s, RegCode: %s, Ver: %d, ClientID: %d)", nameC,
-         codeC, version, connection);
-    return;
-  }
-  LoginExisting(connection, *player, password, name, code, version, addressKey);
-}
-
-void ZGLobbyCallback::LoginExisting(int connection, ZGLobbyPlayer& player,
-                                    const std::string& password, const std::string& name,
-                                    const std::string& code, uint32_t version,
-                                    const std::string& addressKey) {
-  const uint32_t now = NowMs();
-  const std::string nameKey = lobbynames::Fold(name);
-  if (player.IsDeleted()) {
-    ServeLoginAnswer(connection, kLoginDeleted, 0, {}, false, false);
-    Status("Can't login, player deleted.");
-    LogF(
-        ">>> Login failed. Player deleted. (PlayerID: %d, Name: %s, RegCode: %s, Ver: %d, "
-        "ClientID: %d/%d)",
-        player.id, name.c_str(), code.c_str(), version, connection, player.connection);
-    return;
-  }
-  if (lobby_->IsCodeBanned(player.installationCode)) {
-    ServeLoginAnswer(connection, kLoginBanned, 0, {}, true, false);
-    Status("Client Login Failed - Banned Regcode");
-    LogF(">>> Login failed. Banned Redcode. (Name: %s, RegCode: %s, Ver: %d, ClientID: %d)",
-         name.c_str(), code.c_str(), version, connection);
-    return;
-  }
-  if (!VerifyPassword(player.password, password)) {
-    loginFailuresByAddress_.Failed(addressKey, now);
-    loginFailuresByName_.Failed(nameKey, now);
-    ServeLoginAnswer(connection, kLoginWrongPassword, player.id, {}, true, false);
-    Status("Client Login Failed - Incorrect login data");
-    LogF(
-        ">>> Login failed. Incorrect info. (PlayerID: %d, Name: %s/%s, RegCode: %s/%s, Ver: "
-        "%d, ClientID: %d)",
-        player.id, name.c_str(), player.name.c_str(), code.c_str(), player.installationCode.c_str(),
-        version, connection);
-    return;
-  }
-  const bool free = player.connection == -1 || player.connection == lobby::kNoConnection ||
-                    player.connection == connection;
-  if (!free) {
-    ServeLoginAnswer(connection, kLoginAlreadyOn, 0, {}, false, false);
-    Status("Someone already logged on as player ...");
-    LogF(
-        ">>> Login failed. Already on. (PlayerID: %d, Name: %s, RegCode: %s, Ver: %d, "
-        "ClientID: %d/%d)",
-        player.id, name.c_str(), code.c_str(), version, connection, player.connection);
-    return;
-  }
-  // A connection holds one player: whoever was logged in on it before is logged out.
-  if (ZGLobbyPlayer* previous = PlayerOn(connection); previous && previous != &player) {
-    LeaveAnyChatRoom(*previous);
-    previous->connection = lobby::kNoConnection;
-    previous->status &= static_cast<uint16_t>(~lobby::kStatusTransient);
-  }
-  loginFailuresByAddress_.Succeeded(addressKey);
-  loginFailuresByName_.Succeeded(nameKey);
-  player.BumpUpdateCount();
-  player.lastLogin = ZGLobbyTime::Now();
-  player.status |= lobby::kStatusOnline;
-  player.connection = connection;
-  if (connection == lobby::kLocalConnection) {
-    localPlayer_ = &player;
-  } else {
-    player.ip = env_.connections->GetPeerAddress(connection).ip;
-    player.port = env_.connections->GetPeerPort(connection);
-  }
-  ++lobby_->playerChanges;
-  ServeLoginAnswer(connection, kLoginExisting, player.id, player.name, true, true);
-  Status(player.name + " logs in!");
-  LogF(">>> Login Success. (PlayerID: %d, Name: %s, RegCode: %s, Ver: %d, ClientID: %d)", player.id,
-       player.name.c_str(), code.c_str(), version, connection);
-}
-
 // ---- updates and details ---------------------------------------------------------------
+
+LobbyMessage ZGLobbyCallback::PlayerDetailsMessage(const ZGLobbyPlayer& p,
+                                                   const std::string& notes) const {
+  LobbyMessage m(kPlayerDetails, kAnswer);
+  m.Int(p.id).Bits(p.status, 16).Int(p.updateCount).Text(p.name).Text(notes);
+  m.Int(p.wins).Int(p.losses).Int(p.quits).Int(p.rank);
+  if (!p.WriteExtras(m.Stream())) m.MarkOverflow();
+  return m;
+}
+
+int ZGLobbyCallback::MaxNotesFor(const ZGLobbyPlayer& p) const {
+  int most = static_cast<int>(lobby::kMaxFileText);
+  while (most > 0 && !PlayerDetailsMessage(p, std::string(most, 'x')).Ok()) --most;
+  return most;
+}
 
 void ZGLobbyCallback::SendPlayerDetails(int connection, int32_t playerId) {
   if (!lobby_) return;
   ZGLobbyPlayer* p = lobby_->FindPlayer(playerId);
   if (!p) return;
-  LobbyMessage m(kPlayerDetails, kAnswer);
-  m.Int(p->id).Bits(p->status, 16).Int(p->updateCount).Text(p->name).Text(p->notes);
-  m.Int(p->wins).Int(p->losses).Int(p->quits).Int(p->rank);
-  if (!p->WriteExtras(m.Stream())) m.MarkOverflow();
+  const LobbyMessage m = PlayerDetailsMessage(*p, p->notes);
   if (mode_ == kServer) {
     SendOrdered(connection, m);
     Status("Sending player details ...");
@@ -353,6 +169,14 @@ void ZGLobbyCallback::SendPlayerDetails(int connection, int32_t playerId) {
   } else {
     SendToServer(m, ZGConnectionManager::kOrdered);
   }
+}
+
+bool ZGLobbyCallback::NotesFit(const ZGLobbyPlayer& p, const std::string& notes) {
+  if (PlayerDetailsMessage(p, notes).Ok()) return true;
+  // Kept, the player's details could not be sent to anyone any more.
+  LogF("*** Notes of %d characters refused: at most %d fit the player's details. (PlayerID: %d)",
+       static_cast<int>(notes.size()), MaxNotesFor(p), p.id);
+  return false;
 }
 
 void ZGLobbyCallback::SendPlayerUpdate(int connection, int32_t playerId) {
@@ -428,7 +252,7 @@ void ZGLobbyCallback::ServerPlayerDetails(int connection, LobbyReader& in) {
   in.Int();
   ZGLobbyPlayer* p = lobby_->FindPlayer(id);
   if (!p || !Bound(connection, id, "player details")) return;
-  if (notes != p->notes && p->HasRight(lobby::kRightEditDetails)) {
+  if (notes != p->notes && p->HasRight(lobby::kRightEditDetails) && NotesFit(*p, notes)) {
     p->notes = notes;
     p->BumpUpdateCount();
   }
@@ -503,14 +327,33 @@ void ZGLobbyCallback::ServerPlayerEdit(int connection, LobbyReader& in) {
     Status("Received unauthorized player edit for " + p->name);
     return;
   }
-  std::string hashed;
-  if (lobby_->HashForStorage(password, hashed)) p->password = hashed;
-  if (notes != p->notes) {
+  if (notes != p->notes && NotesFit(*p, notes)) {
     p->notes = notes;
     p->BumpUpdateCount();
   }
-  lobby_->SaveRoomFile();
+  if (!lobby_->SaveRoomFile()) LogF("*** Cannot save the room file. (Player edit)");
   Status("Received player edit for " + p->name);
+  // The new password is hashed on the password workers, within the limits of a login.
+  PendingPassword edit;
+  edit.kind = PendingPassword::kEdit;
+  edit.connection = connection;
+  edit.epoch = connectionEpoch_[connection];
+  edit.playerId = id;
+  if (connection != lobby::kLocalConnection) {
+    const bool busy =
+        std::any_of(pendingPasswords_.begin(), pendingPasswords_.end(), [&](const auto& entry) {
+          return entry.second.connection == connection && entry.second.epoch == edit.epoch;
+        });
+    if (busy || !loginsByConnection_.Take(static_cast<uint32_t>(connection), NowMs())) {
+      LogF("*** Password change refused: too many. (PlayerID: %d, ClientID: %d)", id, connection);
+      return;
+    }
+  }
+  ZGPasswordJob job;
+  job.kind = ZGPasswordJob::kHash;
+  job.password = password;
+  job.cost = env_.passwordCost;
+  StartPasswordWork(std::move(edit), std::move(job));
 }
 
 void ZGLobbyCallback::ServerPlayerDelete(int connection, LobbyReader& in) {
@@ -631,6 +474,8 @@ void ZGLobbyCallback::ServerFindPlayer(int connection, LobbyReader& in) {
 
 void ZGLobbyCallback::ServerDisconnected(int connection, int reason) {
   awaitingLogin_.erase(connection);
+  ++connectionEpoch_[connection];
+  relayOverflowed_.erase(connection);
   ZGLobbyPlayer* p = lobby_ ? lobby_->FindPlayerOnConnection(connection) : nullptr;
   if (!p) {
     Status("Disconnecting unknown player ...");

@@ -33,6 +33,8 @@ class ZGRateLimiter {
  public:
   ZGRateLimiter(double perSecond, double burst) : rate_(perSecond), burst_(burst) {}
   bool Take(uint32_t source, uint32_t nowMs);
+  // Starts the source afresh (a connection slot that changed hands).
+  void Forget(uint32_t source) { buckets_.erase(source); }
 
  private:
   struct Bucket {

@@ -86,6 +86,16 @@ ZGLobbyPlayer* ZGLobby::AddPlayerKeepId(std::unique_ptr<ZGLobbyPlayer> player) {
   return raw;
 }
 
+void ZGLobby::TakeBackPlayer(int32_t id) {
+  auto it = std::find_if(players.begin(), players.end(),
+                         [id](const std::unique_ptr<ZGLobbyPlayer>& p) { return p->id == id; });
+  if (it == players.end()) return;
+  players.erase(it);
+  byId_.erase(id);
+  if (After(id) == nextPlayerId) nextPlayerId = id;
+  ++playerChanges;
+}
+
 ZGLobbyGame* ZGLobby::AddGame(std::unique_ptr<ZGLobbyGame> game) {
   if (nextGameId <= 0) nextGameId = 1;
   while (FindGame(nextGameId)) nextGameId = After(nextGameId);

@@ -59,6 +59,8 @@ class ZGLobby {
   ZGLobbyPlayer* AddPlayer(std::unique_ptr<ZGLobbyPlayer> player);
   // Keeps the player's ID (client copies); refuses a duplicate.
   ZGLobbyPlayer* AddPlayerKeepId(std::unique_ptr<ZGLobbyPlayer> player);
+  // Takes back a player just added (its record could not be saved); the ID is used again.
+  void TakeBackPlayer(int32_t id);
   ZGLobbyChatRoom* AddChatRoom(std::unique_ptr<ZGLobbyChatRoom> room);
   // The ID of a new news item: above every item held.
   int32_t TakeNewsId();

@@ -126,6 +126,7 @@ bool ZGLobbyCallback::Send(int connection, int channel, const LobbyMessage& mess
     return any;
   }
   if (!IsConnected(connection)) return false;
+  if (!RelayFits(connection, message.Length())) return false;
   // A peer that stops reading cannot make the room hold an ever-growing queue for it.
   if (cm->GetOutgoingBytes(connection) + message.Length() > env_.queueCapBytes) {
     if (!toDrop_.count(connection)) {

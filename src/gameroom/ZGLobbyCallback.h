@@ -12,7 +12,9 @@
 #include "gameroom/LobbyGameProtocol.h"
 #include "gameroom/LobbyProtocol.h"
 #include "gameroom/PasswordHash.h"
+#include "gameroom/PasswordWorkers.h"
 #include "gameroom/RateLimiter.h"
+#include "gameroom/RoomLimits.h"
 #include "gameroom/ZGLobby.h"
 #include "gameroom/ZGLobbyUi.h"
 #include "gameroom/ZGLoginStore.h"
@@ -47,6 +49,7 @@ struct ZGLobbyEnvironment {
   // Ports above the room port tried when it is taken (a headless host wants none).
   int serverBindRetries = 20;
   int queueCapBytes = 256 * 1024;
+  ZGRoomLimits limits;
   // Receives every log line ("<<<", ">>>", "***" and the printed lines); may be empty.
   std::function<void(const std::string&)> logSink;
   // Starts an ICMP echo of an address on a worker thread (IPv4, host order); empty: the
@@ -277,6 +280,10 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   bool IsServing() const;
   int SafePortState() const { return safePortState_; }
   uint32_t MessagesSent() const { return messagesSent_; }
+  // Waits for the password work under way (tests step the room as if hashing were instant).
+  void SettlePasswordWork();
+  // The room's password workers (made when first needed).
+  ZGPasswordWorkers& PasswordWorkers();
 
  protected:
   // Sending. Each refuses a message that overflowed its buffer. kLocalConnection delivers
@@ -288,6 +295,20 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   // A client's message to its server (in server mode: handled here as the local player's).
   bool SendToServer(const LobbyMessage& message, int channel);
   bool Send(int connection, int channel, const LobbyMessage& message);
+  // PLAYER_DETAILS of the player as it would be with these notes (not Ok when they do not
+  // fit), and the longest notes that fit.
+  LobbyMessage PlayerDetailsMessage(const ZGLobbyPlayer& p, const std::string& notes) const;
+  int MaxNotesFor(const ZGLobbyPlayer& p) const;
+  // False (and logged) when the notes would make the player's details unsendable.
+  bool NotesFit(const ZGLobbyPlayer& p, const std::string& notes);
+  // Passes a player's message on to another: limited per sender, and a recipient's queue
+  // takes what others send it only while it is less than half full.
+  bool Relay(int from, int to, int channel, const LobbyMessage& message);
+  // False (and the message is dropped) when the sender on `connection` has sent too many
+  // messages for other players lately.
+  bool RelayAllowed(int connection);
+  // False when the message being relayed would fill too much of the recipient's queue.
+  bool RelayFits(int to, int length);
 
   void DispatchServer(int connection, LobbyReader& in);
   void DispatchClient(LobbyReader& in);
@@ -307,9 +328,30 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   // Server side.
   void ServeLoginAnswer(int connection, uint32_t code, int32_t id, const std::string& text,
                         bool hasId, bool hasText);
-  void LoginExisting(int connection, ZGLobbyPlayer& player, const std::string& password,
-                     const std::string& name, const std::string& code, uint32_t version,
-                     const std::string& limitKey);
+  // A login (or password change) waiting for its password work.
+  struct PendingPassword {
+    enum Kind { kExisting, kNewTaken, kNewPlayer, kEdit };
+    Kind kind = kExisting;
+    int connection = 0;
+    uint32_t epoch = 0;
+    int32_t playerId = 0;
+    std::string name;
+    std::string code;  // normalised when valid
+    bool codeValid = false;
+    uint32_t version = 0;
+    std::string notes;  // kEdit
+  };
+  bool LoginAllowed(const PendingPassword& login, const ZGLobbyPlayer* player);
+  bool RefuseDeletedOrBanned(const PendingPassword& login, const ZGLobbyPlayer& player);
+  void LoginFailed(const PendingPassword& login);
+  bool StartPasswordWork(PendingPassword pending, ZGPasswordJob job);
+  void CollectPasswordWork();
+  void FinishPasswordWork(const PendingPassword& pending, const ZGPasswordResult& result);
+  void ContinueNewPlayer(const PendingPassword& login, ZGLobbyPlayer* existing,
+                         const std::string& password);
+  void CreateNewPlayer(const PendingPassword& login, const std::string& hash);
+  void LoginExisting(const PendingPassword& login, ZGLobbyPlayer& player, bool passwordOk);
+  std::string AddressKey(int connection) const;
   void ServerPlayerDetails(int connection, LobbyReader& in);
   void ServerPlayerUpdateRequest(int connection, LobbyReader& in);
   void ServerPlayerEdit(int connection, LobbyReader& in);
@@ -450,8 +492,27 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   bool clientSocketTried_ = false;
 
   // Safety limits.
-  ZGFailureBackoff loginFailuresByAddress_{3, 1000, 60000};
-  ZGFailureBackoff loginFailuresByName_{3, 1000, 60000};
+  ZGFailureBackoff loginFailuresByAddress_{env_.limits.freeFailures, env_.limits.backoffFirstMs,
+                                           env_.limits.backoffMaxMs};
+  ZGFailureBackoff loginFailuresByName_{env_.limits.freeFailures, env_.limits.backoffFirstMs,
+                                        env_.limits.backoffMaxMs};
+  ZGRateLimiter loginsByConnection_{env_.limits.loginsPerConnection / 60.0,
+                                    static_cast<double>(env_.limits.loginsPerConnection)};
+  ZGRateLimiter loginsByAddress_{env_.limits.loginsPerAddress / 60.0,
+                                 static_cast<double>(env_.limits.loginsPerAddress)};
+  ZGRateLimiter newPlayersByAddress_{env_.limits.newPlayersPerHour / 3600.0,
+                                     static_cast<double>(env_.limits.newPlayersPerHour)};
+  ZGRateLimiter chatBySender_{env_.limits.chatPerSecond,
+                              static_cast<double>(env_.limits.chatBurst)};
+  std::unique_ptr<ZGPasswordWorkers> passwordWorkers_;
+  std::map<uint64_t, PendingPassword> pendingPasswords_;
+  std::set<int> passwordBusy_;  // connections with password work outstanding
+  std::map<int, uint32_t> connectionEpoch_;
+  int relayFrom_ = lobby::kNoConnection;  // the sender while Relay sends
+  std::set<int32_t> relayThrottled_;      // players whose flood has been logged
+  std::set<int> relayOverflowed_;  // senders whose overflow has been logged  // raised whenever a
+                                   // slot changes hands
+  uint64_t nextTicket_ = 1;
   ZGRateLimiter outOfBand_{5.0, 10.0};
   std::map<int, uint32_t> awaitingLogin_;
   std::set<int> toDrop_;

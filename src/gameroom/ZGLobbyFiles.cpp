@@ -130,7 +130,16 @@ int ZGLobby::LoadRoomBytes(const std::string& bytes) {
   if (!corrupt && version > 12) {
     corrupt = !(in.I32(fileNextNewsId) && ReadNewsList(in, fileNews));
   }
-  if (!corrupt) corrupt = !(in.I32(fileLastLogin) && in.U32(count) && count <= kMaxPlayersInFile);
+  // A damaged player count still lets the records that follow be read while they read whole.
+  bool readRecords = false;
+  if (!corrupt) {
+    corrupt = !(in.I32(fileLastLogin) && in.U32(count));
+    readRecords = !corrupt;
+    if (readRecords && count > kMaxPlayersInFile) {
+      corrupt = true;
+      count = kMaxPlayersInFile;
+    }
+  }
   const size_t headerEnd = in.Pos();
 
   struct Loaded {
@@ -140,7 +149,7 @@ int ZGLobby::LoadRoomBytes(const std::string& bytes) {
   };
   std::vector<Loaded> loaded;
   uint32_t total = NewsTotal(fileNews);
-  for (uint32_t i = 0; !corrupt && i < count; ++i) {
+  for (uint32_t i = 0; readRecords && i < count; ++i) {
     auto p = MakePlayer();
     const size_t start = in.Pos();
     if (!p->ReadRecord(in, version, gameVersion, server)) {

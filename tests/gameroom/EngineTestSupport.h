@@ -97,6 +97,9 @@ class RoomNetwork {
   ZGSimulatedNetwork& Network() { return network_; }
   const TempFolder& Folder() const { return folder_; }
 
+  // Changes the server's limits before StartServer.
+  void SetServerLimits(const ZGRoomLimits& limits) { serverLimits_ = limits; }
+
   Peer& StartServer(const std::string& name = "Test Room") {
     server_ = MakePeer(kServerIp, "server", 0);
     server_->engine->SetMode(ZGLobbyCallback::kServer);
@@ -104,19 +107,34 @@ class RoomNetwork {
     return *server_;
   }
 
-  Peer& AddClient() {
+  // A client on its own address, or on `ip` when given (clients sharing an address).
+  Peer& AddClient(uint32_t ip = 0) {
     const int n = static_cast<int>(clients_.size()) + 1;
-    auto peer = MakePeer(0x0A000100u + static_cast<uint32_t>(n), "client" + std::to_string(n), n);
+    if (ip == 0) ip = 0x0A000100u + static_cast<uint32_t>(n);
+    auto peer = MakePeer(ip, "client" + std::to_string(n), n);
     peer->engine->SetMode(ZGLobbyCallback::kClient);
     peer->engine->OpenRoom(RoomGuid(), "Test Room", "10.0.0.1", kRoomPort);
     clients_.push_back(std::move(peer));
     return *clients_.back();
   }
 
+  // A client connected and ready to log in, its UI record empty.
+  Peer& AddConnectedClient(uint32_t ip = 0) {
+    Peer& c = AddClient(ip);
+    for (int i = 0; i < 300 && c->ConnectionState().State() < ZGLobbyCallback::kReady; ++i) {
+      Run(10);
+    }
+    EXPECT_EQ(c->ConnectionState().State(), ZGLobbyCallback::kReady);
+    c.ui.Clear();
+    return c;
+  }
+
   // Advances every engine by `ms` in frames of `frameMs`.
   void Run(double ms, double frameMs = 10) {
     for (double t = 0; t < ms; t += frameMs) {
       clock_.AdvanceMilliseconds(frameMs);
+      // Password work finishes within the frame it was asked in (unless a test holds it).
+      if (server_ && settlePasswords_) server_->engine->SettlePasswordWork();
       if (server_) server_->engine->Pulse(static_cast<float>(frameMs));
       for (auto& c : clients_) {
         if (c->engine) c->engine->Pulse(static_cast<float>(frameMs));
@@ -142,6 +160,7 @@ class RoomNetwork {
 
   Peer& Server() { return *server_; }
   void SetExtraPump(std::function<void()> pump) { extraPump_ = std::move(pump); }
+  void SetSettlePasswords(bool settle) { settlePasswords_ = settle; }
   std::vector<std::unique_ptr<Peer>>& Clients() { return clients_; }
 
  private:
@@ -160,6 +179,7 @@ class RoomNetwork {
     env.roomFolder = folder_ / (name + "/GameRooms");
     env.loginFile = folder_ / (name + "/logins");
     env.passwordCost = ZGPasswordCost::Minimal();
+    if (n == 0) env.limits = serverLimits_;
     env.installationCode = peer->code;
     // Searches of the local network go to the server's host only, never a broadcast address.
     env.broadcastIp = kServerIp;
@@ -175,6 +195,8 @@ class RoomNetwork {
   std::unique_ptr<Peer> server_;
   std::vector<std::unique_ptr<Peer>> clients_;
   std::function<void()> extraPump_;
+  bool settlePasswords_ = true;
+  ZGRoomLimits serverLimits_;
 };
 
 // A room with two clients, Alice and Bob, logged in and past the first update broadcast, so

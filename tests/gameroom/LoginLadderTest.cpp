@@ -16,15 +16,7 @@ class LoginLadderTest : public ::testing::Test {
     net_.StartServer();
     net_.Run(100);
   }
-  Peer& ConnectedClient() {
-    Peer& c = net_.AddClient();
-    for (int i = 0; i < 300 && c->ConnectionState().State() < ZGLobbyCallback::kReady; ++i) {
-      net_.Run(10);
-    }
-    EXPECT_EQ(c->ConnectionState().State(), ZGLobbyCallback::kReady);
-    c.ui.Clear();
-    return c;
-  }
+  Peer& ConnectedClient() { return net_.AddConnectedClient(); }
   // Sends a login and lets the answer arrive.
   void Attempt(Peer& c, const std::string& name, const std::string& password, bool create,
                uint32_t version = lobby::kProtocolVersion, const ZGGuid& room = RoomGuid(),

@@ -132,6 +132,29 @@ TEST_F(RoomFileTest, ChangedCheckedFieldIsFoundWithoutTheTrailer) {
   EXPECT_TRUE(back->players.empty());
 }
 
+TEST_F(RoomFileTest, DamagedPlayerCountKeepsTheRecordsReadWhole) {
+  auto empty = MakeRoom(dir_.Path());
+  ASSERT_TRUE(empty->SaveRoomFile());
+  const std::string none = Read(".cvl");
+  auto room = MakeRoom(dir_.Path());
+  AddPlayer(*room, "Alpha");
+  AddPlayer(*room, "Beta");
+  ASSERT_TRUE(room->SaveRoomFile());
+  std::string bytes = Read(".cvl");
+  // The count is where the files of no players and of two first differ.
+  size_t at = 0;
+  while (at < none.size() && none[at] == bytes[at]) ++at;
+  ASSERT_EQ(bytes[at], 2);
+  for (uint8_t damaged : {0xFF, 0x7F}) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(damaged);
+    Write(".cvl", bytes);
+    auto back = MakeRoom(dir_.Path());
+    EXPECT_EQ(back->LoadRoomFile(), ZGLobby::kCorrupted);
+    EXPECT_NE(back->FindPlayerByName("Alpha"), nullptr) << int{damaged};
+    EXPECT_NE(back->FindPlayerByName("Beta"), nullptr) << int{damaged};
+  }
+}
+
 TEST_F(RoomFileTest, TruncatedOrOversizedFilesAreCorruptNotCrashes) {
   auto room = MakeRoom(dir_.Path());
   AddPlayer(*room, "Alpha");

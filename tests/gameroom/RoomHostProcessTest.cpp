@@ -255,3 +255,38 @@ TEST_F(RoomHostProcessTest, AdminGrantsRightsAndBansCodesOfAStoppedRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomHostProcessTest, AStopWhoseLastSaveFailsSaysSoAndFails) {
+  const int port = FreePort();
+  RoomProcess room(Args(port), errors_);
+  ASSERT_TRUE(WaitFor(errors_, "hosting")) << ReadText(errors_);
+  // The room file cannot be replaced any more (as on a full disk).
+  std::filesystem::remove(RoomFile());
+  std::filesystem::create_directory(RoomFile());
+  room.Signal(SIGTERM);
+  EXPECT_EQ(room.Wait(), 1);
+  EXPECT_NE(ReadText(errors_).find("cannot write the room file"), std::string::npos)
+      << ReadText(errors_);
+}
+
+TEST_F(RoomHostProcessTest, AReadOnlyDataFolderIsNamedAsSuch) {
+  const std::filesystem::path rooms = dir_ / "GameRooms";
+  std::filesystem::create_directories(rooms);
+  if (geteuid() == 0) {
+    // Permissions do not stop root: a lock file that cannot be opened stands in.
+    std::filesystem::create_directory(rooms / (std::string(roomtest::kRoomGuidText) + ".lock"));
+  } else {
+    std::filesystem::permissions(
+        rooms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  RoomProcess room(Args(FreePort()), errors_);
+  EXPECT_EQ(room.Wait(), 2);
+  std::filesystem::permissions(rooms, std::filesystem::perms::owner_all);
+  const std::string said = ReadText(errors_);
+  EXPECT_NE(said.find("cannot write the data folder"), std::string::npos) << said;
+  EXPECT_EQ(said.find("already hosted"), std::string::npos) << said;
+}
+
+}  // namespace

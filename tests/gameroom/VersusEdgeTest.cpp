@@ -229,3 +229,25 @@ TEST_F(VersusEdge, ABrickReportForABoardOfAnotherSizeIsDiscarded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VersusEdge, AnOpponentFloodingInGameMessagesFillsOnlyPartOfTheOtherQueue) {
+  ASSERT_TRUE(v_.Agree());
+  v_.Run(6000);
+  const int32_t game = v_.A().Engine().CurrentGame()->id;
+  ZGLobbyPlayer* alice = ServerPlayer("Alice");
+  ZGLobbyPlayer* bob = ServerPlayer("Bob");
+  LobbyMessage score(lobbymsg::kScoreUpdate, lobbymsg::kShort);
+  score.Int(alice->id).Int(bob->id).Id(5).Int(game);
+  // Straight into the room, as fast as it reads them.
+  ZGLobbyCallback& room = *v_.Net().Server().engine;
+  for (int i = 0; i < 20000; ++i) room.ProcessPacket(bob->connection, score.Data(), score.Length());
+  ZGConnectionManager& cm = *v_.Net().Server().connections;
+  EXPECT_LE(cm.GetOutgoingBytes(alice->connection), ZGLobbyEnvironment{}.queueCapBytes / 2);
+  EXPECT_TRUE(v_.Net().Server().LoggedPrefix("*** Recipient's queue is full"));
+  v_.Run(1000);
+  EXPECT_EQ(cm.GetState(alice->connection), ZGConnection::kConnected);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // `corvent-room admin`: administrator rights and banned codes of a stopped room.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,11 @@ int RunRoomAdmin(const RoomToolOptions& options, const std::vector<std::string>&
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   RoomLock lock(folder + guidText + ".lock");
+  if (!lock.Opened()) {
+    std::fprintf(stderr, "corvent-room: cannot write the data folder %s: %s\n", folder.c_str(),
+                 std::strerror(lock.OpenError()));
+    return 2;
+  }
   if (!lock.Held()) {
     std::fprintf(stderr, "corvent-room: room %s is running; stop it first\n", guidText.c_str());
     return 2;

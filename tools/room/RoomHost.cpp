@@ -4,8 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +76,10 @@ std::string RoomFolderFor(const RoomToolOptions& options) {
 
 RoomLock::RoomLock(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return;
+  if (fd < 0) {
+    openError_ = errno;
+    return;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return;
@@ -102,6 +107,11 @@ int RunRoomHost(const RoomToolOptions& options) {
   }
   const std::string guidText = GuidToString(guid);
   RoomLock lock(folder + guidText + ".lock");
+  if (!lock.Opened()) {
+    std::fprintf(stderr, "corvent-room: cannot write the data folder %s: %s\n", folder.c_str(),
+                 std::strerror(lock.OpenError()));
+    return 2;
+  }
   if (!lock.Held()) {
     std::fprintf(stderr, "corvent-room: room %s is already hosted from %s\n", guidText.c_str(),
                  folder.c_str());
@@ -132,6 +142,7 @@ int RunRoomHost(const RoomToolOptions& options) {
   env.roomFolder = folder;
   env.statsFile = folder + "../LobbyStats.txt";
   env.serverBindRetries = 0;
+  env.limits = options.limits;
   env.logSink = [debug, quiet](const std::string& line) {
     if (quiet) return;
     if (debug || line.rfind("***", 0) == 0 || line.rfind(">>> Login", 0) == 0) {
@@ -205,7 +216,17 @@ int RunRoomHost(const RoomToolOptions& options) {
     }
   }
   LogUi::Print("log", "stopping: saving and closing the room");
+  // Closing saves too, but says nothing when it cannot: the last changes would be lost
+  // without a word.
+  const bool saved = engine.Room()->SaveRoomFile();
   engine.CloseRoom();
   connections.StopNetworking();
+  if (!saved) {
+    std::fprintf(stderr,
+                 "corvent-room: cannot write the room file %s: the changes since the last "
+                 "save are lost\n",
+                 roomFile.c_str());
+    return 1;
+  }
   return 0;
 }

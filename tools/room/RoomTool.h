@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "gameroom/RoomLimits.h"
+
 // Options of `corvent-room`.
 struct RoomToolOptions {
   std::string name = "Corvent Room";
@@ -14,6 +16,7 @@ struct RoomToolOptions {
   int saveEveryMs = 60000;
   bool salvage = false;
   bool statistics = false;
+  ZGRoomLimits limits;
 };
 
 // Runs the room until SIGINT or SIGTERM; the process exit code.
@@ -29,7 +32,11 @@ class RoomLock {
   explicit RoomLock(const std::string& path);
   ~RoomLock();
   bool Held() const { return fd_ >= 0; }
+  // False when the lock file could not even be opened (the folder cannot be written).
+  bool Opened() const { return openError_ == 0; }
+  int OpenError() const { return openError_; }
 
  private:
   int fd_ = -1;
+  int openError_ = 0;
 };

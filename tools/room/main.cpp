@@ -25,6 +25,13 @@ void Usage(FILE* out) {
       "  --save-every MS    also save the room file this often (60000)\n"
       "  --salvage          open a room file that failed its checks with what could be read\n"
       "  --stats            append LobbyStats.txt in the data folder every 10 seconds\n"
+      "  --hash-workers N   threads checking passwords (2)\n"
+      "  --hash-queue N     password checks that may wait for them (32)\n"
+      "  --logins-per-connection N  logins a connection may send a minute (6)\n"
+      "  --logins-per-address N     logins an address may send a minute (20)\n"
+      "  --new-players-per-hour N   new players an address may create an hour (5)\n"
+      "  --chat-per-second N        messages a player may send other players a second (4)\n"
+      "  --chat-burst N             ... and at once (20)\n"
       "  --help             print this text and end\n"
       "\n"
       "Admin commands (the room must be stopped):\n"
@@ -32,6 +39,18 @@ void Usage(FILE* out) {
       "  ban CODE | unban CODE      ban or lift an installation code\n"
       "  list                       the players and the banned codes\n",
       out);
+}
+
+// The options that take a whole number and where it goes.
+int* LimitOption(RoomToolOptions& options, const std::string& arg) {
+  ZGRoomLimits& l = options.limits;
+  if (arg == "--hash-workers") return &l.hashWorkers;
+  if (arg == "--hash-queue") return &l.hashQueue;
+  if (arg == "--logins-per-connection") return &l.loginsPerConnection;
+  if (arg == "--logins-per-address") return &l.loginsPerAddress;
+  if (arg == "--new-players-per-hour") return &l.newPlayersPerHour;
+  if (arg == "--chat-burst") return &l.chatBurst;
+  return nullptr;
 }
 
 bool NeedValue(int i, int argc, const char* option) {
@@ -57,6 +76,20 @@ int main(int argc, char** argv) {
       options.salvage = true;
     } else if (arg == "--stats") {
       options.statistics = true;
+    } else if (LimitOption(options, arg) || arg == "--chat-per-second") {
+      if (!NeedValue(i, argc, arg.c_str())) return 2;
+      const std::string value = argv[++i];
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (*end || value.empty() || n < 1 || n > 1000000) {
+        std::fprintf(stderr, "corvent-room: bad %s value \"%s\"\n", arg.c_str(), value.c_str());
+        return 2;
+      }
+      if (int* target = LimitOption(options, arg)) {
+        *target = static_cast<int>(n);
+      } else {
+        options.limits.chatPerSecond = static_cast<double>(n);
+      }
     } else if (arg == "--name" || arg == "--guid" || arg == "--port" || arg == "--data" ||
                arg == "--master" || arg == "--log-level" || arg == "--save-every") {
       if (!NeedValue(i, argc, arg.c_str())) return 2;
