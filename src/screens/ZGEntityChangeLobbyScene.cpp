@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "base/Log.h"
-#include "base/Systems.h"
 #include "entity/ZGEntityRegistry.h"
 #include "gameroom/LobbyNames.h"
 #include "gameroom/ZGLobby.h"
@@ -29,10 +28,6 @@ constexpr int32_t kFinderDialogId = 21;
 // Rooms that found their port taken bind one of the ports above it.
 constexpr int kRoomPortSpread = 20;
 constexpr uint16_t kMasterServerPort = 8080;
-
-bool IsDigits(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
 
 }  // namespace
 
@@ -68,14 +63,14 @@ ZGEntityChangeLobbyScene::ZGEntityChangeLobbyScene(ZGEntityBaseType* type)
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
       }) {
-  const RoomFinderSettings settings = ReadRoomFinderSettings(Systems().settingsManager);
+  ZGEntityChangeLobbySceneType* chooserType = ChooserType();
+  const CVLobbyServices services = chooserType ? chooserType->services.Get() : CVLobbyServices{};
+  const RoomFinderSettings settings = ReadRoomFinderSettings(services.store);
   masterHost_ = settings.masterServer;
   finderAddress_ = settings.finderAddress;
   broadcastIp_ = BroadcastIpOf(settings);
-  if (Systems().settingsManager) {
-    roomFolder_ = Systems().settingsManager->GetUserDataFolder("GameRooms");
-  }
-  SetEngine(Systems().lobbyCallback);
+  if (services.store) roomFolder_ = services.store->GetUserDataFolder("GameRooms");
+  SetEngine(services.engine);
   if (ZGEntityChangeLobbySceneType* t = ChooserType()) {
     SetText(t->nameText, "");
     SetText(t->passwordText, "");
@@ -413,7 +408,6 @@ int ZGEntityChangeLobbyScene::MouseUp(ZGPoint point, int32_t button) {
 
 void ZGEntityChangeLobbyScene::OpenFinder() {
   ZGEntityRegistry* registry = GetType() ? GetType()->GetRegistry() : nullptr;
-  if (!registry) registry = Systems().entityRegistry;
   if (!registry) return;
   std::unique_ptr<ZGEntityDialogBox> box =
       registry->Create<ZGEntityDialogBox>({"ZGDialogScene", "findlobbybox"}, kKindDialogScene);

@@ -6,6 +6,7 @@
 
 #include "gui/ZGEntity2DScene.h"
 #include "net/ZGHttpRequest.h"
+#include "screens/LobbyServices.h"
 #include "screens/RoomChooserList.h"
 #include "screens/RoomDialogKinds.h"
 
@@ -35,6 +36,7 @@ class ZGEntityChangeLobbySceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* passwordBox = nullptr;
   ZGSceneEntry* detailsText = nullptr;
   ZGSceneEntry* statusText = nullptr;
+  CVLobbyServicesHolder services;
 };
 
 // The room chooser: the rooms hosted here, the rooms answering the local-network search and
@@ -48,8 +50,8 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   static constexpr float kSearchTimeOutMs = 30000.0f;
   static constexpr float kFindWaitMs = 10000.0f;
 
-  // Its collaborators are the game's (the room engine, the settings, the room folder);
-  // tests replace them with the setters before the first Think.
+  // Its collaborators come from its type's lobby services (the room engine, the settings
+  // store and its room folder); tests replace them with the setters before the first Think.
   explicit ZGEntityChangeLobbyScene(ZGEntityBaseType* type);
   ~ZGEntityChangeLobbyScene() override;
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "gui/ZGEntity2DScene.h"
+#include "screens/LobbyServices.h"
 #include "screens/RoomDialogKinds.h"
 
 class ZGLobby;
@@ -23,6 +24,7 @@ class ZGEntityCreateLobbySceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* publicToggle = nullptr;
   ZGSceneEntry* okButton = nullptr;
   ZGSceneEntry* cancelButton = nullptr;
+  CVLobbyServicesHolder services;
 };
 
 // The room editor: a room's name, location, notes and public flag, for a new room or one

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "gui/ZGEntity2DScene.h"
+#include "screens/LobbyServices.h"
 #include "screens/RoomDialogKinds.h"
 
 class ZGLobbyCallback;
@@ -20,6 +21,7 @@ class ZGEntityFindLobbySceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* portBox = nullptr;
   ZGSceneEntry* okButton = nullptr;
   ZGSceneEntry* cancelButton = nullptr;
+  CVLobbyServicesHolder services;
 };
 
 // The room finder: asks the game room at a typed address directly; the open room chooser
