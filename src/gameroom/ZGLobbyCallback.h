@@ -188,6 +188,8 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   // must outlive the engine or be taken back first: closing the room reports once more.
   void SetMasterServerReport(ZGMasterServerReport* master);
   uint32_t BroadcastIp() const { return env_.broadcastIp; }
+  // The "GameRooms" folder the room files are kept in.
+  const std::string& RoomFolder() const { return env_.roomFolder; }
   uint32_t RoomKey() const { return env_.roomKey; }
   // Saves and closes the open room (the room file is written, the master server told).
   void CloseRoom();
@@ -448,6 +450,7 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   bool autoLogin_ = false;
   bool serverStarted_ = false;
   bool clientSocketTried_ = false;
+  bool roomDetailsHeard_ = false;  // on this connection
 
   // Safety limits.
   ZGFailureBackoff loginFailuresByAddress_{3, 1000, 60000};

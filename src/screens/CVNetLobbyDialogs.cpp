@@ -466,17 +466,3 @@ void CVEntityNetLobbyScene::CreateGameClosed(ZGEntityDialogBox& box) {
     ShowMessageBox("Do you want to delete this hosted game?", kDeleteGameBox,
                    kButtonsYes | kButtonsNo);
 }
-
-bool CVEntityNetLobbyScene::RoomDialogClosed(ZGEntityDialogBox& box) {
-  // The room chooser and editor act on their own results: the lobby passes them on and
-  // rebuilds its list afterwards.
-  if (box.GetDialogId() == kRoomChooserChildBox) {
-    if (ZGEntity2DScene* chooser = FindDialogScene(MakeKindCode("LBSL")))
-      chooser->OnDialogClosed(box);
-    return true;
-  }
-  ZGEntity2DScene* scene = SceneOf(&box);
-  if (scene && scene != this) scene->OnDialogClosed(box);
-  RebuildPlayerList();
-  return true;
-}

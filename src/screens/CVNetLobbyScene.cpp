@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "base/Log.h"
 #include "files/ZGDefinitionBlock.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardSetList.h"
@@ -201,7 +202,8 @@ void CVEntityNetLobbyScene::RebuildPlayerList() {
     std::vector<ZGLobbyPlayer*> players;
     for (const auto& p : room->players) players.push_back(p.get());
     lobbytext::SortPlayers(players, sortOrder_);
-    std::printf("Sort Time: %d\n", MillisecondsSince(sortStart));
+    // Timings are for a debugging session's trace hook only.
+    Trace("Sort Time: %d", MillisecondsSince(sortStart));
     const auto buildStart = Clock::now();
     ZGLobbyPlayer* local = engine->LocalPlayer();
     const bool localMuted = local && local->HasRight(lobby::kRightMuted);
@@ -215,7 +217,7 @@ void CVEntityNetLobbyScene::RebuildPlayerList() {
       if (p->id == previous) previousRow = row;
       ++row;
     }
-    std::printf("Build List Time: %d\n", MillisecondsSince(buildStart));
+    Trace("Build List Time: %d", MillisecondsSince(buildStart));
   }
   list->SetUInt(kPropListSelect, static_cast<uint32_t>(previousRow >= 0 ? previousRow : 0));
   SelectFromList();
@@ -339,6 +341,8 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
       ball->SetUInt(kPropAnimating, busy ? 1 : 0);
     }
     SetText(t->lobbyText, room ? room->name : "No Game Room Selected");
+    // The room's own name (from its answer) is the one remembered, once it is connected.
+    if (room && engine->ConnectionState().State() != ZGLobbyCallback::kConnecting) RememberRoom();
     if (ZGEntity2DGUIElement* text = El(t->playerText)) {
       if (local) {
         const char icon =

@@ -10,7 +10,9 @@
 #include "gui/ZGEntity2DScene.h"
 #include "screens/LobbyServices.h"
 
+class ZGLobby;
 class ZGLobbyGame;
+struct RoomListEntry;
 class ZGLobbyPlayer;
 class ZGEntityChatMessageScene;
 class ZGEntityChatRoomScene;
@@ -146,6 +148,19 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   bool EditorClosed(ZGEntityDialogBox& box);
   bool ChooserClosed(ZGEntityDialogBox& box);
   bool RoomDialogClosed(ZGEntityDialogBox& box);
+  void RoomChooserClosed(ZGEntityDialogBox& box);
+  void RoomEditorClosed(ZGEntityDialogBox& box);
+  void OpenRoomEditor(ZGLobby* room, bool editMode);
+  // Opens the chosen room: as its host when it is hosted here, else as a client of its
+  // Internet address (or its local-network one).
+  void UseRoom(const RoomListEntry& entry);
+  // Logs out and closes the open room.
+  void LeaveRoom();
+  // In a room hosted here: the one remembered login logs in; several ask which; none make a
+  // new player.
+  void LogInToHostedRoom();
+  // The open room becomes the remembered one (saved at once).
+  void RememberRoom();
   void CreateGameClosed(ZGEntityDialogBox& box);
   void DeletePlayerConfirmed();
   // Marks the dialogs of a player who has gone from the room.
@@ -161,4 +176,6 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   // The record a new player is typed into until the editor closes.
   std::unique_ptr<ZGLobbyPlayer> newPlayer_;
   ZGLobbyCallback* engineSet_ = nullptr;
+  // A new room being typed into the room editor.
+  std::unique_ptr<ZGLobby> editedRoom_;
 };

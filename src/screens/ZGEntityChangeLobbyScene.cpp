@@ -4,12 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "base/Log.h"
 #include "entity/ZGEntityRegistry.h"
 #include "gameroom/LobbyNames.h"
+#include "gameroom/RoomFileHeader.h"
 #include "gameroom/ZGLobby.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "gui/ZGEntity2DGUIElement.h"
@@ -69,7 +68,12 @@ ZGEntityChangeLobbyScene::ZGEntityChangeLobbyScene(ZGEntityBaseType* type)
   masterHost_ = settings.masterServer;
   finderAddress_ = settings.finderAddress;
   broadcastIp_ = BroadcastIpOf(settings);
-  if (services.store) roomFolder_ = services.store->GetUserDataFolder("GameRooms");
+  // The rooms hosted here are the engine's room files.
+  if (services.engine) {
+    roomFolder_ = services.engine->RoomFolder();
+  } else if (services.store) {
+    roomFolder_ = services.store->GetUserDataFolder("GameRooms");
+  }
   SetEngine(services.engine);
   if (ZGEntityChangeLobbySceneType* t = ChooserType()) {
     SetText(t->nameText, "");
@@ -268,15 +272,9 @@ void ZGEntityChangeLobbyScene::LoadSavedRooms() {
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) continue;
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    // Room files are named by their room's GUID.
-    ZGGuid guid;
-    if (!StringToGuid(file.stem().string(), guid)) continue;
-    ZGLobby::Options options;
-    ZGLobby room(guid, "", std::move(options));
-    if (room.LoadRoomBytes(bytes) != ZGLobby::kLoaded) continue;
+    // The header is enough: the player records that follow are the host's business.
+    ZGRoomFileHeader room;
+    if (!ReadRoomFileHeaderAt(file.string(), room)) continue;
     if (room.hostKey.empty() || room.hostKey != lobbynames::ComputeHostKey(room.name, room.guid)) {
       continue;
     }
