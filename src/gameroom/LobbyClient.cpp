@@ -102,6 +102,14 @@ void ZGLobbyCallback::StartConnection() {
   }
 }
 
+void ZGLobbyCallback::RetryConnection() {
+  if (!lobby_ || mode_ != kClient || IsConnected(serverSlot_)) return;
+  noAnswerTold_ = false;
+  autoLogin_ = true;
+  connState_.Set(kConnecting, 100);
+  Status("Connecting to game room ...");
+}
+
 void ZGLobbyCallback::SendLogin(const ZGGuid& room, const std::string& name,
                                 const std::string& password, const std::string& code,
                                 uint32_t version, bool newPlayer, bool remember) {

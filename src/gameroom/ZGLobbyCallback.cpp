@@ -196,6 +196,7 @@ void ZGLobbyCallback::OpenRoom(const ZGGuid& room, const std::string& name,
   }
   serverStarted_ = false;
   clientSocketTried_ = false;
+  noAnswerTold_ = false;
   serverSlot_ = lobby::kNoConnection;
   connState_.Set(kConnecting, 100);
   activity_.Set(kInLobby);
@@ -313,6 +314,10 @@ void ZGLobbyCallback::OnTimedStateExpired(ZGTimedState& state) {
   if (&state != &connState_) return;
   if (state.State() == kConnecting) {
     if (IsConnected(serverSlot_)) return;
+    if (state.Expiries() >= 2 && !noAnswerTold_ && lobby_) {
+      noAnswerTold_ = true;
+      ui_->RoomNotAnswering(lobby_->serverAddress, lobby_->serverPort);
+    }
     // An attempt still in its handshake is left to finish (on a lossy link it can take longer
     // than one round); moving to another port now would strand it. A failed attempt frees
     // the slot and the next round moves on.

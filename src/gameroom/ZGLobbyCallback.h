@@ -120,6 +120,8 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   // connection would (the last login, the one remembered login, or asks for a player); a
   // player logged in or a login under way is left as it is.
   virtual void StartConnection();
+  // Connects to the open room again at once (client mode), as if it had just been opened.
+  void RetryConnection();
   virtual void SendLogin(const ZGGuid& room, const std::string& name, const std::string& password,
                          const std::string& installationCode, uint32_t version, bool newPlayer,
                          bool remember);
@@ -451,6 +453,7 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   bool serverStarted_ = false;
   bool clientSocketTried_ = false;
   bool roomDetailsHeard_ = false;  // on this connection
+  bool noAnswerTold_ = false;      // the UI heard that the open room does not answer
 
   // Safety limits.
   ZGFailureBackoff loginFailuresByAddress_{3, 1000, 60000};

@@ -343,6 +343,7 @@ bool CVEntityNetLobbyScene::OnDialogClosed(ZGEntityDialogBox& box) {
     case kRoomChooserBox:
     case kRoomEditorBox:
     case kRoomChooserChildBox:
+    case kNoRoomBox:
       return RoomDialogClosed(box);
     default:
       (void)room;

@@ -1,6 +1,7 @@
 // The lobby's rooms: what it does with the room chooser's and the room editor's answers
 // (using a room as its client or its host, creating and editing a room hosted here), and
 // logging the local player in to a room this copy hosts.
+#include "base/Log.h"
 #include "gameroom/LobbyNames.h"
 #include "gameroom/LobbyProtocol.h"
 #include "gameroom/ZGLobby.h"
@@ -11,6 +12,7 @@
 #include "screens/RoomDialogKinds.h"
 #include "screens/ZGEntityChangeLobbyScene.h"
 #include "screens/ZGEntityCreateLobbyScene.h"
+#include "screens/ZGNoRoomScene.h"
 #include "settings/CVSettings.h"
 #include "util/Guid.h"
 
@@ -21,6 +23,7 @@ bool CVEntityNetLobbyScene::RoomDialogClosed(ZGEntityDialogBox& box) {
   }
   if (box.GetDialogId() == kRoomChooserBox) RoomChooserClosed(box);
   if (box.GetDialogId() == kRoomEditorBox) RoomEditorClosed(box);
+  if (box.GetDialogId() == kNoRoomBox) NoRoomClosed(box);
   RebuildPlayerList();
   return true;
 }
@@ -174,4 +177,41 @@ void CVEntityNetLobbyScene::RememberRoom() {
   s.lastLobbyAddr = room->serverAddress;
   s.lastLobbyPort = room->serverPort;
   if (services.saveSettings) services.saveSettings();
+}
+
+void CVEntityNetLobbyScene::RoomNotAnswering(const std::string& address, uint16_t port) {
+  if (FindDialogScene(kKindNoRoom)) return;
+  ZGEntityDialogBox* box = OpenDialogScene("noroombox", kNoRoomBox);
+  if (auto* noRoom = dynamic_cast<ZGEntityNoRoomScene*>(SceneOf(box))) {
+    noRoom->SetAddress(address, port);
+    LogF("The lobby shows: %s", noRoom->Message().c_str());
+  }
+}
+
+void CVEntityNetLobbyScene::NoRoomClosed(ZGEntityDialogBox& box) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  switch (box.GetResult()) {
+    case ZGEntityNoRoomScene::kChange:
+      OpenDialogScene("changelobbybox", kRoomChooserBox);
+      break;
+    case ZGEntityNoRoomScene::kMainMenu:
+      Leave();
+      break;
+    default:
+      if (engine) engine->RetryConnection();
+      break;
+  }
+}
+
+void CVEntityNetLobbyScene::CloseNoRoomBoxWhenConnected() {
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (!engine || !engine->Room()) return;
+  if (engine->ConnectionState().State() == ZGLobbyCallback::kConnecting) return;
+  for (size_t i = 0; i < OpenDialogCount(); ++i) {
+    ZGEntityDialogBox* box = ZGEntity2DScene::OpenDialog(i);
+    if (box && box->GetDialogId() == kNoRoomBox) {
+      box->Close(ZGEntityNoRoomScene::kRetry);
+      return;
+    }
+  }
 }

@@ -382,5 +382,6 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
     pressed(t->muteBtn, s && s->HasRight(lobby::kRightMuted));
   }
   CheckDialogPlayers();
+  CloseNoRoomBoxWhenConnected();
   return ZGEntity2DScene::Think(elapsed);
 }

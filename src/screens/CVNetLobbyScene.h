@@ -74,6 +74,7 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
     kChatRoomJoinBox = 22,
     kNameOfferBox = 23,
     kNewsBox = 24,
+    kNoRoomBox = 25,
   };
   // How long a received chat message, an invitation or a join request waits for an answer.
   static constexpr int32_t kAnswerTimeOutMs = 30000;
@@ -104,6 +105,7 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
                       bool joined) override;
   void ChatRoomMessage(int32_t chatRoomId, int32_t senderId, const std::string& senderName,
                        const std::string& text) override;
+  void RoomNotAnswering(const std::string& address, uint16_t port) override;
 
   void RebuildPlayerList();
   void UpdateDetails();
@@ -161,6 +163,9 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   void LogInToHostedRoom();
   // The open room becomes the remembered one (saved at once).
   void RememberRoom();
+  void NoRoomClosed(ZGEntityDialogBox& box);
+  // The no-room box goes once the room answers.
+  void CloseNoRoomBoxWhenConnected();
   void CreateGameClosed(ZGEntityDialogBox& box);
   void DeletePlayerConfirmed();
   // Marks the dialogs of a player who has gone from the room.

@@ -5,6 +5,7 @@
 #include "screens/ZGEntityChangeLobbyScene.h"
 #include "screens/ZGEntityCreateLobbyScene.h"
 #include "screens/ZGEntityFindLobbyScene.h"
+#include "screens/ZGNoRoomScene.h"
 
 void RegisterRoomFinderScreensWith(ZGEntityRegistry& registry, CVLobbyServicesSource source) {
   registry.RegisterPrototype(
@@ -15,6 +16,8 @@ void RegisterRoomFinderScreensWith(ZGEntityRegistry& registry, CVLobbyServicesSo
   registry.RegisterPrototype(
       std::make_unique<CVLobbyTypePrototype<ZGEntityCreateLobbySceneType>>(source),
       "ZGCreateLobby");
+  registry.RegisterPrototype(std::make_unique<ZGTypePrototype<ZGEntityNoRoomSceneType>>(),
+                             "ZGNoRoom");
 }
 
 void RegisterRoomFinderScreens(ZGEntityRegistry& registry) {

@@ -10,6 +10,7 @@
 #include "screens/ZGCreatePlayerScene.h"
 #include "screens/ZGEntityChangeLobbyScene.h"
 #include "screens/ZGEntityCreateLobbyScene.h"
+#include "screens/ZGNoRoomScene.h"
 #include "settings/CVSettings.h"
 
 namespace {
@@ -168,6 +169,47 @@ TEST_F(LobbyRoomsTest, HostedRoomWithPlayersIsListedAndOpenedAsItsHost) {
   EXPECT_EQ(host.Room()->guid, guid);
   EXPECT_NE(host.Room()->FindPlayerByName("Dario"), nullptr);
   EXPECT_TRUE(host.IsServing());
+}
+
+TEST_F(LobbyRoomsTest, RoomThatDoesNotAnswerShowsTheAddressTriedAndItsThreeWaysOn) {
+  // Nobody hosts the room at 10.0.0.1: after the first attempt's time-out the box names it.
+  ZGEntityNoRoomScene* box = nullptr;
+  for (int i = 0; i < 100 && !box; ++i) {
+    Step(100);
+    box = dynamic_cast<ZGEntityNoRoomScene*>(ui_->scene->FindDialogScene(kKindNoRoom));
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->Message().find("10.0.0.1, port 25121"), std::string::npos) << box->Message();
+  auto* t = dynamic_cast<ZGEntityNoRoomSceneType*>(box->GetType());
+  ui_->Frame();
+  // "Retry" tries at once; the box comes back after the next time-out, not every round.
+  Click(t->retryBtn);
+  EXPECT_EQ(ui_->scene->FindDialogScene(kKindNoRoom), nullptr);
+  EXPECT_EQ((*a_)->ConnectionState().State(), ZGLobbyCallback::kConnecting);
+  box = nullptr;
+  for (int i = 0; i < 100 && !box; ++i) {
+    Step(100);
+    box = dynamic_cast<ZGEntityNoRoomScene*>(ui_->scene->FindDialogScene(kKindNoRoom));
+  }
+  ASSERT_NE(box, nullptr);
+  ui_->Frame();
+  // "Change" opens the room chooser.
+  Click(t->changeBtn);
+  EXPECT_EQ(ui_->scene->FindDialogScene(kKindNoRoom), nullptr);
+  EXPECT_NE(ui_->Top<ZGEntityChangeLobbyScene>(), nullptr);
+}
+
+TEST_F(LobbyRoomsTest, NoRoomBoxGoesWhenTheRoomAnswersAfterAll) {
+  ZGEntity2DScene* box = nullptr;
+  for (int i = 0; i < 100 && !box; ++i) {
+    Step(100);
+    box = ui_->scene->FindDialogScene(kKindNoRoom);
+  }
+  ASSERT_NE(box, nullptr);
+  net_.StartServer();
+  for (int i = 0; i < 300 && ui_->scene->FindDialogScene(kKindNoRoom); ++i) Step(100);
+  EXPECT_EQ(ui_->scene->FindDialogScene(kKindNoRoom), nullptr);
+  EXPECT_NE((*a_)->ConnectionState().State(), ZGLobbyCallback::kConnecting);
 }
 
 TEST(RoomNames, FollowTheEditorsFieldNotThePlayerNameLength) {
