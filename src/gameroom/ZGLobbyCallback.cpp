@@ -197,6 +197,7 @@ void ZGLobbyCallback::OpenRoom(const ZGGuid& room, const std::string& name,
   serverStarted_ = false;
   clientSocketTried_ = false;
   noAnswerTold_ = false;
+  verdictHeardFor_ = -1;
   serverSlot_ = lobby::kNoConnection;
   connState_.Set(kConnecting, 100);
   activity_.Set(kInLobby);

@@ -475,4 +475,5 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   std::string opponentName_;
   float startCountdown_ = 0;
   uint32_t boardOrderSeed_ = 1;
+  int32_t verdictHeardFor_ = -1;  // the game whose verdict came last
 };

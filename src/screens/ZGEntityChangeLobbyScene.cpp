@@ -145,6 +145,7 @@ int ZGEntityChangeLobbyScene::Think(float elapsed) {
 }
 
 void ZGEntityChangeLobbyScene::StartSearch() {
+  listBody_.clear();
   request_->Get(masterHost_ + roomListPath_);
   if (engine_) {
     const uint16_t base = engine_->GetLobbyPort();
@@ -177,21 +178,26 @@ void ZGEntityChangeLobbyScene::PollSearch(float elapsed) {
         "to the Internet\r\nand then click Refresh to try again.");
     searchState_ = kIdle;
     request_->Reset();
+    listBody_.clear();
     return;
   }
+  // The body is taken as it arrives: the request holds only so much for its reader.
+  listBody_ += request_->TakeBody();
   if (!request_->HasEnded()) return;
+  listBody_ += request_->TakeBody();
   if (request_->StatusCode() == 200 && request_->IsDone()) {
     // Later searches ask the numeric address the list came from (keeping a given port).
     const size_t colon = masterHost_.find(':');
     masterHost_ = FormatIp(request_->ConnectedIp()) +
                   (colon == std::string::npos ? std::string() : masterHost_.substr(colon));
-    ParseRoomList(request_->TakeBody());
+    ParseRoomList(listBody_);
   } else {
     ShowMessage(
         "Error retrieving Game Room list from Master Server.\r\nMake sure you are connected to "
         "the Internet\r\nand then click Refresh to try again.");
   }
   request_->Reset();
+  listBody_.clear();
   searchState_ = kIdle;
 }
 

@@ -106,6 +106,7 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   void OpenFinder();
 
   std::unique_ptr<ZGHttpRequest> request_;
+  std::string listBody_;  // the master's list as far as it has come
   int searchState_ = kSearchRequested;
   std::string masterHost_;
   std::string roomListPath_ = "/cgi-bin/cvserverlist.pl";
