@@ -321,7 +321,10 @@ void CVEntityNetLobbyScene::UpdateDetails() {
 int CVEntityNetLobbyScene::Think(float elapsed) {
   CVEntityNetLobbySceneType* t = T();
   ZGLobbyCallback* engine = Lobby().engine;
-  if (t && !IsModal()) {
+  // The first frame fills the screen even under a box opened with the scene (a verdict that
+  // came during the game): the lobby behind it is drawn whole.
+  if (t && (!IsModal() || !filledOnce_)) {
+    filledOnce_ = true;
     ZGLobby* room = engine ? engine->Room() : nullptr;
     ZGLobbyPlayer* local = engine ? engine->LocalPlayer() : nullptr;
     Enable(t->changeLobbyBtn, true);

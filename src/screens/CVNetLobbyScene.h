@@ -172,6 +172,7 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   void CheckDialogPlayers();
 
   uint32_t lastSeenChanges_ = 0;
+  bool filledOnce_ = false;
   uint32_t lastSeenGameChanges_ = 0;
   float detailsTimer_ = 0;
   bool showAll_ = false;

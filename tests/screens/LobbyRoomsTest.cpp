@@ -212,6 +212,21 @@ TEST_F(LobbyRoomsTest, NoRoomBoxGoesWhenTheRoomAnswersAfterAll) {
   EXPECT_NE((*a_)->ConnectionState().State(), ZGLobbyCallback::kConnecting);
 }
 
+TEST_F(LobbyRoomsTest, ABoxOpenedWithTheLobbyLeavesTheLobbyBehindDrawnWhole) {
+  // A verdict that came during the game opens with the new lobby, before its first frame
+  // (a lobby of its own: the shown lobby's elements are filled already).
+  ui_.reset();
+  ui_ = std::make_unique<LobbyUi>(a_->engine.get());
+  CVEntityNetLobbyScene& lobby = ui_->Open();
+  lobby.ShowMessageBox("Results\r\n\r\nAlice : 20\r\nBob : 10\r\n\r\nAlice Wins!!", 0, kButtonsOK);
+  ui_->Frame();
+  CVEntityNetLobbySceneType* t = ui_->Type();
+  EXPECT_EQ(LobbyUi::Text(t->lobbyText), "Test Room");
+  EXPECT_EQ(LobbyUi::Text(t->playerText), "Select Local Player");
+  EXPECT_FALSE(t->delPlayerBtn->instance->IsVisible());
+  EXPECT_EQ(lobby.OpenDialogCount(), 1u);
+}
+
 TEST(RoomNames, FollowTheEditorsFieldNotThePlayerNameLength) {
   std::string message;
   EXPECT_TRUE(lobbynames::ValidateRoomName("Friday Night", message));
