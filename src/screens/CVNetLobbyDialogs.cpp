@@ -219,6 +219,8 @@ void CVEntityNetLobbyScene::ChatMessage(int32_t senderId, const std::string& sen
   }
   (void)response;
   ZGLobbyPlayer* l = LocalPlayer();
+  // The sender only: what players write to each other stays out of the log.
+  LogF("Chat message from %s shown", senderName.c_str());
   // The message is set before the box is added: a received one plays the fanfare.
   OpenDialogScene("chatmessagebox", kChatBox, [&](ZGEntityDialogBox& box) {
     if (auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(&box)))
