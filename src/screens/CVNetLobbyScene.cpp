@@ -320,10 +320,14 @@ void CVEntityNetLobbyScene::UpdateDetails() {
 
 int CVEntityNetLobbyScene::Think(float elapsed) {
   CVEntityNetLobbySceneType* t = T();
+  bool thinkElementsOnce = false;
   ZGLobbyCallback* engine = Lobby().engine;
   // The first frame fills the screen even under a box opened with the scene (a verdict that
   // came during the game): the lobby behind it is drawn whole.
   if (t && (!IsModal() || !filledOnce_)) {
+    // Under a box the scene thinks only the box: its lists lay out their rows and arrows
+    // in their own Think, so the first frame gives them one.
+    if (!filledOnce_ && IsModal()) thinkElementsOnce = true;
     filledOnce_ = true;
     ZGLobby* room = engine ? engine->Room() : nullptr;
     ZGLobbyPlayer* local = engine ? engine->LocalPlayer() : nullptr;
@@ -386,5 +390,8 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
   }
   CheckDialogPlayers();
   CloseNoRoomBoxWhenConnected();
+  if (thinkElementsOnce && t)
+    for (const auto& entry : t->Entries())
+      if (entry->instance) entry->instance->Think(0.0f);
   return ZGEntity2DScene::Think(elapsed);
 }

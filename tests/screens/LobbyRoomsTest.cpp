@@ -5,6 +5,8 @@
 
 #include "gameroom/LobbyNames.h"
 #include "gameroom/RoomFileHeader.h"
+#include "gui/ZGEntity2DGUIListBox.h"
+#include "gui/ZGEntity2DGUIText.h"
 #include "net/ZGNetAddress.h"
 #include "screens/LobbyTestSupport.h"
 #include "screens/ZGCreatePlayerScene.h"
@@ -224,6 +226,18 @@ TEST_F(LobbyRoomsTest, ABoxOpenedWithTheLobbyLeavesTheLobbyBehindDrawnWhole) {
   EXPECT_EQ(LobbyUi::Text(t->lobbyText), "Test Room");
   EXPECT_EQ(LobbyUi::Text(t->playerText), "Select Local Player");
   EXPECT_FALSE(t->delPlayerBtn->instance->IsVisible());
+  // The status list's rows and arrows are laid out, not left at the top left corner.
+  auto* status = dynamic_cast<ZGEntity2DGUIListBox*>(t->statusList->instance.get());
+  ASSERT_NE(status, nullptr);
+  ASSERT_NE(status->Row(0), nullptr);
+  std::string firstRow;
+  status->Row(0)->GetString(kPropGetText, firstRow);
+  EXPECT_EQ(firstRow, "Welcome to Corvent Online.");
+  ZGRect list, arrow;
+  status->GetRect(list);
+  status->UpArrow()->GetRect(arrow);
+  EXPECT_GE(arrow.left, list.left);
+  EXPECT_GE(arrow.top, list.top - 10);
   EXPECT_EQ(lobby.OpenDialogCount(), 1u);
 }
 
