@@ -3,6 +3,7 @@
 // as its host, and a room keeps the name its editor allows.
 #include <gtest/gtest.h>
 
+#include "base/Log.h"
 #include "gameroom/LobbyNames.h"
 #include "gameroom/RoomFileHeader.h"
 #include "gui/ZGEntity2DGUIListBox.h"
@@ -239,6 +240,27 @@ TEST_F(LobbyRoomsTest, ABoxOpenedWithTheLobbyLeavesTheLobbyBehindDrawnWhole) {
   EXPECT_GE(arrow.left, list.left);
   EXPECT_GE(arrow.top, list.top - 10);
   EXPECT_EQ(lobby.OpenDialogCount(), 1u);
+}
+
+std::vector<std::string>* traced = nullptr;
+void KeepTrace(const char* text) {
+  if (traced) traced->push_back(text);
+}
+
+TEST_F(LobbyRoomsTest, ListTimingsGoToTheTraceHookNotToStandardOutput) {
+  std::vector<std::string> lines;
+  traced = &lines;
+  SetTraceHook(KeepTrace);
+  ::testing::internal::CaptureStdout();
+  ui_->scene->RebuildPlayerList();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  SetTraceHook(nullptr);
+  traced = nullptr;
+  EXPECT_EQ(out.find("Sort Time"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Build List Time"), std::string::npos) << out;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("Sort Time: ", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("Build List Time: ", 0), 0u);
 }
 
 TEST(RoomNames, FollowTheEditorsFieldNotThePlayerNameLength) {
