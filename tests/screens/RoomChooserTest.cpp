@@ -343,9 +343,10 @@ TEST_F(RoomDialogs, MasterListOfFiveThousandRoomsIsReadWhole) {
   ZGEntityChangeLobbyScene* chooser = OpenChooser();
   ASSERT_TRUE(chooser);
   chooser->SetMasterHost("127.0.0.1:" + std::to_string(master.Port()));
-  owner_->Think(10);
-  for (int i = 0; i < 5000 && chooser->GetSearchState() != ZGEntityChangeLobbyScene::kIdle; ++i) {
-    owner_->Think(10);
+  // Frames of 1 ms: the search's own 30 s limit stays far off however slow the machine.
+  owner_->Think(1);
+  for (int i = 0; i < 20000 && chooser->GetSearchState() != ZGEntityChangeLobbyScene::kIdle; ++i) {
+    owner_->Think(1);
     usleep(1000);
   }
   EXPECT_EQ(chooser->LastMessage(), "");
