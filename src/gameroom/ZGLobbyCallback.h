@@ -17,6 +17,7 @@
 #include "gameroom/ZGLobbyUi.h"
 #include "gameroom/ZGLoginStore.h"
 #include "gameroom/ZGNetGameView.h"
+#include "gameroom/ZGRoomSearch.h"
 #include "gameroom/ZGTimedState.h"
 #include "net/PacketProcessorCallback.h"
 #include "net/ZGIcmpPing.h"
@@ -59,7 +60,9 @@ struct ZGLobbyEnvironment {
 
 // The game room engine: builds and handles every room message in server mode (the
 // authoritative room) or client mode (a copy of it), over the connection manager.
-class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLink {
+class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
+                        public CVNetGameLink,
+                        public ZGRoomSearch {
  public:
   enum Mode { kClient = 0, kServer = 1 };
   // Connection states.
@@ -181,9 +184,9 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   void SearchLocalNetwork(uint16_t port);
   // Sends ROOM_QUERY to one address (a broadcast address or a typed one), opening the client
   // socket first when none is open. False when nothing could be sent.
-  bool SendRoomQuery(const ZGNetAddress& to);
+  bool SendRoomQuery(const ZGNetAddress& to) override;
   // Hears every ROOM_ANSWER carrying our room key (besides the UI); empty to stop.
-  void SetRoomSearchListener(std::function<void(const ZGLobbyRoomEntry&)> listener) {
+  void SetRoomSearchListener(std::function<void(const ZGLobbyRoomEntry&)> listener) override {
     roomSearchListener_ = std::move(listener);
   }
   // Reports the open room to this master server from now on (null: no reports). The report
@@ -191,7 +194,8 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   void SetMasterServerReport(ZGMasterServerReport* master);
   uint32_t BroadcastIp() const { return env_.broadcastIp; }
   // The "GameRooms" folder the room files are kept in.
-  const std::string& RoomFolder() const { return env_.roomFolder; }
+  const std::string& RoomFolder() const override { return env_.roomFolder; }
+  uint16_t RoomPort() const override { return serverPort_; }
   uint32_t RoomKey() const { return env_.roomKey; }
   // Saves and closes the open room (the room file is written, the master server told).
   void CloseRoom();

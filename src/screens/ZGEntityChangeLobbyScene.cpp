@@ -11,6 +11,7 @@
 #include "gameroom/RoomFileHeader.h"
 #include "gameroom/ZGLobby.h"
 #include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGRoomSearch.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "gui/ZGEntityDialogScene.h"
@@ -86,7 +87,7 @@ ZGEntityChangeLobbyScene::~ZGEntityChangeLobbyScene() {
   SetEngine(nullptr);
 }
 
-void ZGEntityChangeLobbyScene::SetEngine(ZGLobbyCallback* engine) {
+void ZGEntityChangeLobbyScene::SetEngine(ZGRoomSearch* engine) {
   if (engine_) engine_->SetRoomSearchListener({});
   engine_ = engine;
   if (engine_) {
@@ -148,7 +149,7 @@ void ZGEntityChangeLobbyScene::StartSearch() {
   listBody_.clear();
   request_->Get(masterHost_ + roomListPath_);
   if (engine_) {
-    const uint16_t base = engine_->GetLobbyPort();
+    const uint16_t base = engine_->RoomPort();
     for (int offset = 0; offset <= kRoomPortSpread && base + offset <= 65535; ++offset) {
       engine_->SendRoomQuery({broadcastIp_, static_cast<uint16_t>(base + offset)});
     }

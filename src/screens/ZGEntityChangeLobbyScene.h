@@ -10,7 +10,7 @@
 #include "screens/RoomChooserList.h"
 #include "screens/RoomDialogKinds.h"
 
-class ZGLobbyCallback;
+class ZGRoomSearch;
 struct ZGLobbyRoomEntry;
 
 class ZGEntityChangeLobbySceneType : public ZGEntity2DSceneType {
@@ -70,7 +70,7 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   // The finder asked `address:port` directly: wait for its answer.
   void StartFindCountdown(uint32_t ip, uint16_t port);
 
-  void SetEngine(ZGLobbyCallback* engine);
+  void SetEngine(ZGRoomSearch* engine);
   void SetRoomFolder(const std::string& folder) { roomFolder_ = folder; }
   void SetMasterHost(const std::string& host) { masterHost_ = host; }
   void SetBroadcastIp(uint32_t ip) { broadcastIp_ = ip; }
@@ -117,7 +117,7 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   float findCountdown_ = 0;
   float searchTime_ = 0;
 
-  ZGLobbyCallback* engine_ = nullptr;
+  ZGRoomSearch* engine_ = nullptr;  // the room engine, as far as the dialog needs it
   std::string lastMessage_;
   std::string roomFolder_;
   uint32_t broadcastIp_ = 0xFFFFFFFFu;

@@ -1,6 +1,7 @@
 #include "screens/ZGEntityFindLobbyScene.h"
 
 #include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGRoomSearch.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "net/ZGNetAddress.h"

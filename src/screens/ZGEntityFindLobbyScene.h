@@ -5,7 +5,7 @@
 #include "screens/LobbyServices.h"
 #include "screens/RoomDialogKinds.h"
 
-class ZGLobbyCallback;
+class ZGRoomSearch;
 
 class ZGEntityFindLobbySceneType : public ZGEntity2DSceneType {
  public:
@@ -39,7 +39,7 @@ class ZGEntityFindLobbyScene : public ZGEntity2DScene {
   // Sends the query; false (with a message) when the address cannot be resolved.
   bool SendQuery();
 
-  void SetEngine(ZGLobbyCallback* engine) { engine_ = engine; }
+  void SetEngine(ZGRoomSearch* engine) { engine_ = engine; }
   int Focus() const { return focus_; }
   const std::string& Address() const { return address_; }
   const std::string& Port() const { return port_; }
@@ -56,6 +56,6 @@ class ZGEntityFindLobbyScene : public ZGEntity2DScene {
   int focus_ = 1;
   std::string address_;
   std::string port_;
-  ZGLobbyCallback* engine_ = nullptr;
+  ZGRoomSearch* engine_ = nullptr;  // the room engine, as far as the dialog needs it
   std::string lastMessage_;
 };
