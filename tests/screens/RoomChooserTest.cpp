@@ -324,7 +324,7 @@ TEST_F(RoomDialogs, MasterListOfFiveThousandRoomsIsReadWhole) {
   // Far more than the request holds for its reader at a time (about 128 KB).
   std::vector<ZGListedRoom> rooms(5000);
   for (size_t i = 0; i < rooms.size(); ++i) {
-    char guid[40];
+    char guid[64];
     std::snprintf(guid, sizeof guid, "%08zX-0000-4000-8000-000000000000", i + 1);
     StringToGuid(guid, rooms[i].guid);
     rooms[i].name = "Room " + std::to_string(i + 1);
