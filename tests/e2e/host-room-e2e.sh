@@ -94,8 +94,10 @@ grep -aq "Room chooser lists \"Friday Night\" (hosted here)" "$alice_log" \
   || fail "Alice's chooser does not list her room"
 grep -aq "Chat message from Bob shown" "$alice_log" || fail "Alice did not get Bob's message"
 
-room_file=$(ls "$work/alice/data/Orvane/Corvent/GameRooms/"*.cvl)
-guid=$(basename "$room_file" .cvl)
+# The room Alice hosted is the one her copy remembers (the folder also keeps her copy of the
+# room she was remembering before).
+guid=$(sed -n 's/^"Last Lobby ID"="\(.*\)"\r*$/\1/p' "$work/alice/cfg/Orvane/Corvent/settings.reg")
+[[ -f "$work/alice/data/Orvane/Corvent/GameRooms/$guid.cvl" ]] || fail "no room file for \"$guid\""
 results=$("$build/tools/room/corvent-room" admin --data "$work/alice/data/Orvane/Corvent" \
   --guid "$guid" results)
 echo "$results"
