@@ -25,6 +25,9 @@ bool CVEntityNetLobbyScene::RoomDialogClosed(ZGEntityDialogBox& box) {
   if (box.GetDialogId() == kRoomEditorBox) RoomEditorClosed(box);
   if (box.GetDialogId() == kNoRoomBox) NoRoomClosed(box);
   RebuildPlayerList();
+  // The room may have changed under the next box (the player editor of a room just made):
+  // the next frame shows it behind that box.
+  filledOnce_ = false;
   return true;
 }
 

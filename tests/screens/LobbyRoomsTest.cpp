@@ -87,7 +87,9 @@ TEST_F(LobbyRoomsTest, CreatedRoomIsHostedHereAndAnotherCopyLogsIn) {
   EXPECT_EQ(editor->LastMessage(), "");
   Step(100);
 
-  // Hosted here: server mode, the room file written with the host key of its name.
+  // Hosted here: server mode, the room file written with the host key of its name. The
+  // lobby behind the player editor already shows the new room.
+  EXPECT_EQ(LobbyUi::Text(ui_->Type()->lobbyText), "Friday Night");
   ZGLobbyCallback& host = **a_;
   ASSERT_NE(host.Room(), nullptr);
   EXPECT_EQ(host.GetMode(), ZGLobbyCallback::kServer);
