@@ -1,9 +1,10 @@
-// Room files, ban files and personal news files: every loader over arbitrary bytes, in server
-// and client mode. Nothing is written (the room has no folder).
+// Room files (whole and their header alone), ban files and personal news files: every loader over
+// arbitrary bytes, in server and client mode. Nothing is written (the room has no folder).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "gameroom/RoomFileHeader.h"
 #include "gameroom/ZGLobby.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,10 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.playerPrototype = std::make_unique<CVLobbyPlayer>();
   CVLobby room(ZGGuid{}, "Fuzz", std::move(options));
   switch ((mode >> 1) % 3) {
-    case 0:
+    case 0: {
+      ZGRoomFileHeader header;
+      ReadRoomFileHeader(bytes, header);
       room.LoadRoomBytes(bytes);
       room.RankPlayers();
       break;
+    }
     case 1:
       room.ReadBanText(bytes, (mode & 8) != 0);
       break;

@@ -37,6 +37,9 @@ void ZGLobbyCallback::ClientPulse(float elapsedMs) {
 
 void ZGLobbyCallback::ClientConnected() {
   connState_.Set(kReady);
+  // The room's own name, location and notes are asked for once on every connection, even
+  // when the update numbers agree (a new room and a fresh copy both start at 0).
+  roomDetailsHeard_ = false;
   Status("Connected to lobby. Ready to login ...");
   if (env_.connections) {
     clientPortOffset_ = env_.connections->GetBoundPort() - clientPortBase_;
@@ -97,6 +100,14 @@ void ZGLobbyCallback::StartConnection() {
     connState_.Set(kReady);
     ClientAutoLogin();
   }
+}
+
+void ZGLobbyCallback::RetryConnection() {
+  if (!lobby_ || mode_ != kClient || IsConnected(serverSlot_)) return;
+  noAnswerTold_ = false;
+  autoLogin_ = true;
+  connState_.Set(kConnecting, 100);
+  Status("Connecting to game room ...");
 }
 
 void ZGLobbyCallback::SendLogin(const ZGGuid& room, const std::string& name,
@@ -390,7 +401,7 @@ void ZGLobbyCallback::RequestRoomDetails() {
 void ZGLobbyCallback::ClientRoomUpdateNumber(LobbyReader& in) {
   const uint32_t number = in.Id();
   // Any difference means the stored copy is stale (the room may have been recreated).
-  if (number != lobby_->updateNumber) {
+  if (number != lobby_->updateNumber || !roomDetailsHeard_) {
     RequestRoomDetails();
     Status("Requesting game room information ...");
     LogF("<<< Received lobby update number. Requesting new info. (Local: %d, Lobby: %d)",
@@ -407,6 +418,7 @@ void ZGLobbyCallback::ClientRoomDetails(LobbyReader& in) {
   lobby_->name = in.Text(lobby::kMaxFileText);
   lobby_->location = in.Text(lobby::kMaxFileText);
   lobby_->notes = in.Text(lobby::kMaxFileText);
+  roomDetailsHeard_ = true;
   Status("Receiving game room information ...");
   LogF("<<< Received lobby information. (Lobby Update: %d, Name: %s)", lobby_->updateNumber,
        lobby_->name.c_str());

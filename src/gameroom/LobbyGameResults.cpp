@@ -451,11 +451,15 @@ void ZGLobbyCallback::LeaveGame() {
 
 void ZGLobbyCallback::EndLocalGame(int32_t gameId, bool sendStats) {
   const uint32_t score = netGameplay_ ? netGameplay_->Score() : 0;
-  if (!sendStats) {
-    activity_.Set(kInLobby);
-  } else {
-    activity_.Set(kAwaitingVerdict, kVerdictWaitMs);
-    activity_.ints[7] = gameId;
+  // A verdict that came already (the room judged while a box of the game was still open)
+  // is not waited for again.
+  const bool verdictHeard = gameId == verdictHeardFor_;
+  if (!sendStats || verdictHeard) activity_.Set(kInLobby);
+  if (sendStats) {
+    if (!verdictHeard) {
+      activity_.Set(kAwaitingVerdict, kVerdictWaitMs);
+      activity_.ints[7] = gameId;
+    }
     if (localPlayer_) {
       LogF(">>> Sending end stats (PlayerID: %d, GameID: %d, Score: %d)", localPlayer_->id, gameId,
            score);
@@ -567,6 +571,7 @@ void ZGLobbyCallback::HandleVerdict(LobbyReader& in) {
       ">>> Processing verdict. (GameID: %d, HostID: %d, HostScore: %d, OppID: %d, OppScore: %d, "
       "Verdict: %d)",
       gameId, hostId, hostScore, opponentId, opponentScore, verdict);
+  verdictHeardFor_ = gameId;
   if (activity_.State() == kAwaitingVerdict) activity_.Set(kInLobby);
   // The verdict moved wins, losses and ranks: the lobby shows them as the room has them now
   // rather than at the next round of updates.

@@ -467,6 +467,7 @@ void ZGLobbyCallback::InitGame(int32_t opponentId, int32_t hostId, int32_t gameI
   if (!lobby_ || !localPlayer_) return;
   const int state = activity_.State();
   if (state == kPlaying || state == kAwaitingEnd) return;
+  verdictHeardFor_ = -1;  // a new game waits for its own verdict
   ZGLobbyGame* game = lobby_->FindGame(gameId);
   if (!game && mode_ == kClient) {
     auto fresh = CreateGameRecord();

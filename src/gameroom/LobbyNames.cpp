@@ -24,7 +24,9 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-bool ValidatePlayerName(const std::string& raw, std::string& message) {
+namespace {
+
+bool ValidateName(const std::string& raw, size_t maxLength, std::string& message) {
   const std::string name = Trim(raw);
   if (name.empty()) {
     message = "Name cannot be blank.";
@@ -47,8 +49,8 @@ bool ValidatePlayerName(const std::string& raw, std::string& message) {
     message = "Name must contain at least one alpha character.";
     return false;
   }
-  if (name.size() > lobby::kMaxCreatedNameLength) {
-    message = "Name must be at most 10 characters long.";
+  if (name.size() > maxLength) {
+    message = "Name must be at most " + std::to_string(maxLength) + " characters long.";
     return false;
   }
   if (SameName(name, "All")) {
@@ -57,6 +59,16 @@ bool ValidatePlayerName(const std::string& raw, std::string& message) {
   }
   message.clear();
   return true;
+}
+
+}  // namespace
+
+bool ValidatePlayerName(const std::string& raw, std::string& message) {
+  return ValidateName(raw, lobby::kMaxCreatedNameLength, message);
+}
+
+bool ValidateRoomName(const std::string& raw, std::string& message) {
+  return ValidateName(raw, kMaxRoomNameLength, message);
 }
 
 std::string SuggestFreeName(const std::string& name,

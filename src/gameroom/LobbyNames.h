@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,10 @@ bool SameName(const std::string& a, const std::string& b);
 // text goes to `message`.
 bool ValidatePlayerName(const std::string& name, std::string& message);
 std::string Trim(const std::string& text);
+// The room editor's name field holds this many characters.
+inline constexpr size_t kMaxRoomNameLength = 26;
+// A room's name follows the same rules, with the length of the room editor's field.
+bool ValidateRoomName(const std::string& name, std::string& message);
 
 // The first free name of the form prefix + n for n = 2, 3, ...: the prefix is the first
 // 9 - digits(n) characters of `name` ("Lightning" is offered "Lightnin2"). Empty when none is free

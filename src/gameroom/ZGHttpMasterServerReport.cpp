@@ -29,10 +29,16 @@ std::string ZGHttpMasterServerReport::FormBody(const ZGMasterRoomReport& report)
          "&active=" + (report.active ? "1" : "0");
 }
 
+void ZGHttpMasterServerReport::SetLogSink(std::function<void(const std::string&)> sink) {
+  logSink_ = sink;
+  request_.SetLogSink(std::move(sink));
+}
+
 void ZGHttpMasterServerReport::Report(const ZGMasterRoomReport& report) {
   const std::string host = host_ ? host_() : std::string();
   if (host.empty()) return;
   const std::string body = FormBody(report);
   LogF("Updating Master Server: %s", body.c_str());
+  if (logSink_) logSink_("Updating Master Server: " + body);
   request_.Post(host + kReportPath, body);
 }

@@ -14,6 +14,9 @@ class ZGHttpMasterServerReport : public ZGMasterServerReport {
                                     ZGHttpLimits limits = ReportLimits());
   void Report(const ZGMasterRoomReport& report) override;
   bool InFlight() const override { return request_.IsRunning(); }
+  // Hears each report line and the HTTP worker's texts (on the worker thread too); set it
+  // before the first report.
+  void SetLogSink(std::function<void(const std::string&)> sink);
 
   // The form body of a report.
   static std::string FormBody(const ZGMasterRoomReport& report);
@@ -24,4 +27,5 @@ class ZGHttpMasterServerReport : public ZGMasterServerReport {
  private:
   std::function<std::string()> host_;
   ZGHttpRequest request_;
+  std::function<void(const std::string&)> logSink_;
 };

@@ -19,6 +19,7 @@
 #include "gameroom/ZGLobbyUi.h"
 #include "gameroom/ZGLoginStore.h"
 #include "gameroom/ZGNetGameView.h"
+#include "gameroom/ZGRoomSearch.h"
 #include "gameroom/ZGTimedState.h"
 #include "net/PacketProcessorCallback.h"
 #include "net/ZGIcmpPing.h"
@@ -62,7 +63,9 @@ struct ZGLobbyEnvironment {
 
 // The game room engine: builds and handles every room message in server mode (the
 // authoritative room) or client mode (a copy of it), over the connection manager.
-class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLink {
+class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
+                        public CVNetGameLink,
+                        public ZGRoomSearch {
  public:
   enum Mode { kClient = 0, kServer = 1 };
   // Connection states.
@@ -123,6 +126,8 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   // connection would (the last login, the one remembered login, or asks for a player); a
   // player logged in or a login under way is left as it is.
   virtual void StartConnection();
+  // Connects to the open room again at once (client mode), as if it had just been opened.
+  void RetryConnection();
   virtual void SendLogin(const ZGGuid& room, const std::string& name, const std::string& password,
                          const std::string& installationCode, uint32_t version, bool newPlayer,
                          bool remember);
@@ -182,15 +187,18 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   void SearchLocalNetwork(uint16_t port);
   // Sends ROOM_QUERY to one address (a broadcast address or a typed one), opening the client
   // socket first when none is open. False when nothing could be sent.
-  bool SendRoomQuery(const ZGNetAddress& to);
+  bool SendRoomQuery(const ZGNetAddress& to) override;
   // Hears every ROOM_ANSWER carrying our room key (besides the UI); empty to stop.
-  void SetRoomSearchListener(std::function<void(const ZGLobbyRoomEntry&)> listener) {
+  void SetRoomSearchListener(std::function<void(const ZGLobbyRoomEntry&)> listener) override {
     roomSearchListener_ = std::move(listener);
   }
   // Reports the open room to this master server from now on (null: no reports). The report
   // must outlive the engine or be taken back first: closing the room reports once more.
   void SetMasterServerReport(ZGMasterServerReport* master);
   uint32_t BroadcastIp() const { return env_.broadcastIp; }
+  // The "GameRooms" folder the room files are kept in.
+  const std::string& RoomFolder() const override { return env_.roomFolder; }
+  uint16_t RoomPort() const override { return serverPort_; }
   uint32_t RoomKey() const { return env_.roomKey; }
   // Saves and closes the open room (the room file is written, the master server told).
   void CloseRoom();
@@ -490,6 +498,8 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   bool autoLogin_ = false;
   bool serverStarted_ = false;
   bool clientSocketTried_ = false;
+  bool roomDetailsHeard_ = false;  // on this connection
+  bool noAnswerTold_ = false;      // the UI heard that the open room does not answer
 
   // Safety limits.
   ZGFailureBackoff loginFailuresByAddress_{env_.limits.freeFailures, env_.limits.backoffFirstMs,
@@ -530,4 +540,5 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback, public CVNetGameLin
   std::string opponentName_;
   float startCountdown_ = 0;
   uint32_t boardOrderSeed_ = 1;
+  int32_t verdictHeardFor_ = -1;  // the game whose verdict came last
 };

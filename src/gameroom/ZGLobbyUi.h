@@ -66,6 +66,12 @@ class ZGLobbyUi {
   }
   // A room answered the local-network search.
   virtual void RoomFound(const ZGLobbyRoomEntry&) {}
+  // The open room has not answered its first connection attempt at this address and port
+  // (told once a room; the engine goes on trying).
+  virtual void RoomNotAnswering(const std::string& address, uint16_t port) {
+    (void)address;
+    (void)port;
+  }
   // Whether a scene is shown (auto-login by the last login only happens then).
   virtual bool HasScene() const { return true; }
 };
@@ -141,6 +147,9 @@ class ZGHoldingLobbyUi : public ZGLobbyUi {
     sink_->ChatRoomMessage(room, id, name, text);
   }
   void RoomFound(const ZGLobbyRoomEntry& entry) override { sink_->RoomFound(entry); }
+  void RoomNotAnswering(const std::string& address, uint16_t port) override {
+    sink_->RoomNotAnswering(address, port);
+  }
   bool HasScene() const override { return sink_->HasScene(); }
   // The boxes kept since the last take, oldest first.
   std::vector<std::string> TakeHeld() { return std::exchange(held_, {}); }

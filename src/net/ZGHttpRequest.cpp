@@ -208,6 +208,11 @@ void ZGHttpRequest::Fail(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   Log(text);
+  if (logSink_) {
+    std::string line(text);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    logSink_(line);
+  }
   {
     std::lock_guard<std::mutex> hold(lock_);
     error_ = text;
@@ -328,8 +333,10 @@ void ZGHttpRequest::Run() {
     return;
   }
   uint32_t ip = 0;
-  if (!ParseDottedIp(host, ip) && !udp::ResolveIpv4(host, ip)) {
-    Fail("Error finding address (%u)\n", 0u);
+  int resolverCode = 0;
+  if (!ParseDottedIp(host, ip) && !udp::ResolveIpv4(host, ip, resolverCode)) {
+    // The resolver's own code (negative EAI_ values on this system).
+    Fail("Error finding address (%d)\n", resolverCode);
     finish(fd);
     return;
   }

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,6 +41,9 @@ class ZGHttpRequest {
   ZGHttpRequest& operator=(const ZGHttpRequest&) = delete;
 
   void SetPort(uint16_t port) { port_ = port; }
+  // Hears the worker's texts (its failures) besides the program log; called on the worker
+  // thread, so it must be safe there. Set it before the first request.
+  void SetLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
   uint16_t Port() const { return port_; }
 
   // The URL is a host (optionally "host:port") followed by a path, without a scheme. A
@@ -89,6 +93,7 @@ class ZGHttpRequest {
 
   uint16_t port_;
   ZGHttpLimits limits_;
+  std::function<void(const std::string&)> logSink_;
   std::atomic<int> state_{kIdle};
   std::atomic<bool> abort_{false};
   std::atomic<bool> ended_{false};

@@ -90,6 +90,12 @@ ReceiveStatus ReceiveFrom(int fd, uint8_t* buffer, int capacity, int& length, ui
 }
 
 bool ResolveIpv4(const std::string& host, uint32_t& ip) {
+  int ignored = 0;
+  return ResolveIpv4(host, ip, ignored);
+}
+
+bool ResolveIpv4(const std::string& host, uint32_t& ip, int& resolverCode) {
+  resolverCode = EAI_NONAME;
   if (host.empty()) return false;
   in_addr parsed{};
   if (inet_pton(AF_INET, host.c_str(), &parsed) == 1) {
@@ -100,7 +106,11 @@ bool ResolveIpv4(const std::string& host, uint32_t& ip) {
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;
   addrinfo* results = nullptr;
-  if (getaddrinfo(host.c_str(), nullptr, &hints, &results) != 0 || !results) return false;
+  const int code = getaddrinfo(host.c_str(), nullptr, &hints, &results);
+  if (code != 0 || !results) {
+    if (code != 0) resolverCode = code;
+    return false;
+  }
   bool found = false;
   for (addrinfo* r = results; r; r = r->ai_next) {
     if (r->ai_family == AF_INET && r->ai_addrlen >= sizeof(sockaddr_in)) {
@@ -110,6 +120,7 @@ bool ResolveIpv4(const std::string& host, uint32_t& ip) {
     }
   }
   freeaddrinfo(results);
+  if (found) resolverCode = 0;
   return found;
 }
 

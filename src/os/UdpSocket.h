@@ -22,5 +22,8 @@ ReceiveStatus ReceiveFrom(int fd, uint8_t* buffer, int capacity, int& length, ui
 
 // The first IPv4 address of `host` from the system resolver.
 bool ResolveIpv4(const std::string& host, uint32_t& ip);
+// The same, handing back the resolver's code when it fails (EAI_NONAME when it answered
+// without an IPv4 address, EAI_NONAME for an empty host too).
+bool ResolveIpv4(const std::string& host, uint32_t& ip, int& resolverCode);
 
 }  // namespace udp

@@ -219,6 +219,8 @@ void CVEntityNetLobbyScene::ChatMessage(int32_t senderId, const std::string& sen
   }
   (void)response;
   ZGLobbyPlayer* l = LocalPlayer();
+  // The sender only: what players write to each other stays out of the log.
+  LogF("Chat message from %s shown", senderName.c_str());
   // The message is set before the box is added: a received one plays the fanfare.
   OpenDialogScene("chatmessagebox", kChatBox, [&](ZGEntityDialogBox& box) {
     if (auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(&box)))
@@ -343,6 +345,7 @@ bool CVEntityNetLobbyScene::OnDialogClosed(ZGEntityDialogBox& box) {
     case kRoomChooserBox:
     case kRoomEditorBox:
     case kRoomChooserChildBox:
+    case kNoRoomBox:
       return RoomDialogClosed(box);
     default:
       (void)room;
@@ -466,18 +469,4 @@ void CVEntityNetLobbyScene::CreateGameClosed(ZGEntityDialogBox& box) {
   if (hosted && hosted->host && hosted->host == LocalPlayer() && hosted->state == lobbygame::kOpen)
     ShowMessageBox("Do you want to delete this hosted game?", kDeleteGameBox,
                    kButtonsYes | kButtonsNo);
-}
-
-bool CVEntityNetLobbyScene::RoomDialogClosed(ZGEntityDialogBox& box) {
-  // The room chooser and editor act on their own results: the lobby passes them on and
-  // rebuilds its list afterwards.
-  if (box.GetDialogId() == kRoomChooserChildBox) {
-    if (ZGEntity2DScene* chooser = FindDialogScene(MakeKindCode("LBSL")))
-      chooser->OnDialogClosed(box);
-    return true;
-  }
-  ZGEntity2DScene* scene = SceneOf(&box);
-  if (scene && scene != this) scene->OnDialogClosed(box);
-  RebuildPlayerList();
-  return true;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "base/Log.h"
 #include "files/ZGDefinitionBlock.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardSetList.h"
@@ -201,7 +202,8 @@ void CVEntityNetLobbyScene::RebuildPlayerList() {
     std::vector<ZGLobbyPlayer*> players;
     for (const auto& p : room->players) players.push_back(p.get());
     lobbytext::SortPlayers(players, sortOrder_);
-    std::printf("Sort Time: %d\n", MillisecondsSince(sortStart));
+    // Timings are for a debugging session's trace hook only.
+    Trace("Sort Time: %d", MillisecondsSince(sortStart));
     const auto buildStart = Clock::now();
     ZGLobbyPlayer* local = engine->LocalPlayer();
     const bool localMuted = local && local->HasRight(lobby::kRightMuted);
@@ -215,7 +217,7 @@ void CVEntityNetLobbyScene::RebuildPlayerList() {
       if (p->id == previous) previousRow = row;
       ++row;
     }
-    std::printf("Build List Time: %d\n", MillisecondsSince(buildStart));
+    Trace("Build List Time: %d", MillisecondsSince(buildStart));
   }
   list->SetUInt(kPropListSelect, static_cast<uint32_t>(previousRow >= 0 ? previousRow : 0));
   SelectFromList();
@@ -318,8 +320,15 @@ void CVEntityNetLobbyScene::UpdateDetails() {
 
 int CVEntityNetLobbyScene::Think(float elapsed) {
   CVEntityNetLobbySceneType* t = T();
+  bool thinkElementsOnce = false;
   ZGLobbyCallback* engine = Lobby().engine;
-  if (t && !IsModal()) {
+  // The first frame fills the screen even under a box opened with the scene (a verdict that
+  // came during the game): the lobby behind it is drawn whole.
+  if (t && (!IsModal() || !filledOnce_)) {
+    // Under a box the scene thinks only the box: its lists lay out their rows and arrows
+    // in their own Think, so the first frame gives them one.
+    if (!filledOnce_ && IsModal()) thinkElementsOnce = true;
+    filledOnce_ = true;
     ZGLobby* room = engine ? engine->Room() : nullptr;
     ZGLobbyPlayer* local = engine ? engine->LocalPlayer() : nullptr;
     Enable(t->changeLobbyBtn, true);
@@ -339,6 +348,8 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
       ball->SetUInt(kPropAnimating, busy ? 1 : 0);
     }
     SetText(t->lobbyText, room ? room->name : "No Game Room Selected");
+    // The room's own name (from its answer) is the one remembered, once it is connected.
+    if (room && engine->ConnectionState().State() != ZGLobbyCallback::kConnecting) RememberRoom();
     if (ZGEntity2DGUIElement* text = El(t->playerText)) {
       if (local) {
         const char icon =
@@ -378,5 +389,9 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
     pressed(t->muteBtn, s && s->HasRight(lobby::kRightMuted));
   }
   CheckDialogPlayers();
+  CloseNoRoomBoxWhenConnected();
+  if (thinkElementsOnce && t)
+    for (const auto& entry : t->Entries())
+      if (entry->instance) entry->instance->Think(0.0f);
   return ZGEntity2DScene::Think(elapsed);
 }

@@ -10,7 +10,9 @@
 #include "gui/ZGEntity2DScene.h"
 #include "screens/LobbyServices.h"
 
+class ZGLobby;
 class ZGLobbyGame;
+struct RoomListEntry;
 class ZGLobbyPlayer;
 class ZGEntityChatMessageScene;
 class ZGEntityChatRoomScene;
@@ -72,6 +74,7 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
     kChatRoomJoinBox = 22,
     kNameOfferBox = 23,
     kNewsBox = 24,
+    kNoRoomBox = 25,
   };
   // How long a received chat message, an invitation or a join request waits for an answer.
   static constexpr int32_t kAnswerTimeOutMs = 30000;
@@ -102,6 +105,7 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
                       bool joined) override;
   void ChatRoomMessage(int32_t chatRoomId, int32_t senderId, const std::string& senderName,
                        const std::string& text) override;
+  void RoomNotAnswering(const std::string& address, uint16_t port) override;
 
   void RebuildPlayerList();
   void UpdateDetails();
@@ -146,12 +150,29 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   bool EditorClosed(ZGEntityDialogBox& box);
   bool ChooserClosed(ZGEntityDialogBox& box);
   bool RoomDialogClosed(ZGEntityDialogBox& box);
+  void RoomChooserClosed(ZGEntityDialogBox& box);
+  void RoomEditorClosed(ZGEntityDialogBox& box);
+  void OpenRoomEditor(ZGLobby* room, bool editMode);
+  // Opens the chosen room: as its host when it is hosted here, else as a client of its
+  // Internet address (or its local-network one).
+  void UseRoom(const RoomListEntry& entry);
+  // Logs out and closes the open room.
+  void LeaveRoom();
+  // In a room hosted here: the one remembered login logs in; several ask which; none make a
+  // new player.
+  void LogInToHostedRoom();
+  // The open room becomes the remembered one (saved at once).
+  void RememberRoom();
+  void NoRoomClosed(ZGEntityDialogBox& box);
+  // The no-room box goes once the room answers.
+  void CloseNoRoomBoxWhenConnected();
   void CreateGameClosed(ZGEntityDialogBox& box);
   void DeletePlayerConfirmed();
   // Marks the dialogs of a player who has gone from the room.
   void CheckDialogPlayers();
 
   uint32_t lastSeenChanges_ = 0;
+  bool filledOnce_ = false;
   uint32_t lastSeenGameChanges_ = 0;
   float detailsTimer_ = 0;
   bool showAll_ = false;
@@ -161,4 +182,6 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   // The record a new player is typed into until the editor closes.
   std::unique_ptr<ZGLobbyPlayer> newPlayer_;
   ZGLobbyCallback* engineSet_ = nullptr;
+  // A new room being typed into the room editor.
+  std::unique_ptr<ZGLobby> editedRoom_;
 };

@@ -52,5 +52,8 @@ class CVLobbyTypePrototype : public ZGEntityTypePrototype {
   CVLobbyServicesSource source_;
 };
 
-// Registers the lobby scene and the player and chat dialogs with the given services.
+// Registers the lobby scene, the room dialogs and the player and chat dialogs with the
+// given services.
 void RegisterLobbyScreensWith(ZGEntityRegistry& registry, CVLobbyServicesSource source);
+// The room chooser, finder and editor alone.
+void RegisterRoomFinderScreensWith(ZGEntityRegistry& registry, CVLobbyServicesSource source);

@@ -25,6 +25,7 @@ void RegisterLobbyScreensWith(ZGEntityRegistry& registry, CVLobbyServicesSource 
       std::make_unique<CVLobbyTypePrototype<ZGEntityChatRoomSceneType>>(source), "ZGChatRoom");
   registry.RegisterPrototype(std::make_unique<CVLobbyTypePrototype<ZGEntityNewsSceneType>>(source),
                              "ZGNews");
+  RegisterRoomFinderScreensWith(registry, source);
 }
 
 void RegisterLobbyScreens(ZGEntityRegistry& registry) {

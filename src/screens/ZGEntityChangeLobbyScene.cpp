@@ -4,15 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "base/Log.h"
-#include "base/Systems.h"
 #include "entity/ZGEntityRegistry.h"
 #include "gameroom/LobbyNames.h"
+#include "gameroom/RoomFileHeader.h"
 #include "gameroom/ZGLobby.h"
 #include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGRoomSearch.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "gui/ZGEntityDialogScene.h"
@@ -29,10 +28,6 @@ constexpr int32_t kFinderDialogId = 21;
 // Rooms that found their port taken bind one of the ports above it.
 constexpr int kRoomPortSpread = 20;
 constexpr uint16_t kMasterServerPort = 8080;
-
-bool IsDigits(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
 
 }  // namespace
 
@@ -68,14 +63,19 @@ ZGEntityChangeLobbyScene::ZGEntityChangeLobbyScene(ZGEntityBaseType* type)
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
       }) {
-  const RoomFinderSettings settings = ReadRoomFinderSettings(Systems().settingsManager);
+  ZGEntityChangeLobbySceneType* chooserType = ChooserType();
+  const CVLobbyServices services = chooserType ? chooserType->services.Get() : CVLobbyServices{};
+  const RoomFinderSettings settings = ReadRoomFinderSettings(services.store);
   masterHost_ = settings.masterServer;
   finderAddress_ = settings.finderAddress;
   broadcastIp_ = BroadcastIpOf(settings);
-  if (Systems().settingsManager) {
-    roomFolder_ = Systems().settingsManager->GetUserDataFolder("GameRooms");
+  // The rooms hosted here are the engine's room files.
+  if (services.engine) {
+    roomFolder_ = services.engine->RoomFolder();
+  } else if (services.store) {
+    roomFolder_ = services.store->GetUserDataFolder("GameRooms");
   }
-  SetEngine(Systems().lobbyCallback);
+  SetEngine(services.engine);
   if (ZGEntityChangeLobbySceneType* t = ChooserType()) {
     SetText(t->nameText, "");
     SetText(t->passwordText, "");
@@ -87,7 +87,7 @@ ZGEntityChangeLobbyScene::~ZGEntityChangeLobbyScene() {
   SetEngine(nullptr);
 }
 
-void ZGEntityChangeLobbyScene::SetEngine(ZGLobbyCallback* engine) {
+void ZGEntityChangeLobbyScene::SetEngine(ZGRoomSearch* engine) {
   if (engine_) engine_->SetRoomSearchListener({});
   engine_ = engine;
   if (engine_) {
@@ -146,9 +146,10 @@ int ZGEntityChangeLobbyScene::Think(float elapsed) {
 }
 
 void ZGEntityChangeLobbyScene::StartSearch() {
+  listBody_.clear();
   request_->Get(masterHost_ + roomListPath_);
   if (engine_) {
-    const uint16_t base = engine_->GetLobbyPort();
+    const uint16_t base = engine_->RoomPort();
     for (int offset = 0; offset <= kRoomPortSpread && base + offset <= 65535; ++offset) {
       engine_->SendRoomQuery({broadcastIp_, static_cast<uint16_t>(base + offset)});
     }
@@ -178,21 +179,26 @@ void ZGEntityChangeLobbyScene::PollSearch(float elapsed) {
         "to the Internet\r\nand then click Refresh to try again.");
     searchState_ = kIdle;
     request_->Reset();
+    listBody_.clear();
     return;
   }
+  // The body is taken as it arrives: the request holds only so much for its reader.
+  listBody_ += request_->TakeBody();
   if (!request_->HasEnded()) return;
+  listBody_ += request_->TakeBody();
   if (request_->StatusCode() == 200 && request_->IsDone()) {
     // Later searches ask the numeric address the list came from (keeping a given port).
     const size_t colon = masterHost_.find(':');
     masterHost_ = FormatIp(request_->ConnectedIp()) +
                   (colon == std::string::npos ? std::string() : masterHost_.substr(colon));
-    ParseRoomList(request_->TakeBody());
+    ParseRoomList(listBody_);
   } else {
     ShowMessage(
         "Error retrieving Game Room list from Master Server.\r\nMake sure you are connected to "
         "the Internet\r\nand then click Refresh to try again.");
   }
   request_->Reset();
+  listBody_.clear();
   searchState_ = kIdle;
 }
 
@@ -273,15 +279,9 @@ void ZGEntityChangeLobbyScene::LoadSavedRooms() {
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) continue;
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    // Room files are named by their room's GUID.
-    ZGGuid guid;
-    if (!StringToGuid(file.stem().string(), guid)) continue;
-    ZGLobby::Options options;
-    ZGLobby room(guid, "", std::move(options));
-    if (room.LoadRoomBytes(bytes) != ZGLobby::kLoaded) continue;
+    // The header is enough: the player records that follow are the host's business.
+    ZGRoomFileHeader room;
+    if (!ReadRoomFileHeaderAt(file.string(), room)) continue;
     if (room.hostKey.empty() || room.hostKey != lobbynames::ComputeHostKey(room.name, room.guid)) {
       continue;
     }
@@ -413,7 +413,6 @@ int ZGEntityChangeLobbyScene::MouseUp(ZGPoint point, int32_t button) {
 
 void ZGEntityChangeLobbyScene::OpenFinder() {
   ZGEntityRegistry* registry = GetType() ? GetType()->GetRegistry() : nullptr;
-  if (!registry) registry = Systems().entityRegistry;
   if (!registry) return;
   std::unique_ptr<ZGEntityDialogBox> box =
       registry->Create<ZGEntityDialogBox>({"ZGDialogScene", "findlobbybox"}, kKindDialogScene);

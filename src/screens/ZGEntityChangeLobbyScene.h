@@ -6,10 +6,11 @@
 
 #include "gui/ZGEntity2DScene.h"
 #include "net/ZGHttpRequest.h"
+#include "screens/LobbyServices.h"
 #include "screens/RoomChooserList.h"
 #include "screens/RoomDialogKinds.h"
 
-class ZGLobbyCallback;
+class ZGRoomSearch;
 struct ZGLobbyRoomEntry;
 
 class ZGEntityChangeLobbySceneType : public ZGEntity2DSceneType {
@@ -35,6 +36,7 @@ class ZGEntityChangeLobbySceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* passwordBox = nullptr;
   ZGSceneEntry* detailsText = nullptr;
   ZGSceneEntry* statusText = nullptr;
+  CVLobbyServicesHolder services;
 };
 
 // The room chooser: the rooms hosted here, the rooms answering the local-network search and
@@ -48,8 +50,8 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   static constexpr float kSearchTimeOutMs = 30000.0f;
   static constexpr float kFindWaitMs = 10000.0f;
 
-  // Its collaborators are the game's (the room engine, the settings, the room folder);
-  // tests replace them with the setters before the first Think.
+  // Its collaborators come from its type's lobby services (the room engine, the settings
+  // store and its room folder); tests replace them with the setters before the first Think.
   explicit ZGEntityChangeLobbyScene(ZGEntityBaseType* type);
   ~ZGEntityChangeLobbyScene() override;
 
@@ -68,7 +70,7 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   // The finder asked `address:port` directly: wait for its answer.
   void StartFindCountdown(uint32_t ip, uint16_t port);
 
-  void SetEngine(ZGLobbyCallback* engine);
+  void SetEngine(ZGRoomSearch* engine);
   void SetRoomFolder(const std::string& folder) { roomFolder_ = folder; }
   void SetMasterHost(const std::string& host) { masterHost_ = host; }
   void SetBroadcastIp(uint32_t ip) { broadcastIp_ = ip; }
@@ -104,6 +106,7 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   void OpenFinder();
 
   std::unique_ptr<ZGHttpRequest> request_;
+  std::string listBody_;  // the master's list as far as it has come
   int searchState_ = kSearchRequested;
   std::string masterHost_;
   std::string roomListPath_ = "/cgi-bin/cvserverlist.pl";
@@ -114,7 +117,7 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   float findCountdown_ = 0;
   float searchTime_ = 0;
 
-  ZGLobbyCallback* engine_ = nullptr;
+  ZGRoomSearch* engine_ = nullptr;  // the room engine, as far as the dialog needs it
   std::string lastMessage_;
   std::string roomFolder_;
   uint32_t broadcastIp_ = 0xFFFFFFFFu;

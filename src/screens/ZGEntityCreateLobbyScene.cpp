@@ -96,7 +96,7 @@ bool ZGEntityCreateLobbyScene::SaveRoom(bool fromEnter) {
     public_ = state != 0;
   }
   std::string message;
-  if (!lobbynames::ValidatePlayerName(name_, message)) {
+  if (!lobbynames::ValidateRoomName(name_, message)) {
     lastMessage_ = message;
     Owner()->ShowMessageBox(message, 0, kButtonsOK);
     return false;

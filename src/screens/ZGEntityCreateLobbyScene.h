@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 
+#include "gameroom/LobbyNames.h"
 #include "gui/ZGEntity2DScene.h"
+#include "screens/LobbyServices.h"
 #include "screens/RoomDialogKinds.h"
 
 class ZGLobby;
@@ -23,6 +25,7 @@ class ZGEntityCreateLobbySceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* publicToggle = nullptr;
   ZGSceneEntry* okButton = nullptr;
   ZGSceneEntry* cancelButton = nullptr;
+  CVLobbyServicesHolder services;
 };
 
 // The room editor: a room's name, location, notes and public flag, for a new room or one
@@ -30,7 +33,7 @@ class ZGEntityCreateLobbySceneType : public ZGEntity2DSceneType {
 class ZGEntityCreateLobbyScene : public ZGEntity2DScene {
  public:
   enum { kSavedNew = 1, kCancelledNew = 2, kSavedEdit = 3, kCancelledEdit = 4 };
-  static constexpr int32_t kMaxNameLength = 26;
+  static constexpr int32_t kMaxNameLength = static_cast<int32_t>(lobbynames::kMaxRoomNameLength);
   static constexpr int32_t kMaxLocationLength = 26;
   static constexpr int32_t kMaxNotesLength = 80;
 

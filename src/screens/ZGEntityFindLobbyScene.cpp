@@ -1,7 +1,7 @@
 #include "screens/ZGEntityFindLobbyScene.h"
 
-#include "base/Systems.h"
 #include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGRoomSearch.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "net/ZGNetAddress.h"
@@ -50,9 +50,11 @@ ZGEntityBase* ZGEntityFindLobbySceneType::CreateEntity() {
   return new ZGEntityFindLobbyScene(this);
 }
 
-ZGEntityFindLobbyScene::ZGEntityFindLobbyScene(ZGEntityBaseType* type)
-    : ZGEntity2DScene(type), engine_(Systems().lobbyCallback) {
-  SetAddress(ReadRoomFinderSettings(Systems().settingsManager).finderAddress, "25121");
+ZGEntityFindLobbyScene::ZGEntityFindLobbyScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
+  ZGEntityFindLobbySceneType* t = FinderType();
+  const CVLobbyServices services = t ? t->services.Get() : CVLobbyServices{};
+  engine_ = services.engine;
+  SetAddress(ReadRoomFinderSettings(services.store).finderAddress, "25121");
 }
 
 ZGEntityFindLobbySceneType* ZGEntityFindLobbyScene::FinderType() const {

@@ -2,9 +2,10 @@
 #include <string>
 
 #include "gui/ZGEntity2DScene.h"
+#include "screens/LobbyServices.h"
 #include "screens/RoomDialogKinds.h"
 
-class ZGLobbyCallback;
+class ZGRoomSearch;
 
 class ZGEntityFindLobbySceneType : public ZGEntity2DSceneType {
  public:
@@ -20,6 +21,7 @@ class ZGEntityFindLobbySceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* portBox = nullptr;
   ZGSceneEntry* okButton = nullptr;
   ZGSceneEntry* cancelButton = nullptr;
+  CVLobbyServicesHolder services;
 };
 
 // The room finder: asks the game room at a typed address directly; the open room chooser
@@ -37,7 +39,7 @@ class ZGEntityFindLobbyScene : public ZGEntity2DScene {
   // Sends the query; false (with a message) when the address cannot be resolved.
   bool SendQuery();
 
-  void SetEngine(ZGLobbyCallback* engine) { engine_ = engine; }
+  void SetEngine(ZGRoomSearch* engine) { engine_ = engine; }
   int Focus() const { return focus_; }
   const std::string& Address() const { return address_; }
   const std::string& Port() const { return port_; }
@@ -54,6 +56,6 @@ class ZGEntityFindLobbyScene : public ZGEntity2DScene {
   int focus_ = 1;
   std::string address_;
   std::string port_;
-  ZGLobbyCallback* engine_ = nullptr;
+  ZGRoomSearch* engine_ = nullptr;  // the room engine, as far as the dialog needs it
   std::string lastMessage_;
 };

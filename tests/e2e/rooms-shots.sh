@@ -97,4 +97,14 @@ cat > "$work/finder.txt" <<SCRIPT
 1200  screenshot $shots/finder.png
 SCRIPT
 run findlobby "$work/finder.txt"
+# The lobby whose remembered room does not answer (nobody listens on its port).
+cat >> "$work/config/Orvane/Corvent/settings.reg" <<REG
+"Last Lobby Addr"="127.0.0.1"
+"Last Lobby Port"=dword:$(printf '%08x' $((room_port + 7)))
+REG
+cat > "$work/noroom.txt" <<SCRIPT
+0     move 600 470
+12000 screenshot $shots/lobby-no-room.png
+SCRIPT
+run CVNetLobby "$work/noroom.txt"
 ls "$shots"

@@ -1,9 +1,12 @@
 // The real `corvent-room` program: two client engines in this process talk to it over UDP
 // on the loopback address; it is stopped by signals, killed during saves, and administered.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,6 +220,27 @@ TEST_F(RoomHostProcessTest, TakenPortAndDamagedRoomFileEndWithAClearMessage) {
   EXPECT_NE(ReadText(otherErrors).find("failed its checks"), std::string::npos);
   EXPECT_EQ(other.Read("GameRooms/" + std::string(roomtest::kRoomGuidText) + ".cvl"), damaged);
   EXPECT_EQ(other.Read("GameRooms/" + std::string(roomtest::kRoomGuidText) + ".corrupt"), damaged);
+}
+
+TEST_F(RoomHostProcessTest, PublicRoomWhoseMasterCannotBeReachedSaysWhy) {
+  // A loopback TCP port nobody listens on any more.
+  const int closed = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length);
+  const int masterPort = ntohs(address.sin_port);
+  close(closed);
+  RoomProcess room(
+      Args(FreePort(), {"--public", "--master", "127.0.0.1:" + std::to_string(masterPort)}),
+      errors_);
+  EXPECT_TRUE(WaitFor(errors_, "corvent-room: master: Updating Master Server: id="));
+  EXPECT_TRUE(WaitFor(errors_, "corvent-room: master: Error connecting to server"))
+      << ReadText(errors_);
+  room.Signal(SIGINT);
+  EXPECT_EQ(room.Wait(), 0);
 }
 
 TEST_F(RoomHostProcessTest, AdminGrantsRightsAndBansCodesOfAStoppedRoom) {

@@ -136,6 +136,25 @@ TEST_F(VersusEdge, APlayerWhoForfeitsLosesWhateverTheScoresAndTheBoxShowsOnce) {
             "Results\r\n\r\nAlice : 5000\r\nBob : 100\r\n\r\nBob Wins!!");
 }
 
+TEST_F(VersusEdge, AVerdictThatCameWhileTheForfeitBoxStayedOpenIsNotAwaitedAgain) {
+  ASSERT_TRUE(v_.Agree());
+  v_.Run(6000);
+  v_.A().frozen = v_.B().frozen = true;
+  v_.B().leaveOpponentLeftOpen = true;
+  ZGLobbyGame* game = v_.A().Engine().CurrentGame();
+  game->state = 4;
+  v_.A().Engine().FinishGame(v_.A().Id(), game->id, lobbymsg::kEndQuit);
+  // Bob leaves the forfeit box open: the room judges without his score meanwhile.
+  v_.Run(20000);
+  ASSERT_FALSE(v_.B().peer->ui.boxes.empty());
+  EXPECT_EQ(v_.B().peer->ui.boxes.back().rfind("Results", 0), 0u);
+  v_.B().leaveOpponentLeftOpen = false;
+  v_.Run(20000);
+  EXPECT_EQ(v_.B().Engine().ActivityState().State(), ZGLobbyCallback::kInLobby);
+  for (const std::string& box : v_.B().peer->ui.boxes)
+    EXPECT_EQ(box.find("Timed out waiting for game results."), std::string::npos);
+}
+
 TEST_F(VersusEdge, APlayerWhoNeverReportsItsScoreLosesAfterTheWait) {
   ASSERT_TRUE(v_.Agree());
   v_.Run(6000);

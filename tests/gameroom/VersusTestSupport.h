@@ -56,8 +56,9 @@ struct Side {
   RecordingView view;
   int64_t frame = 0;
   bool autoAcknowledge = true;
-  bool frozen = false;                // the game stands still (a copy that stopped playing)
-  std::vector<int32_t> boardsPlayed;  // the set index of every board this side started
+  bool frozen = false;                 // the game stands still (a copy that stopped playing)
+  bool leaveOpponentLeftOpen = false;  // the "opponent left" box waits for its player
+  std::vector<int32_t> boardsPlayed;   // the set index of every board this side started
 
   ZGLobbyCallback& Engine() { return *peer->engine; }
   int32_t Id() { return Engine().LocalPlayer() ? Engine().LocalPlayer()->id : -1; }
@@ -141,19 +142,24 @@ class Versus {
   // The network game scene's part of one frame on one side: the countdown, then the game.
   void Drive(Side& s, float ms) {
     ZGLobbyCallback& e = s.Engine();
+    std::vector<int32_t> kept;
     for (int32_t id : s.view.open) {
       // Answering a box can end the game and delete its record: look it up each time.
       ZGLobbyGame* game = e.CurrentGame();
       if (id == ZGNetGameView::kBoxOpponentFinished && s.autoAcknowledge) {
         s.gameplay->AcknowledgeBoardChange();
       } else if (id == ZGNetGameView::kBoxOpponentLeft) {
+        if (s.leaveOpponentLeftOpen) {
+          kept.push_back(id);
+          continue;
+        }
         e.ContinueAfterOpponentLeft();
       } else if (id == ZGNetGameView::kBoxNoAcknowledgement && game) {
         game->state = 4;
         e.FinishGame(e.OpponentId(), game->id, lobbymsg::kEndQuit);
       }
     }
-    s.view.open.clear();
+    s.view.open = kept;
     ZGLobbyGame* game = e.CurrentGame();
     if (!game || s.frozen) return;
     if (game->state == 2) {

@@ -133,6 +133,12 @@ TEST_F(VersusLobbyTest, HostJoinPlayAndComeBackToTheLobbyWithTheVerdict) {
   EXPECT_EQ(PlayerScreens::Text(tb.oppRankText), lobbytext::RankText(sa->rank));
   EXPECT_EQ(PlayerScreens::Text(tb.oppStatusText), "Online - Available for play.");
   EXPECT_FALSE(tb.netGameFrame->instance->IsVisible());
+
+  // Bob leaves his verdict box open: once it has come, no time-out of the verdict follows.
+  Step(20000);
+  ASSERT_EQ(bob_->Lobby()->OpenDialogCount(), 1u);
+  EXPECT_EQ(bob_->TopMessage(), verdict);
+  EXPECT_EQ((*b_)->ActivityState().State(), ZGLobbyCallback::kInLobby);
 }
 
 }  // namespace

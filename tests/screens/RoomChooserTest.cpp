@@ -26,6 +26,7 @@
 #include "screens/ZGEntityChangeLobbyScene.h"
 #include "screens/ZGEntityCreateLobbyScene.h"
 #include "screens/ZGEntityFindLobbyScene.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/ShippedData.h"
 
 namespace {
@@ -317,6 +318,42 @@ TEST_F(RoomDialogs, RefreshWaitsForTheSearchAndSearchingAgainAddsNoDuplicates) {
   owner_->Think(10);
   EXPECT_EQ(chooser->GetSearchState(), ZGEntityChangeLobbyScene::kSearching);
   EXPECT_EQ(chooser->Entries().Entries().size(), 1u);
+}
+
+TEST_F(RoomDialogs, MasterListOfFiveThousandRoomsIsReadWhole) {
+  // Far more than the request holds for its reader at a time (about 128 KB).
+  std::vector<ZGListedRoom> rooms(5000);
+  for (size_t i = 0; i < rooms.size(); ++i) {
+    char guid[64];
+    std::snprintf(guid, sizeof guid, "%08zX-0000-4000-8000-000000000000", i + 1);
+    StringToGuid(guid, rooms[i].guid);
+    rooms[i].name = "Room " + std::to_string(i + 1);
+    rooms[i].location = "Somewhere far away";
+    rooms[i].notes = "Open to everyone who likes a fast game";
+    rooms[i].address = "203.0.113.7";
+    rooms[i].port = 25121;
+    rooms[i].totalPlayers = 9;
+    rooms[i].onlinePlayers = 3;
+  }
+  const std::string body = FormatRoomList(rooms);
+  ASSERT_GT(body.size(), 2u * 0x20000);
+  httptest::ScriptedServer master(
+      httptest::ScriptedServer::Mode::kAnswer,
+      "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  ZGEntityChangeLobbyScene* chooser = OpenChooser();
+  ASSERT_TRUE(chooser);
+  chooser->SetMasterHost("127.0.0.1:" + std::to_string(master.Port()));
+  // Frames of 1 ms: the search's own 30 s limit stays far off however slow the machine.
+  owner_->Think(1);
+  for (int i = 0; i < 20000 && chooser->GetSearchState() != ZGEntityChangeLobbyScene::kIdle; ++i) {
+    owner_->Think(1);
+    usleep(1000);
+  }
+  EXPECT_EQ(chooser->LastMessage(), "");
+  ASSERT_EQ(chooser->Entries().Entries().size(), 5000u);
+  uint32_t rows = 0;
+  Element(TypeOf(chooser)->lobbyList)->GetUInt(kPropListCount, rows);
+  EXPECT_EQ(rows, 5000u);
 }
 
 TEST_F(RoomDialogs, BadListShowsItsMessageAsTheOnlyRow) {

@@ -51,6 +51,9 @@ constexpr LobbyButton kButtons[] = {
     {"ShowAll", "All", 58, 20},
     {"Remember", "Remember: Yes", 140, 20},
     {"Forget", "Remember: No", 140, 20},
+    // The box of a room that does not answer.
+    {"ChangeRoom", "Change", 104, 26},
+    {"Retry", "Retry", 104, 26},
 };
 
 // A sunken box behind an input field.

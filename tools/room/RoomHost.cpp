@@ -134,6 +134,10 @@ int RunRoomHost(const RoomToolOptions& options) {
   // Declared before the engine: closing the room reports once more, as inactive.
   const std::string masterHost = options.master;
   ZGHttpMasterServerReport masterReport([masterHost] { return masterHost; });
+  // What the reports say, and why one failed, at the "info" level (from the HTTP worker
+  // too: each line is one write to standard error).
+  if (!quiet)
+    masterReport.SetLogSink([](const std::string& line) { LogUi::Print("master", line); });
   ZGLobbyEnvironment env;
   if (!masterHost.empty()) env.master = &masterReport;
   env.connections = &connections;

@@ -1,0 +1,220 @@
+// The lobby's rooms: what it does with the room chooser's and the room editor's answers
+// (using a room as its client or its host, creating and editing a room hosted here), and
+// logging the local player in to a room this copy hosts.
+#include "base/Log.h"
+#include "gameroom/LobbyNames.h"
+#include "gameroom/LobbyProtocol.h"
+#include "gameroom/ZGLobby.h"
+#include "gameroom/ZGLobbyCallback.h"
+#include "gui/ZGEntityDialogBox.h"
+#include "screens/CVNetLobbyScene.h"
+#include "screens/RoomChooserList.h"
+#include "screens/RoomDialogKinds.h"
+#include "screens/ZGEntityChangeLobbyScene.h"
+#include "screens/ZGEntityCreateLobbyScene.h"
+#include "screens/ZGNoRoomScene.h"
+#include "settings/CVSettings.h"
+#include "util/Guid.h"
+
+bool CVEntityNetLobbyScene::RoomDialogClosed(ZGEntityDialogBox& box) {
+  if (box.GetDialogId() == kRoomChooserChildBox) {
+    if (ZGEntity2DScene* chooser = FindDialogScene(kKindRoomChooser)) chooser->OnDialogClosed(box);
+    return true;
+  }
+  if (box.GetDialogId() == kRoomChooserBox) RoomChooserClosed(box);
+  if (box.GetDialogId() == kRoomEditorBox) RoomEditorClosed(box);
+  if (box.GetDialogId() == kNoRoomBox) NoRoomClosed(box);
+  RebuildPlayerList();
+  // The room may have changed under the next box (the player editor of a room just made):
+  // the next frame shows it behind that box.
+  filledOnce_ = false;
+  return true;
+}
+
+void CVEntityNetLobbyScene::RoomChooserClosed(ZGEntityDialogBox& box) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  auto* chooser = dynamic_cast<ZGEntityChangeLobbyScene*>(SceneOf(&box));
+  if (!engine || !chooser) return;
+  const RoomListEntry* selected = chooser->SelectedEntry();
+  switch (box.GetResult()) {
+    case kChooserUse:
+      if (selected) UseRoom(*selected);
+      return;
+    case kChooserCreate: {
+      LeaveRoom();
+      engine->SetMode(ZGLobbyCallback::kClient);
+      editedRoom_ = engine->CreateRoomModel(CreateGuid(), "");
+      OpenRoomEditor(editedRoom_.get(), false);
+      return;
+    }
+    case kChooserEdit:
+      // Only rooms hosted here can be edited; the room is opened as its host, since its
+      // file holds the host's player records.
+      if (!selected || !selected->hostedHere) return;
+      UseRoom(*selected);
+      if (engine->Room()) OpenRoomEditor(engine->Room(), true);
+      return;
+    default:
+      return;
+  }
+}
+
+void CVEntityNetLobbyScene::RoomEditorClosed(ZGEntityDialogBox& box) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (!engine) return;
+  const int32_t result = box.GetResult();
+  if (result == ZGEntityCreateLobbyScene::kSavedNew && editedRoom_) {
+    ZGLobby& room = *editedRoom_;
+    room.hostKey = lobbynames::ComputeHostKey(room.name, room.guid);
+    engine->SetMode(ZGLobbyCallback::kServer);
+    if (!room.SaveRoomFile()) {
+      ShowMessageBox("The game room could not be saved.", kInfoBox, kButtonsOK);
+      editedRoom_.reset();
+      return;
+    }
+    const ZGGuid guid = room.guid;
+    const std::string name = room.name;
+    editedRoom_.reset();
+    engine->OpenRoom(guid, name, "", 0);
+    RememberRoom();
+    LogInToHostedRoom();
+    return;
+  }
+  if (result == ZGEntityCreateLobbyScene::kCancelledNew) {
+    editedRoom_.reset();
+    engine->SetMode(ZGLobbyCallback::kClient);
+    return;
+  }
+  ZGLobby* room = engine->Room();
+  if (result == ZGEntityCreateLobbyScene::kSavedEdit && room) {
+    room->hostKey = lobbynames::ComputeHostKey(room->name, room->guid);
+    engine->SetMode(ZGLobbyCallback::kServer);
+    room->SaveRoomFile();
+    engine->OpenRoom(room->guid, room->name, "", 0);
+    // The master server hears the new name and notes at once.
+    engine->UpdateMasterServer(true);
+    RememberRoom();
+  }
+}
+
+void CVEntityNetLobbyScene::OpenRoomEditor(ZGLobby* room, bool editMode) {
+  ZGEntityDialogBox* box = OpenDialogScene("createlobbybox", kRoomEditorBox);
+  auto* editor = dynamic_cast<ZGEntityCreateLobbyScene*>(SceneOf(box));
+  if (!editor) return;
+  editor->SetRoom(room);
+  editor->SetEditMode(editMode);
+  if (editMode) editor->RefreshFields();
+}
+
+void CVEntityNetLobbyScene::UseRoom(const RoomListEntry& entry) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (!engine) return;
+  if (engine->Room() && engine->Room()->guid == entry.guid &&
+      (engine->GetMode() == ZGLobbyCallback::kServer) == entry.hostedHere) {
+    return;  // already open as asked
+  }
+  LeaveRoom();
+  engine->SetMode(entry.hostedHere ? ZGLobbyCallback::kServer : ZGLobbyCallback::kClient);
+  if (entry.hostedHere) {
+    engine->OpenRoom(entry.guid, entry.name, "", 0);
+  } else if (!entry.internetAddress.empty()) {
+    engine->OpenRoom(entry.guid, entry.name, entry.internetAddress, entry.internetPort);
+  } else {
+    engine->OpenRoom(entry.guid, entry.name, entry.localAddress, entry.localPort);
+  }
+  RememberRoom();
+  if (entry.hostedHere) {
+    LogInToHostedRoom();
+  } else {
+    engine->StartConnection();
+  }
+}
+
+void CVEntityNetLobbyScene::LeaveRoom() {
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (!engine) return;
+  if (engine->LocalPlayer()) engine->Logout(false);
+  if (newPlayer_ && engine->LocalPlayer() == newPlayer_.get()) engine->SetLocalPlayer(nullptr);
+  newPlayer_.reset();
+  engine->CloseRoom();
+  selectedId_ = -1;
+  lastSeenChanges_ = 0;
+  lastSeenGameChanges_ = 0;
+}
+
+void CVEntityNetLobbyScene::LogInToHostedRoom() {
+  ZGLobbyCallback* engine = Lobby().engine;
+  ZGLobby* room = engine ? engine->Room() : nullptr;
+  if (!room || engine->GetMode() != ZGLobbyCallback::kServer || engine->LocalPlayer()) return;
+  const std::vector<ZGRememberedLogin> logins = engine->ListLocalLogins(room->guid);
+  if (logins.size() == 1) {
+    const ZGRememberedLogin& login = logins.front();
+    engine->SendLogin(room->guid, login.playerName, login.password, engine->InstallationCode(),
+                      lobby::kProtocolVersion, false, true);
+    return;
+  }
+  if (!logins.empty()) {
+    OpenChooser();
+    return;
+  }
+  // A room of its own needs a player of its own: the host makes one.
+  newPlayer_ = engine->CreatePlayerRecord();
+  newPlayer_->installationCode = engine->InstallationCode();
+  OpenPlayerEditor(false, newPlayer_.get(), false);
+}
+
+void CVEntityNetLobbyScene::RememberRoom() {
+  CVLobbyServices services = Lobby();
+  ZGLobby* room = services.engine ? services.engine->Room() : nullptr;
+  if (!room || !services.settings) return;
+  CVSettings& s = *services.settings;
+  const std::string id = GuidToString(room->guid);
+  if (s.lastLobbyId == id && s.lastLobbyName == room->name && s.lastLobbyCode == room->hostKey &&
+      s.lastLobbyAddr == room->serverAddress &&
+      s.lastLobbyPort == static_cast<int32_t>(room->serverPort)) {
+    return;
+  }
+  s.lastLobbyId = id;
+  s.lastLobbyName = room->name;
+  s.lastLobbyCode = room->hostKey;
+  s.lastLobbyAddr = room->serverAddress;
+  s.lastLobbyPort = room->serverPort;
+  if (services.saveSettings) services.saveSettings();
+}
+
+void CVEntityNetLobbyScene::RoomNotAnswering(const std::string& address, uint16_t port) {
+  if (FindDialogScene(kKindNoRoom)) return;
+  ZGEntityDialogBox* box = OpenDialogScene("noroombox", kNoRoomBox);
+  if (auto* noRoom = dynamic_cast<ZGEntityNoRoomScene*>(SceneOf(box))) {
+    noRoom->SetAddress(address, port);
+    LogF("The lobby shows: %s", noRoom->Message().c_str());
+  }
+}
+
+void CVEntityNetLobbyScene::NoRoomClosed(ZGEntityDialogBox& box) {
+  ZGLobbyCallback* engine = Lobby().engine;
+  switch (box.GetResult()) {
+    case ZGEntityNoRoomScene::kChange:
+      OpenDialogScene("changelobbybox", kRoomChooserBox);
+      break;
+    case ZGEntityNoRoomScene::kMainMenu:
+      Leave();
+      break;
+    default:
+      if (engine) engine->RetryConnection();
+      break;
+  }
+}
+
+void CVEntityNetLobbyScene::CloseNoRoomBoxWhenConnected() {
+  ZGLobbyCallback* engine = Lobby().engine;
+  if (!engine || !engine->Room()) return;
+  if (engine->ConnectionState().State() == ZGLobbyCallback::kConnecting) return;
+  for (size_t i = 0; i < OpenDialogCount(); ++i) {
+    ZGEntityDialogBox* box = ZGEntity2DScene::OpenDialog(i);
+    if (box && box->GetDialogId() == kNoRoomBox) {
+      box->Close(ZGEntityNoRoomScene::kRetry);
+      return;
+    }
+  }
+}
