@@ -1,5 +1,7 @@
 // The room engine on the local network: out-of-band exchanges (room search, local player
 // search), pings, the connection time-out warning and the safe-port search.
+#include <random>
+
 #include "gameroom/LobbyNames.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "net/ZGConnectionManager.h"
