@@ -82,6 +82,11 @@ struct SystemSet {
     resourceCache =
         std::make_unique<ZGResourceCache>(screen.get(), fileSystem.get(), soundManager.get());
     settingsManager = platform.CreateSettingsManager("Orvane", "Corvent");
+    // The log is there before anything reads the settings, so that what the store tells
+    // the player about its file is kept in the log too.
+    SetLogFile(settingsManager->GetUserDataFolder("") + "log.txt");
+    settingsManager->SetNoticeHandler(
+        [&platform](const std::string& text) { platform.ShowNotice(text); });
     timer = std::make_unique<ZGTimer>(&platform.Clock());
     connectionManager = platform.CreateConnectionManager();
     masterReport = std::make_unique<ZGHttpMasterServerReport>(
@@ -101,7 +106,6 @@ struct SystemSet {
     systems.soundManager = soundManager.get();
     systems.settingsManager = settingsManager.get();
     const std::string userData = settingsManager->GetUserDataFolder("");
-    SetLogFile(userData + "log.txt");
     // Saved games and score tables are written there; a writer killed mid-write leaves
     // its temporary file behind.
     RemoveStaleTemporaryFiles(userData);

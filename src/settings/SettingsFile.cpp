@@ -9,6 +9,10 @@
 
 namespace {
 
+// Far more than the game's settings ever take; a bigger file is not a settings file and is
+// never read whole.
+constexpr off_t kMaxSettingsBytes = 4 << 20;
+
 std::string KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "it is a folder, not a file";
   if (S_ISFIFO(mode)) return "it is a FIFO, not a file";
@@ -57,6 +61,8 @@ bool ZGSettingsFile::Refresh() {
   stamp_ = stamp;
   problem_.clear();
   tree_ = {};
+  damaged_ = false;
+  bytes_.clear();
   if (!stamp.exists) {
     // A path below something that is not a folder, or one we may not look into, is a
     // file we cannot see, not a missing one.
@@ -86,12 +92,24 @@ void ZGSettingsFile::Read(const Stamp& stamp) {
     close(fd);
     return;
   }
+  if (info.st_size > kMaxSettingsBytes) {
+    state_ = State::kUnreadable;
+    problem_ = "it is larger than 4 MB, far more than settings take";
+    close(fd);
+    return;
+  }
   std::string text;
   text.reserve(static_cast<size_t>(stamp.size > 0 ? stamp.size : 0));
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n == 0) break;
+    if (n > 0 && text.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxSettingsBytes)) {
+      state_ = State::kUnreadable;
+      problem_ = "it is larger than 4 MB, far more than settings take";
+      close(fd);
+      return;
+    }
     if (n < 0) {
       if (errno == EINTR) continue;
       state_ = State::kUnreadable;
@@ -102,7 +120,8 @@ void ZGSettingsFile::Read(const Stamp& stamp) {
     text.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
-  tree_ = ZGRegistryTree::Parse(text);
+  tree_ = ZGRegistryTree::Parse(text, &damaged_);
+  if (damaged_) bytes_ = std::move(text);
   state_ = State::kRead;
 }
 
@@ -111,6 +130,8 @@ void ZGSettingsFile::Wrote(const ZGRegistryTree& tree) {
   stamp_ = StampOf(path_, &error);
   looked_ = true;
   problem_.clear();
+  damaged_ = false;
+  bytes_.clear();
   tree_ = tree;
   state_ = stamp_.exists ? State::kRead : State::kMissing;
 }

@@ -1,0 +1,137 @@
+// The real program, headless, started over settings the player cannot lose: a damaged
+// settings file is kept aside with its bytes, the player is told, and what could be read
+// is what the settings menu shows; a file that cannot be read is told in the log too.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "settings/ZGRegistryTree.h"
+#include "support/ShotCompare.h"
+#include "util/ReadFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHeader = "CORVENT SETTINGS STORE 1\n[Software\\Orvane\\Corvent]\n";
+const std::string kValues =
+    "\"Music Off\"=dword:00000001\n\"Full Screen\"=dword:00000000\n\"Player 1 Name\"=\"Ada\"\n";
+
+class DamagedFilesEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(CORVENT_BINARY_DIR) / "data" / "common.zga"))
+      GTEST_SKIP() << "no data folder";
+    dir_ = fs::temp_directory_path() / ("corvent-e2e-damaged-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(Config() / "settings.reg", fs::perms::owner_all, ignored);
+    fs::remove_all(dir_);
+  }
+
+  fs::path Home(const std::string& run) const { return dir_ / run; }
+  fs::path Config(const std::string& run = "damaged") const {
+    return Home(run) / "Orvane" / "Corvent";
+  }
+  void PutSettings(const std::string& run, const std::string& bytes) {
+    fs::create_directories(Config(run));
+    std::FILE* f = std::fopen((Config(run) / "settings.reg").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  // The settings menu, opened by clicking its button on the main menu. `prefix` runs the
+  // game without the right to read files of any mode, as a player has.
+  int Run(const std::string& run, const std::string& prefix = "") {
+    const std::string home = Home(run).string();
+    const std::string command = "cd '" + home + "' && XDG_CONFIG_HOME='" + home +
+                                "' XDG_DATA_HOME='" + home + "' " + prefix +
+                                " '" CORVENT_BINARY_DIR "/corvent' --headless --script '" +
+                                CORVENT_SOURCE_DIR "/tests/e2e/menus-restart.txt' > err.txt 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Read(const fs::path& path) {
+    std::string text;
+    ReadWholeFile(path, text);
+    return text;
+  }
+  std::vector<fs::path> DamagedCopies(const std::string& run) {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(Config(run)))
+      if (entry.path().filename().string().rfind("settings.reg.damaged-", 0) == 0)
+        copies.push_back(entry.path());
+    return copies;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(DamagedFilesEndToEnd, AGarbageSettingsFileIsKeptAsideToldAndItsReadableValuesStay) {
+  // The same settings once whole and once with garbage between the values.
+  PutSettings("whole", kHeader + kValues);
+  const std::string garbage = kHeader + "\x7f\x45LF\x02\x01\x01 garbage\n" + kValues +
+                              "\"Sound Level\"=dword:0000000\x01\x03\x1b[\xff\xfe\n\0\0\0";
+  PutSettings("damaged", garbage);
+  ASSERT_EQ(Run("whole"), 0);
+  ASSERT_EQ(Run("damaged"), 0);
+
+  // Kept aside byte for byte, and the player told where.
+  const std::vector<fs::path> copies = DamagedCopies("damaged");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(Read(copies[0]), garbage);
+  const std::string told = Read(Home("damaged") / "err.txt");
+  EXPECT_NE(told.find("was damaged; it is kept as " + copies[0].string()), std::string::npos)
+      << told;
+  const std::string log = Read(Home("damaged") / "Orvane" / "Corvent" / "log.txt");
+  EXPECT_NE(log.find("was damaged; it is kept as " + copies[0].string()), std::string::npos) << log;
+  EXPECT_EQ(Read(Home("whole") / "err.txt").find("damaged"), std::string::npos);
+
+  // The settings menu shows the music off, as the whole file does.
+  const ZGScreenshot whole = ReadShotOrFail((Home("whole") / "settings-restart.png").string());
+  const ZGScreenshot damaged = ReadShotOrFail((Home("damaged") / "settings-restart.png").string());
+  ASSERT_EQ(whole.width, 640);
+  EXPECT_EQ(DifferingPixels(whole, damaged, ZGRect{0, 640, 0, 480}), 0);
+
+  // The file is whole again and keeps every value that could be read.
+  bool isDamaged = true;
+  const ZGRegistryTree tree =
+      ZGRegistryTree::Parse(Read(Config("damaged") / "settings.reg"), &isDamaged);
+  EXPECT_FALSE(isDamaged);
+  const std::string key = "Software\\Orvane\\Corvent";
+  ASSERT_NE(tree.FindValue(key, "Player 1 Name"), nullptr);
+  EXPECT_EQ(tree.FindValue(key, "Player 1 Name")->data, std::string("Ada\0", 4));
+  ASSERT_NE(tree.FindValue(key, "Music Off"), nullptr);
+  EXPECT_EQ(tree.FindValue(key, "Music Off")->data, std::string("\1\0\0\0", 4));
+  ASSERT_NE(tree.FindValue(key, "Sound Level"), nullptr);
+  EXPECT_EQ(tree.FindValue(key, "Sound Level")->data, std::string("\3\0\0\0", 4))
+      << "the unreadable value is back to its default";
+}
+
+TEST_F(DamagedFilesEndToEnd, ASettingsFileThatCannotBeReadIsToldOnStandardErrorAndInTheLog) {
+  PutSettings("damaged", kHeader + kValues);
+  chmod((Config() / "settings.reg").c_str(), 0);
+  // Root reads files of any mode: the game runs without that right.
+  const std::string prefix =
+      geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner --" : "";
+  ASSERT_EQ(Run("damaged", prefix), 0);
+  const std::string told = Read(Home("damaged") / "err.txt");
+  const std::string log = Read(Config() / "log.txt");
+  for (const std::string& text : {told, log})
+    EXPECT_NE(text.find("settings file " + (Config() / "settings.reg").string() +
+                        " cannot be read (Permission denied)"),
+              std::string::npos)
+        << text;
+  chmod((Config() / "settings.reg").c_str(), 0600);
+  EXPECT_EQ(Read(Config() / "settings.reg"), kHeader + kValues) << "left as it was";
+}
+
+}  // namespace
