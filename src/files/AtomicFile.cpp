@@ -82,17 +82,6 @@ bool WriterIsGone(long pid) {
 
 }  // namespace
 
-bool IsSharedFolder(const std::string& folder) {
-  const std::string common = PlatformCommonDataRoot();
-  if (std::getenv("CORVENT_COMMON_DATA_HOME") && !common.empty()) {
-    const std::string inside = common.back() == '/' ? common : common + "/";
-    if ((folder + "/").compare(0, inside.size(), inside) == 0) return true;
-  }
-  struct stat info;
-  if (stat(folder.c_str(), &info) != 0) return true;
-  return info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-}
-
 std::string AtomicWriteTarget(const std::string& path, ZGLinkPolicy policy) {
   std::string target = path;
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {

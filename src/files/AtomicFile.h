@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "os/Folders.h"
+
 // Every file the game writes (settings, saved game, score tables, screenshots, archives)
 // goes through here, so that a crash or a kill mid-write leaves either the old or the new
 // whole file. The bytes go to a temporary file beside the target named
@@ -37,10 +39,6 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
 // (errno ELOOP or EPERM) when the chain is too long, loops or ends at another user's file.
 std::string AtomicWriteTarget(const std::string& path,
                               ZGLinkPolicy policy = ZGLinkPolicy::kFollowOwnLinks);
-
-// True when users other than the player can put files into `folder`: it is writable by
-// its group or by everyone, belongs to someone else, or lies in $CORVENT_COMMON_DATA_HOME.
-bool IsSharedFolder(const std::string& folder);
 
 // True for the names WriteFileAtomically gives its temporary files (and the shorter
 // "<name>.tmp-XXXXXX" of earlier versions of the game).

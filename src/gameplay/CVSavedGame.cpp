@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/Log.h"
 #include "files/AtomicFile.h"
 #include "gameplay/ByteCursor.h"
 #include "settings/ZGSettingsManager.h"
@@ -39,6 +40,19 @@ bool ReadPlayer(CVByteCursor& in, const CVBoardSet& set, CVPlayerState& p) {
     if (!in.S32(cell) || cell == INT32_MIN) return false;
   }
   return true;
+}
+
+// The file, unless it is not a regular file or larger than any saved game can be: that is
+// told, and never read whole.
+bool ReadSavedGameFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::string problem;
+  const ZGReadStatus status = ReadRegularFile(path, bytes, kMaxSavedGameBytes, &problem);
+  if (status == ZGReadStatus::kRead) return true;
+  if (status == ZGReadStatus::kMissing) return false;
+  const std::string text = "The saved game " + path + " cannot be read: " + problem + ".";
+  std::fprintf(stderr, "corvent: %s\n", text.c_str());
+  LogF("*** %s", text.c_str());
+  return false;
 }
 
 }  // namespace
@@ -147,13 +161,14 @@ bool WriteSavedGame(const CVGameSession& session, const CVBoardSetList& sets,
                     const std::string& path) {
   const int32_t index = session.options.selectedBoardSet;
   if (index < 0 || static_cast<size_t>(index) >= sets.size()) return false;
-  return WriteFileAtomically(path, SavedGameBytes(session, *sets[static_cast<size_t>(index)]), 0600);
+  return WriteFileAtomically(path, SavedGameBytes(session, *sets[static_cast<size_t>(index)]),
+                             0600);
 }
 
 bool LoadSavedGame(CVGameSession& session, const CVBoardSetList& sets, const std::string& path) {
   std::vector<uint8_t> bytes;
   CVSavedGame saved;
-  if (!ReadWholeFile(path, bytes) || !ParseSavedGame(bytes, sets, saved)) return false;
+  if (!ReadSavedGameFile(path, bytes) || !ParseSavedGame(bytes, sets, saved)) return false;
   session.options = saved.options;
   session.rememberedBoardOrder = saved.boardOrder;
   session.currentPlayer = saved.currentPlayer;
@@ -165,7 +180,7 @@ bool DescribeSavedGame(std::string& text, const CVBoardSetList& sets, const std:
   text = "Saved Game: ";
   std::vector<uint8_t> bytes;
   CVSavedGame saved;
-  if (!ReadWholeFile(path, bytes) || !ParseSavedGame(bytes, sets, saved)) return false;
+  if (!ReadSavedGameFile(path, bytes) || !ParseSavedGame(bytes, sets, saved)) return false;
   static const char* const kDifficulty[4] = {"Easy, ", "Medium, ", "Hard, ", "Impossible, "};
   text += saved.title + " \r\n";
   text += kDifficulty[saved.options.difficulty];

@@ -202,6 +202,9 @@ int CVEntityHighScoreScene::Think(float elapsed) {
     ShowRows();
     FindReplays();
     ShowWatchButtons();
+    // A damaged table met while loading: told at the next frame, over the rows it kept.
+    if (ZGHighScores* scores = HighScores(); scores && unsavedReport_.empty())
+      unsavedReport_ = scores->table.TakeDamageReport();
   }
   return ZGEntityHighScoreScene::Think(elapsed);
 }

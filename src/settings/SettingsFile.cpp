@@ -7,19 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "util/ReadFile.h"
+
 namespace {
 
 // Far more than the game's settings ever take; a bigger file is not a settings file and is
 // never read whole.
 constexpr off_t kMaxSettingsBytes = 4 << 20;
-
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a folder, not a file";
-  if (S_ISFIFO(mode)) return "it is a FIFO, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a file";
-  return "it is not a regular file";
-}
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -70,7 +64,7 @@ bool ZGSettingsFile::Refresh() {
     if (state_ == State::kUnreadable) problem_ = std::strerror(error);
   } else if (!S_ISREG(stamp.mode)) {
     state_ = State::kNotRegular;
-    problem_ = KindOf(stamp.mode);
+    problem_ = NotAFileProblem(stamp.mode);
   } else {
     Read(stamp);
   }
@@ -88,7 +82,7 @@ void ZGSettingsFile::Read(const Stamp& stamp) {
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     // Replaced by something else between the look and the open.
     state_ = State::kNotRegular;
-    problem_ = KindOf(info.st_mode);
+    problem_ = NotAFileProblem(info.st_mode);
     close(fd);
     return;
   }

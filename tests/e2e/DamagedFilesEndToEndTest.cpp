@@ -1,6 +1,6 @@
-// The real program, headless, started over settings the player cannot lose: a damaged
-// settings file is kept aside with its bytes, the player is told, and what could be read
-// is what the settings menu shows; a file that cannot be read is told in the log too.
+// The real program, headless, started over files the player cannot lose: a damaged
+// settings file or score table is kept aside with its bytes, the player is told, and what
+// could be read is what the screens show; a file that cannot be read is told in the log too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/CVStdHighScore.h"
 #include "settings/ZGRegistryTree.h"
 #include "support/ShotCompare.h"
 #include "util/ReadFile.h"
@@ -41,12 +42,37 @@ class DamagedFilesEndToEnd : public ::testing::Test {
   fs::path Config(const std::string& run = "damaged") const {
     return Home(run) / "Orvane" / "Corvent";
   }
-  void PutSettings(const std::string& run, const std::string& bytes) {
-    fs::create_directories(Config(run));
-    std::FILE* f = std::fopen((Config(run) / "settings.reg").c_str(), "wb");
+  static void PutFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+  }
+  void PutSettings(const std::string& run, const std::string& bytes) {
+    PutFile(Config(run) / "settings.reg", bytes);
+  }
+  int RunScene(const std::string& run, const std::string& scene, const std::string& script) {
+    PutFile(Home(run) / "script.txt", script);
+    const std::string home = Home(run).string();
+    const std::string command =
+        "cd '" + home + "' && XDG_CONFIG_HOME='" + home + "' XDG_DATA_HOME='" + home +
+        "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR "/corvent' --headless --scene " + scene +
+        " --script script.txt > err.txt 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+  }
+  static std::vector<fs::path> CopiesOf(const fs::path& path) {
+    std::vector<fs::path> copies;
+    const std::string prefix = path.filename().string() + ".damaged-";
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) copies.push_back(entry.path());
+    return copies;
   }
   // The settings menu, opened by clicking its button on the main menu. `prefix` runs the
   // game without the right to read files of any mode, as a player has.
@@ -65,11 +91,7 @@ class DamagedFilesEndToEnd : public ::testing::Test {
     return text;
   }
   std::vector<fs::path> DamagedCopies(const std::string& run) {
-    std::vector<fs::path> copies;
-    for (const auto& entry : fs::directory_iterator(Config(run)))
-      if (entry.path().filename().string().rfind("settings.reg.damaged-", 0) == 0)
-        copies.push_back(entry.path());
-    return copies;
+    return CopiesOf(Config(run) / "settings.reg");
   }
 
   fs::path dir_;
@@ -132,6 +154,63 @@ TEST_F(DamagedFilesEndToEnd, ASettingsFileThatCannotBeReadIsToldOnStandardErrorA
         << text;
   chmod((Config() / "settings.reg").c_str(), 0600);
   EXPECT_EQ(Read(Config() / "settings.reg"), kHeader + kValues) << "left as it was";
+}
+
+// The high scores opened from the start, over a table with one byte changed: the table
+// selected first ("Ashfall", pack 6).
+TEST_F(DamagedFilesEndToEnd, AScoreTableWithOneChangedByteIsKeptAsideToldAndItsEntriesStay) {
+  const fs::path folder = Config();
+  fs::create_directories(folder);
+  const char* names[] = {"Marta", "Tobias", "Ingrid", "Kai", "Nadia",
+                         "Ruben", "Lena",   "Otto",   "Sam", "Vera"};
+  ZGHighScoreTable table;
+  for (int i = 0; i < 10; ++i) {
+    CVStdHighScore e;
+    e.name = names[i];
+    e.score = 100000u - 9000u * static_cast<uint32_t>(i);
+    e.boardsReached = 10 - i;
+    table.Insert(e, false);
+  }
+  std::vector<uint8_t> bytes = table.SaveBytes();
+  bytes[bytes.size() / 2] ^= 0x40;
+  const std::string damaged(bytes.begin(), bytes.end());
+  const fs::path path = folder / ScoreFileBaseName("Ashfall");
+  PutFile(path, damaged);
+
+  const std::string script =
+      "1300 screenshot told.png\n"
+      "+100 click 320 319\n"  // the message's OK
+      "+300 screenshot table.png\n";
+  ASSERT_EQ(RunScene("damaged", "highscores", script), 0);
+
+  const std::vector<fs::path> copies = CopiesOf(path);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(Read(copies[0]), damaged) << "kept byte for byte";
+  const std::string told = Read(Home("damaged") / "err.txt");
+  EXPECT_NE(told.find("was damaged. It is kept beside it as \"" + copies[0].filename().string() +
+                      "\"; 10 entries could still be read"),
+            std::string::npos)
+      << told;
+
+  // The box stands over the table, and goes with OK; then the ten rows show.
+  const ZGScreenshot withBox = ReadShotOrFail((Home("damaged") / "told.png").string());
+  const ZGScreenshot rows = ReadShotOrFail((Home("damaged") / "table.png").string());
+  EXPECT_GT(DifferingPixels(withBox, rows, ZGRect{170, 470, 140, 340}), 5000);
+  int lettered = 0;
+  for (int row = 0; row < 10; ++row)
+    for (int x = 52; x < 240; ++x)
+      for (int y = 227 + 15 * row - 1; y < 227 + 15 * row + 13; ++y) {
+        const uint16_t p = rows.At(x, y);
+        lettered += ((p >> 10) & 31) >= 24 && ((p >> 5) & 31) >= 24;
+      }
+  EXPECT_GT(lettered, 10 * 20) << "every row shows a name";
+
+  // The file is whole again, with every entry.
+  ZGHighScoreTable reread;
+  CVStdHighScore prototype;
+  ASSERT_TRUE(reread.LoadBytes(ReadBytes(path), prototype));
+  ASSERT_EQ(reread.Size(), 10u);
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(reread.At(i).name, names[i]);
 }
 
 }  // namespace

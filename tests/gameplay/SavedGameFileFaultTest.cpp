@@ -1,0 +1,67 @@
+// A saved game that is not a file or is far too big: refused at once, never read whole,
+// and told on standard error and in the log.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "files/TempFolder.h"
+#include "gameplay/CVSavedGame.h"
+#include "support/CaseName.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+struct SavedGameFault {
+  const char* name;
+  std::function<void(const std::string& path)> put;
+  const char* told;
+};
+
+void PrintTo(const SavedGameFault& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const SavedGameFault kFaults[] = {
+    {"OneGigabyte",
+     [](const std::string& p) {
+       const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+       ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);  // sparse: nothing on the disk
+       close(fd);
+     },
+     "it is larger than 256 KB"},
+    {"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "it is a FIFO"},
+    {"Folder", [](const std::string& p) { std::filesystem::create_directories(p); },
+     "it is a folder"},
+};
+
+class SavedGameFileFault : public ::testing::TestWithParam<SavedGameFault> {};
+
+TEST_P(SavedGameFileFault, IsRefusedAtOnceAndTold) {
+  const SavedGameFault& c = GetParam();
+  TempFolder folder;
+  const std::string path = folder / "Corvent.sav";
+  c.put(path);
+  if (::testing::Test::HasFatalFailure()) return;
+  LogCapture log;
+  ::testing::internal::CaptureStderr();
+  CVGameSession session;
+  const CVBoardSetList sets;
+  EXPECT_FALSE(LoadSavedGame(session, sets, path));
+  std::string text;
+  EXPECT_FALSE(DescribeSavedGame(text, sets, path));
+  EXPECT_EQ(text, "Saved Game: ");
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("The saved game " + path + " cannot be read: " + c.told), std::string::npos)
+      << told;
+  EXPECT_NE(log.Text().find(c.told), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavedGameFileFault, ::testing::ValuesIn(kFaults), CaseName());
+
+}  // namespace
