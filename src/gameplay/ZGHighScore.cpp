@@ -149,6 +149,13 @@ void ZGHighScoreTable::Load(const std::string& path, ZGHighScore& prototype) {
     case ZGReadStatus::kTooLarge:
       MoveOversizedFileAside(path, problem);
       return;
+    case ZGReadStatus::kSharedLink:
+      // Perhaps planted by another user: it holds no table of ours, and a save replaces the
+      // link itself, never the file it names.
+      damageReport_ = "The high-score table " + Named(path) + " was not read (" + problem +
+                      "). A new table starts in its place.";
+      Tell(damageReport_);
+      return;
     case ZGReadStatus::kNotRegular:
     case ZGReadStatus::kFailed:
       // Its entries may still be there: a save must not replace what could not be read.

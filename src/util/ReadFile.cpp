@@ -38,7 +38,7 @@ ZGReadStatus ReadInto(const std::filesystem::path& path, Buffer& out, size_t max
     if (error == ENOENT) return ZGReadStatus::kMissing;
     if (error == ELOOP && (flags & O_NOFOLLOW)) {
       why = "it is a symbolic link in a folder other users can write";
-      return ZGReadStatus::kNotRegular;
+      return ZGReadStatus::kSharedLink;
     }
     // A FIFO or socket opened for reading without blocking, a device without a driver.
     if (error == ENXIO || error == ENODEV) {

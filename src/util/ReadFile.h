@@ -12,7 +12,8 @@ std::string NotAFileProblem(unsigned mode);
 enum class ZGReadStatus {
   kRead,        // the whole file is in the buffer
   kMissing,     // nothing at the path
-  kNotRegular,  // a folder, FIFO, device or socket, or a symbolic link in a shared folder
+  kNotRegular,  // a folder, FIFO, device or socket
+  kSharedLink,  // a symbolic link in a folder other users can write: not followed
   kTooLarge,    // more bytes than the caller's format can hold; none were read
   kFailed,      // it cannot be opened (permissions) or a read failed
 };
