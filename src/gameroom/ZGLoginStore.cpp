@@ -7,6 +7,7 @@
 
 #include "files/AtomicFile.h"
 #include "settings/ZGSettingsManager.h"
+#include "util/ReadFile.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ std::string KeyOf(const ZGGuid& room) {
   return "Logins\\" + GuidToString(room);
 }
 
+constexpr size_t kMaxLoginFileBytes = 1u << 20;
+
 }  // namespace
 
 ZGLoginStore::ZGLoginStore(ZGSettingsManager* settings, std::string passwordFile)
@@ -45,7 +48,11 @@ ZGLoginStore::ZGLoginStore(ZGSettingsManager* settings, std::string passwordFile
 std::vector<ZGLoginStore::Secret> ZGLoginStore::ReadSecrets() const {
   std::vector<Secret> secrets;
   if (passwordFile_.empty()) return secrets;
-  std::ifstream in(passwordFile_);
+  // Read without blocking and only as a regular file, so a FIFO in its place cannot freeze
+  // the lobby; a few hundred remembered rooms take some kilobytes.
+  std::string text;
+  ReadRegularFile(passwordFile_, text, kMaxLoginFileBytes);
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream fields(line);

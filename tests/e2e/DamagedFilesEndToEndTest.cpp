@@ -52,15 +52,21 @@ class DamagedFilesEndToEnd : public ::testing::Test {
   void PutSettings(const std::string& run, const std::string& bytes) {
     PutFile(Config(run) / "settings.reg", bytes);
   }
-  int RunScene(const std::string& run, const std::string& scene, const std::string& script) {
-    PutFile(Home(run) / "script.txt", script);
+  // The real program in the run's own folders, bounded in time (a blocked game fails the
+  // run), with `arguments` after --headless; `prefix` goes before the program.
+  int RunGame(const std::string& run, const std::string& arguments,
+              const std::string& prefix = "") {
     const std::string home = Home(run).string();
     const std::string command =
         "cd '" + home + "' && XDG_CONFIG_HOME='" + home + "' XDG_DATA_HOME='" + home +
-        "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR "/corvent' --headless --scene " + scene +
-        " --script script.txt > err.txt 2>&1";
+        "' CORVENT_COMMON_DATA_HOME= " + prefix +
+        " timeout 120 '" CORVENT_BINARY_DIR "/corvent' --headless " + arguments + " > err.txt 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int RunScene(const std::string& run, const std::string& scene, const std::string& script) {
+    PutFile(Home(run) / "script.txt", script);
+    return RunGame(run, "--scene " + scene + " --script script.txt");
   }
   std::vector<uint8_t> ReadBytes(const fs::path& path) {
     std::vector<uint8_t> bytes;
@@ -77,13 +83,7 @@ class DamagedFilesEndToEnd : public ::testing::Test {
   // The settings menu, opened by clicking its button on the main menu. `prefix` runs the
   // game without the right to read files of any mode, as a player has.
   int Run(const std::string& run, const std::string& prefix = "") {
-    const std::string home = Home(run).string();
-    const std::string command = "cd '" + home + "' && XDG_CONFIG_HOME='" + home +
-                                "' XDG_DATA_HOME='" + home + "' " + prefix +
-                                " '" CORVENT_BINARY_DIR "/corvent' --headless --script '" +
-                                CORVENT_SOURCE_DIR "/tests/e2e/menus-restart.txt' > err.txt 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunGame(run, "--script '" CORVENT_SOURCE_DIR "/tests/e2e/menus-restart.txt'", prefix);
   }
   std::string Read(const fs::path& path) {
     std::string text;
@@ -211,6 +211,34 @@ TEST_F(DamagedFilesEndToEnd, AScoreTableWithOneChangedByteIsKeptAsideToldAndItsE
   ASSERT_TRUE(reread.LoadBytes(ReadBytes(path), prototype));
   ASSERT_EQ(reread.Size(), 10u);
   for (size_t i = 0; i < 10; ++i) EXPECT_EQ(reread.At(i).name, names[i]);
+}
+
+// FIFOs where the log, the remembered logins and an archive of the data folder belong:
+// the game starts as it does without them (a bounded run: a blocked game fails it).
+TEST_F(DamagedFilesEndToEnd, FifosInPlaceOfItsFilesDoNotStopTheGame) {
+  const std::string script = "1300 screenshot main.png\n";
+  for (const std::string run : {"plain", "fifos"}) {
+    fs::create_directories(Home(run) / "data");
+    for (const auto& entry : fs::directory_iterator(fs::path(CORVENT_BINARY_DIR) / "data"))
+      fs::create_symlink(entry.path(), Home(run) / "data" / entry.path().filename());
+    fs::create_directories(Config(run) / "GameRooms");
+  }
+  for (const fs::path& fifo : {Home("fifos") / "data" / "extra.zga", Config("fifos") / "log.txt",
+                               Config("fifos") / "GameRooms" / "logins"})
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string run : {"plain", "fifos"}) {
+    PutFile(Home(run) / "script.txt", script);
+    ASSERT_EQ(RunGame(run, "--data '" + (Home(run) / "data").string() + "' --script script.txt"), 0)
+        << run << ": " << Read(Home(run) / "err.txt");
+  }
+  EXPECT_NE(Read(Home("fifos") / "err.txt")
+                .find("the log " + (Config("fifos") / "log.txt").string() +
+                      " cannot be written (it is not a regular file)"),
+            std::string::npos);
+  const ZGScreenshot plain = ReadShotOrFail((Home("plain") / "main.png").string());
+  const ZGScreenshot fifos = ReadShotOrFail((Home("fifos") / "main.png").string());
+  ASSERT_EQ(plain.width, 640);
+  EXPECT_EQ(DifferingPixels(plain, fifos, ZGRect{0, 640, 0, 480}), 0) << "the same main menu";
 }
 
 }  // namespace
