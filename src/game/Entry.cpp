@@ -106,9 +106,12 @@ struct SystemSet {
     systems.soundManager = soundManager.get();
     systems.settingsManager = settingsManager.get();
     const std::string userData = settingsManager->GetUserDataFolder("");
-    // Saved games and score tables are written there; a writer killed mid-write leaves
-    // its temporary file behind.
-    RemoveStaleTemporaryFiles(userData);
+    // Saved games, score tables, replays and room files are written there; a writer killed
+    // mid-write leaves its temporary file behind.
+    for (const std::string& folder :
+         {userData, userData + "Replays", userData + "GameRooms",
+          settingsManager->GetCommonDataFolder("")})
+      RemoveStaleTemporaryFiles(folder);
     systems.settings = &settings;
     systems.connectionManager = connectionManager.get();
     systems.lobbyCallback = lobbyCallback.get();

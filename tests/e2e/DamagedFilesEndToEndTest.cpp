@@ -3,12 +3,14 @@
 // could be read is what the screens show; a file that cannot be read is told in the log too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gameplay/CVStdHighScore.h"
@@ -239,6 +241,60 @@ TEST_F(DamagedFilesEndToEnd, FifosInPlaceOfItsFilesDoNotStopTheGame) {
   const ZGScreenshot fifos = ReadShotOrFail((Home("fifos") / "main.png").string());
   ASSERT_EQ(plain.width, 640);
   EXPECT_EQ(DifferingPixels(plain, fifos, ZGRect{0, 640, 0, 480}), 0) << "the same main menu";
+}
+
+// Leftovers of writers killed mid-write, named as the game names its temporary files: one
+// whose writer is gone, one older than a minute. Files of other names stay.
+std::vector<fs::path> PlantLeftovers(const fs::path& folder, const std::string& target) {
+  fs::create_directories(folder);
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::vector<fs::path> leftovers = {
+      folder / (target + ".tmp-" + std::to_string(child) + "-Ab3dE9"),
+      folder / (target + ".tmp-" + std::to_string(getpid()) + "-zZ09aB")};
+  for (const fs::path& path : leftovers) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("half a file", f);
+    std::fclose(f);
+  }
+  const time_t old = time(nullptr) - 3600;
+  const timeval times[2] = {{old, 0}, {old, 0}};
+  utimes(leftovers[1].c_str(), times);
+  std::fclose(std::fopen((folder / (target + ".tmp-notes")).c_str(), "wb"));
+  return leftovers;
+}
+
+TEST_F(DamagedFilesEndToEnd, AStartRemovesTheTemporaryFilesOfKilledWritersInEveryFolder) {
+  const fs::path data = Config();
+  std::vector<fs::path> leftovers;
+  for (const auto& [folder, target] :
+       std::vector<std::pair<fs::path, std::string>>{{data / "Replays", "index.txt"},
+                                                     {data / "GameRooms", "logins"},
+                                                     {data / "GameRooms", "Room.cvl"},
+                                                     {data, "Sandbox.cvs"}}) {
+    const std::vector<fs::path> planted = PlantLeftovers(folder, target);
+    leftovers.insert(leftovers.end(), planted.begin(), planted.end());
+  }
+  PutFile(Home("damaged") / "script.txt", "500 screenshot main.png\n");
+  ASSERT_EQ(RunGame("damaged", "--script script.txt"), 0) << Read(Home("damaged") / "err.txt");
+  for (const fs::path& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::exists(data / "Replays" / "index.txt.tmp-notes")) << "not a name of ours";
+  EXPECT_TRUE(fs::exists(data / "GameRooms" / "logins.tmp-notes"));
+}
+
+TEST_F(DamagedFilesEndToEnd, TheRoomHostRemovesWhatAKilledRoomSaveLeft) {
+  const fs::path rooms = Home("room") / "GameRooms";
+  const std::vector<fs::path> leftovers =
+      PlantLeftovers(rooms, "5C0E6B2A-8F31-4D7E-9A64-2B17C3D9E0F5.cvl");
+  // Hosted for a moment, then stopped as an operator stops it.
+  const std::string command =
+      "timeout -s INT 1 '" CORVENT_BINARY_DIR "/tools/room/corvent-room' --data '" +
+      Home("room").string() + "' --port " + std::to_string(30000 + getpid() % 20000) +
+      " --log-level quiet > '" + Home("room").string() + "/err.txt' 2>&1";
+  std::system(command.c_str());
+  for (const fs::path& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::exists(rooms / "5C0E6B2A-8F31-4D7E-9A64-2B17C3D9E0F5.cvl.tmp-notes"));
 }
 
 }  // namespace
