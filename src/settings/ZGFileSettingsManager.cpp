@@ -100,8 +100,11 @@ void ZGFileSettingsManager::KeepDamagedFileAside() {
   std::string copy;
   if (target.empty() || !KeepDamagedCopy(target, userFile_.Bytes(), copy)) {
     keptDamaged_ = true;
+    const std::string why = !target.empty()  ? std::strerror(errno)
+                            : errno == EPERM ? "it is a symbolic link to a file of another user"
+                                             : "its symbolic links loop";
     TellPlayer("the settings file " + userStorePath_ + " is damaged and could not be kept aside (" +
-               std::strerror(errno) +
+               why +
                "); it is left as it is, the values that could be read are used, and the changes "
                "made now are saved once it can be kept aside");
     return;
