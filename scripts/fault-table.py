@@ -176,6 +176,11 @@ class Case:
                 (shutil.copytree if os.path.isdir(src) else shutil.copy2)(src, dst)
         else:
             shutil.copytree(self.template, self.home, symlinks=True)
+        # The settings and the saved game stay only in their own rows: with them the menus
+        # open elsewhere than the script, which was written from empty settings, expects.
+        for rel, where in (("settings.reg", "user"), ("Corvent.sav", "user")):
+            if rel != self.rel:
+                os.remove(os.path.join(folder_of(self.home, where), rel))
         path = self.path
         os.makedirs(os.path.dirname(path), exist_ok=True)
         self.before = snapshot(self.home)
@@ -251,7 +256,21 @@ class Case:
         rel = os.path.relpath(self.path, self.home)
         copies = [r for r in after if os.path.basename(r).startswith(base + ".damaged-")]
         # What became of the file the fault stands in.
-        if self.fault == "symlink":
+        faulted = self.faulted.get(rel)
+        if self.rel == "GameRooms/logins" and not told:
+            told = "n/a (read only by the lobby)"
+        if self.rel == "log.txt" and self.fault in ("garbage", "1 GB") and \
+                os.path.isfile(self.path):
+            size = os.path.getsize(self.path)
+            if self.fault == "1 GB":
+                fate = "appended to" if size > 1 << 30 else "untouched"
+            else:
+                fate = "appended to" if filecheck.read(self.path).startswith(faulted) else "REPLACED"
+            told = "n/a (nothing to tell)"
+        elif self.rel == "Scores.cv2" and self.fault in ("garbage", "1 GB"):
+            fate = "rewritten (the game only writes it)"
+            told = "n/a (never read)"
+        elif self.fault == "symlink":
             victim_ok = filecheck.read(self.victim) == self.victim_bytes
             fate = "link's target untouched" if victim_ok else "LINK'S TARGET WRITTEN"
         elif self.fault == "garbage":
@@ -290,7 +309,7 @@ def main():
     args = parser.parse_args()
 
     top = tempfile.mkdtemp(prefix="corvent-fault-table-")
-    bad = 0
+    bad = untold = 0
     try:
         GAME.append(os.path.join(top, "corvent"))
         shutil.copy2(os.path.join(args.build, "corvent"), GAME[0])
@@ -317,13 +336,16 @@ def main():
                 others = "whole" if not r["torn"] else "TORN: " + ", ".join(r["torn"])
                 print("| %s | %s | %s | %s | %s | %s | %s |" %
                       (rel, fault, "exit %s" % r["end"] if r["end"] != "hung" else "HUNG",
-                       "yes" if r["told"] else "no", r["fate"], others, r["entries"]))
+                       r["told"] if isinstance(r["told"], str) else ("yes" if r["told"] else "NO"),
+                       r["fate"], others, r["entries"]))
                 sys.stdout.flush()
+                if r["told"] is False:
+                    untold += 1
                 if r["end"] not in (0,) or r["torn"] or r["lost"] or r["fate"].isupper() or \
                         any(w.isupper() and len(w) > 2 for w in r["fate"].split()):
                     bad += 1
         print("\n%d case(s) with a hung or failed run, a torn file, a lost entry or a file "
-              "replaced" % bad)
+              "replaced; %d not told" % (bad, untold))
         return 1 if bad else 0
     finally:
         shutil.rmtree(top, ignore_errors=True)

@@ -27,14 +27,20 @@ void AppendToLog(const char* data, size_t size) {
   // the game at its first line.
   const int fd = open(g_logFile.c_str(),
                       O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  // A symbolic link in its place is followed only to the player's own file.
   struct stat info;
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  const int error = errno;
+  const bool usable =
+      fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
+  if (!usable) {
+    const char* why = fd < 0 && error != ENXIO           ? std::strerror(error)
+                      : fd >= 0 && S_ISREG(info.st_mode) ? "it is a file of another user"
+                                                         : "it is not a regular file";
     if (fd >= 0) close(fd);
     if (g_toldAbout != g_logFile) {
       g_toldAbout = g_logFile;
       std::fprintf(stderr, "corvent: the log %s cannot be written (%s); its lines are not kept\n",
-                   g_logFile.c_str(),
-                   fd >= 0 || errno == ENXIO ? "it is not a regular file" : std::strerror(errno));
+                   g_logFile.c_str(), why);
     }
     return;
   }

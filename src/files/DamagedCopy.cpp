@@ -48,11 +48,13 @@ std::string SameCopy(const std::string& folder, const std::string& prefix,
 }  // namespace
 
 bool KeepDamagedCopy(const std::string& path, const std::string& bytes, std::string& copyPath,
-                     mode_t mode, std::time_t now) {
+                     mode_t mode, std::time_t now, bool* keptBefore) {
   const std::string folder = FolderOf(path);
   const std::string prefix = NameOf(path) + kDamagedCopyMark;
+  if (keptBefore) *keptBefore = false;
   if (std::string earlier = SameCopy(folder, prefix, bytes); !earlier.empty()) {
     copyPath = earlier;
+    if (keptBefore) *keptBefore = true;
     return true;
   }
   std::tm utc{};

@@ -8,8 +8,10 @@
 // already kept beside it is used again rather than written twice. The copy is a new file
 // (written atomically, mode `mode`); a symbolic link standing at its name is replaced, never
 // followed. True with `copyPath` set when the bytes are kept; false (errno set) otherwise.
+// `keptBefore`, when given, says whether the copy was one kept earlier.
 bool KeepDamagedCopy(const std::string& path, const std::string& bytes, std::string& copyPath,
-                     mode_t mode = 0600, std::time_t now = std::time(nullptr));
+                     mode_t mode = 0600, std::time_t now = std::time(nullptr),
+                     bool* keptBefore = nullptr);
 
 // The mark between a file's name and the date of its damaged copy.
 inline constexpr const char* kDamagedCopyMark = ".damaged-";

@@ -1,9 +1,13 @@
 #include "gameplay/CVSavedGame.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <ctime>
 
 #include "base/Log.h"
 #include "files/AtomicFile.h"
+#include "files/DamagedCopy.h"
 #include "gameplay/ByteCursor.h"
 #include "settings/ZGSettingsManager.h"
 #include "util/ReadFile.h"
@@ -165,10 +169,51 @@ bool WriteSavedGame(const CVGameSession& session, const CVBoardSetList& sets,
                              0600);
 }
 
+namespace {
+
+// A saved game of a set that is simply not installed is whole; anything else that does not
+// parse is damaged.
+bool OfAMissingSet(const std::vector<uint8_t>& bytes, const CVBoardSetList& sets) {
+  CVByteCursor in(bytes);
+  uint32_t magic = 0, value = 0;
+  uint8_t version[3] = {};
+  if (!in.U32(magic) || magic != kSavedGameMagic) return false;
+  for (uint8_t& v : version)
+    if (!in.U8(v)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!in.U32(value)) return false;
+  std::string title;
+  return in.String(title, kMaxSavedString) && FindBoardSetByTitle(sets, title) < 0;
+}
+
+// Parses the saved game; a damaged one is kept aside beside it before the next game
+// removes it, and the player told once.
+bool ParseOrKeepAside(const std::vector<uint8_t>& bytes, const CVBoardSetList& sets,
+                      const std::string& path, CVSavedGame& saved) {
+  if (ParseSavedGame(bytes, sets, saved)) return true;
+  if (OfAMissingSet(bytes, sets)) return false;
+  std::string copy;
+  bool keptBefore = false;
+  const bool kept = KeepDamagedCopy(path, std::string(bytes.begin(), bytes.end()), copy, 0600,
+                                    std::time(nullptr), &keptBefore);
+  if (keptBefore) return false;
+  const std::string text = kept ? "The saved game " + path +
+                                      " is damaged and cannot be resumed; it is kept as " + copy +
+                                      "."
+                                : "The saved game " + path +
+                                      " is damaged and cannot be resumed, and it could not be "
+                                      "kept aside.";
+  std::fprintf(stderr, "corvent: %s\n", text.c_str());
+  LogF("*** %s", text.c_str());
+  return false;
+}
+
+}  // namespace
+
 bool LoadSavedGame(CVGameSession& session, const CVBoardSetList& sets, const std::string& path) {
   std::vector<uint8_t> bytes;
   CVSavedGame saved;
-  if (!ReadSavedGameFile(path, bytes) || !ParseSavedGame(bytes, sets, saved)) return false;
+  if (!ReadSavedGameFile(path, bytes) || !ParseOrKeepAside(bytes, sets, path, saved)) return false;
   session.options = saved.options;
   session.rememberedBoardOrder = saved.boardOrder;
   session.currentPlayer = saved.currentPlayer;
@@ -180,7 +225,7 @@ bool DescribeSavedGame(std::string& text, const CVBoardSetList& sets, const std:
   text = "Saved Game: ";
   std::vector<uint8_t> bytes;
   CVSavedGame saved;
-  if (!ReadSavedGameFile(path, bytes) || !ParseSavedGame(bytes, sets, saved)) return false;
+  if (!ReadSavedGameFile(path, bytes) || !ParseOrKeepAside(bytes, sets, path, saved)) return false;
   static const char* const kDifficulty[4] = {"Easy, ", "Medium, ", "Hard, ", "Impossible, "};
   text += saved.title + " \r\n";
   text += kDifficulty[saved.options.difficulty];
@@ -198,5 +243,9 @@ bool DescribeSavedGame(std::string& text, const CVBoardSetList& sets, const std:
 }
 
 void DeleteSavedGame(const std::string& path) {
-  std::remove(path.c_str());
+  // Only a saved game (or a link standing for one): a folder or a FIFO put in its place is
+  // not the game's to remove.
+  struct stat info;
+  if (lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+    std::remove(path.c_str());
 }

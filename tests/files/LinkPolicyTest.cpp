@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/Log.h"
 #include "files/AtomicFile.h"
 #include "files/TempFolder.h"
 #include "gameplay/CVStdHighScore.h"
@@ -137,6 +138,23 @@ TEST(LinkPolicies, ALinkInASharedFolderIsNotRead) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "scores"), fs::directory_iterator()), 1)
       << "no copy of the victim's file is kept";
   chmod((folder / "scores").c_str(), 0700);
+}
+
+// The log follows a link only to the player's own file.
+TEST(LinkPolicies, TheLogIsNotWrittenThroughALinkToAnotherUsersFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  TempFolder folder;
+  folder.Write("victim/notes.txt", kVictim);
+  ASSERT_EQ(chown((folder / "victim/notes.txt").c_str(), 65534, 65534), 0);
+  fs::create_symlink(folder / "victim/notes.txt", folder / "log.txt");
+  const std::string previous = LogFile();
+  SetLogFile(folder / "log.txt");
+  ::testing::internal::CaptureStderr();
+  LogF("a line");
+  SetLogFile(previous);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("it is a file of another user"),
+            std::string::npos);
+  EXPECT_EQ(folder.Read("victim/notes.txt"), kVictim);
 }
 
 }  // namespace

@@ -64,4 +64,60 @@ TEST_P(SavedGameFileFault, IsRefusedAtOnceAndTold) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SavedGameFileFault, ::testing::ValuesIn(kFaults), CaseName());
 
+// A saved game that does not parse: kept aside before the next game removes it, and told
+// once; one of a set that is not installed is whole and left alone.
+TEST(SavedGameFileFaults, ADamagedSavedGameIsKeptAsideAndToldOnce) {
+  TempFolder folder;
+  const std::string path = folder / "Corvent.sav";
+  const std::string garbage = "VSVC\1\0\1 then nothing a saved game holds";
+  folder.Write("Corvent.sav", garbage);
+  LogCapture log;
+  const CVBoardSetList sets;
+  CVGameSession session;
+  std::string text;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(DescribeSavedGame(text, sets, path));
+  EXPECT_FALSE(LoadSavedGame(session, sets, path));
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("The saved game " + path +
+                      " is damaged and cannot be resumed; it is kept as " + path + ".damaged-"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(told.find('\n'), told.size() - 1) << "told once: " << told;
+  DeleteSavedGame(path);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(folder.Read(names[0]), garbage);
+}
+
+TEST(SavedGameFileFaults, ASavedGameOfASetNotInstalledIsLeftAlone) {
+  TempFolder folder;
+  const std::string path = folder / "Corvent.sav";
+  std::string bytes = "VSVC";
+  bytes += std::string("\1\0\1", 3) + std::string(16, '\0');
+  bytes += std::string("\13\0\0\0", 4) + "Not Here Set";
+  folder.Write("Corvent.sav", bytes);
+  const CVBoardSetList sets;
+  std::string text;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(DescribeSavedGame(text, sets, path));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// A folder or a FIFO where the saved game belongs is not removed when a game starts.
+TEST(SavedGameFileFaults, OnlyASavedGameIsRemovedWhenAGameStarts) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "Corvent.sav");
+  DeleteSavedGame(folder / "Corvent.sav");
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "Corvent.sav"));
+  ASSERT_EQ(mkfifo((folder / "other.sav").c_str(), 0600), 0);
+  DeleteSavedGame(folder / "other.sav");
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "other.sav"));
+}
+
 }  // namespace
