@@ -44,6 +44,8 @@ FILES = [
     ("GameRooms/logins", "user"),
 ]
 FAULTS = ["folder", "fifo", "symlink", "garbage", "1 GB", "read-only", "full disk"]
+if os.environ.get("CORVENT_FAULTS"):
+    FAULTS = os.environ["CORVENT_FAULTS"].split(",")
 QUICK = ["fifo", "garbage", "1 GB"]
 NOBODY = 65534
 

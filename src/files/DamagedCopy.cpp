@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "files/AtomicFile.h"
 #include "util/ReadFile.h"
@@ -45,7 +46,35 @@ std::string SameCopy(const std::string& folder, const std::string& prefix,
   return found;
 }
 
+std::string Stamp(std::time_t now) {
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  return stamp;
+}
+
+// A name beside `path` with the date that nothing stands at yet.
+std::string FreeName(const std::string& path, std::time_t now) {
+  const std::string base = path + kDamagedCopyMark + Stamp(now);
+  std::string candidate = base;
+  // Two different damaged files in one second: the second gets a number.
+  for (int n = 2; n < 100; ++n) {
+    struct stat info;
+    if (lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) break;
+    candidate = base + "-" + std::to_string(n);
+  }
+  return candidate;
+}
+
 }  // namespace
+
+bool MoveDamagedAside(const std::string& path, std::string& asidePath, std::time_t now) {
+  const std::string candidate = FreeName(path, now);
+  if (rename(path.c_str(), candidate.c_str()) != 0) return false;
+  asidePath = candidate;
+  return true;
+}
 
 bool KeepDamagedCopy(const std::string& path, const std::string& bytes, std::string& copyPath,
                      mode_t mode, std::time_t now, bool* keptBefore) {
@@ -57,17 +86,7 @@ bool KeepDamagedCopy(const std::string& path, const std::string& bytes, std::str
     if (keptBefore) *keptBefore = true;
     return true;
   }
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-  std::string candidate = folder + "/" + prefix + stamp;
-  // Two different damaged files in one second: the second gets a number.
-  for (int n = 2; n < 100; ++n) {
-    struct stat info;
-    if (lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) break;
-    candidate = folder + "/" + prefix + stamp + "-" + std::to_string(n);
-  }
+  const std::string candidate = FreeName(path, now);
   if (!WriteFileAtomically(candidate, bytes.data(), bytes.size(), mode, ZGLinkPolicy::kNeverFollow))
     return false;
   copyPath = candidate;

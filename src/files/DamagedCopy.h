@@ -13,5 +13,10 @@ bool KeepDamagedCopy(const std::string& path, const std::string& bytes, std::str
                      mode_t mode = 0600, std::time_t now = std::time(nullptr),
                      bool* keptBefore = nullptr);
 
+// A file too big to be read (or copied) is moved aside under the same kind of name instead.
+// True with `asidePath` set when it was renamed.
+bool MoveDamagedAside(const std::string& path, std::string& asidePath,
+                      std::time_t now = std::time(nullptr));
+
 // The mark between a file's name and the date of its damaged copy.
 inline constexpr const char* kDamagedCopyMark = ".damaged-";

@@ -246,6 +246,13 @@ void DeleteSavedGame(const std::string& path) {
   // Only a saved game (or a link standing for one): a folder or a FIFO put in its place is
   // not the game's to remove.
   struct stat info;
-  if (lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
-    std::remove(path.c_str());
+  if (lstat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) return;
+  // One too big to be a saved game was never read, nor copied: it is moved aside instead.
+  std::string aside;
+  if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxSavedGameBytes &&
+      MoveDamagedAside(path, aside)) {
+    LogF("*** The saved game %s, too big to be read, is kept as %s.", path.c_str(), aside.c_str());
+    return;
+  }
+  std::remove(path.c_str());
 }

@@ -120,13 +120,8 @@ void ZGHighScoreTable::KeepDamagedFileAside(const std::string& path,
 }
 
 void ZGHighScoreTable::MoveOversizedFileAside(const std::string& path, const std::string& problem) {
-  std::tm utc{};
-  const std::time_t now = std::time(nullptr);
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-  const std::string aside = path + kDamagedCopyMark + stamp;
-  if (rename(path.c_str(), aside.c_str()) == 0) {
+  std::string aside;
+  if (MoveDamagedAside(path, aside)) {
     damageReport_ = "The high-score table " + Named(path) + " was not read: " + problem +
                     ". It is moved aside as \"" + NameOf(aside) + "\" and a new table starts.";
   } else {

@@ -118,6 +118,18 @@ TEST(SavedGameFileFaults, OnlyASavedGameIsRemovedWhenAGameStarts) {
   ASSERT_EQ(mkfifo((folder / "other.sav").c_str(), 0600), 0);
   DeleteSavedGame(folder / "other.sav");
   EXPECT_TRUE(std::filesystem::is_fifo(folder / "other.sav"));
+  // Too big to be read or copied: moved aside, not removed.
+  const std::string huge = folder / "huge.sav";
+  const int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
+  close(fd);
+  DeleteSavedGame(huge);
+  EXPECT_FALSE(std::filesystem::exists(huge));
+  int aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    if (entry.path().filename().string().rfind("huge.sav.damaged-", 0) == 0)
+      aside += entry.file_size() == (uint64_t{1} << 30);
+  EXPECT_EQ(aside, 1);
 }
 
 }  // namespace
