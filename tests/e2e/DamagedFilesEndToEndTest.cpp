@@ -1,7 +1,10 @@
 // The real program, headless, started over files the player cannot lose: a damaged
 // settings file or score table is kept aside with its bytes, the player is told, and what
 // could be read is what the screens show; a file that cannot be read is told in the log too.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -283,6 +286,21 @@ TEST_F(DamagedFilesEndToEnd, AStartRemovesTheTemporaryFilesOfKilledWritersInEver
   EXPECT_TRUE(fs::exists(data / "GameRooms" / "logins.tmp-notes"));
 }
 
+// A loopback UDP port no one uses now, as the kernel picks one.
+int UnusedUdpPort() {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
 TEST_F(DamagedFilesEndToEnd, TheRoomHostRemovesWhatAKilledRoomSaveLeft) {
   const fs::path rooms = Home("room") / "GameRooms";
   const std::vector<fs::path> leftovers =
@@ -290,7 +308,7 @@ TEST_F(DamagedFilesEndToEnd, TheRoomHostRemovesWhatAKilledRoomSaveLeft) {
   // Hosted for a moment, then stopped as an operator stops it.
   const std::string command =
       "timeout -s INT 1 '" CORVENT_BINARY_DIR "/tools/room/corvent-room' --data '" +
-      Home("room").string() + "' --port " + std::to_string(30000 + getpid() % 20000) +
+      Home("room").string() + "' --port " + std::to_string(UnusedUdpPort()) +
       " --log-level quiet > '" + Home("room").string() + "/err.txt' 2>&1";
   std::system(command.c_str());
   for (const fs::path& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
