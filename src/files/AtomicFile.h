@@ -18,8 +18,8 @@
 // Symbolic links: a link in a folder that only the player can write was made by the
 // player, and is written through (the file at the end of the chain is replaced, the link
 // stays) when that file is the player's own; a link to another user's file is refused.
-// A link in a folder that others can write (group or world writable, owned by someone
-// else, or inside $CORVENT_COMMON_DATA_HOME) may have been planted by another user: it is
+// A link in a folder that others can write (group or world writable, owned by another
+// user, or inside $CORVENT_COMMON_DATA_HOME) may have been planted by another user: it is
 // never followed; the link itself is replaced by the file, with a line in the log.
 // A target that exists but is not a regular file (a folder, a FIFO, a device) is never
 // replaced. False on any failure (errno tells why); the old file is then untouched and no

@@ -59,5 +59,8 @@ bool IsSharedFolder(const std::string& folder) {
   }
   struct stat info;
   if (stat(folder.c_str(), &info) != 0) return true;
-  return info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  // A folder of root's that only root can write (an installed tree) is no one else's to
+  // plant links in.
+  const bool othersOwn = info.st_uid != geteuid() && info.st_uid != 0;
+  return othersOwn || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
