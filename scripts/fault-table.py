@@ -3,7 +3,8 @@
 case at a time, and the whole scripted headless game played over it.
 
 Files: settings.reg, log.txt, Corvent.sav, Sandbox.cvs (a set's score table), Scores.cv2,
-Replays/index.txt, GameRooms/logins. Faults: a folder, a FIFO, a symbolic link (in the
+Replays/index.txt, GameRooms/logins (met in the network lobby connected to a corvent-room
+hosted on a loopback port, instead of the whole game). Faults: a folder, a FIFO, a symbolic link (in the
 player's folder to a file of another user; in the shared score folder, made writable by
 all, to a file of the player's), garbage, 1 GB (a sparse file), a read-only folder (the
 game run without the right to write it) and a full disk (the folders on a small tmpfs,
@@ -76,6 +77,50 @@ def play(build, home, script, prefix=()):
         return "hung", (e.stderr or b"").decode("latin-1")
     code = done.returncode if done.returncode >= 0 else "signal %d" % -done.returncode
     return code, done.stderr.decode("latin-1")
+
+
+def unused_udp_port():
+    import socket
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def play_lobby(build, home, prefix=()):
+    """The network lobby connected to a room hosted on a loopback port for a few seconds:
+    the remembered logins are read when the room answers."""
+    port = unused_udp_port()
+    room_data = home.rstrip("/") + "-room"
+    os.makedirs(room_data, exist_ok=True)
+    room = subprocess.Popen([os.path.join(build, "tools", "room", "corvent-room"), "--port",
+                             str(port), "--data", room_data, "--log-level", "quiet"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    settings = os.path.join(home, *USER, "settings.reg")
+    with open(settings, "w") as f:
+        f.write('CORVENT SETTINGS STORE 1\n\n[Software\\Orvane\\Corvent]\n'
+                '"Music Off"=dword:00000001\n"Client Port"=dword:%08x\n'
+                '"Last Lobby Name"="Fault Room"\n"Last Lobby Addr"="127.0.0.1"\n'
+                '"Last Lobby Port"=dword:%08x\n' % (unused_udp_port(), port))
+    script = os.path.join(room_data, "lobby.txt")
+    with open(script, "w") as f:
+        f.write("6000 screenshot lobby.png\n+100 end\n")
+    try:
+        run = home.rstrip("/") + "-run"
+        os.makedirs(run, exist_ok=True)
+        try:
+            done = subprocess.run(list(prefix) + [GAME[0], "--headless", "--real-time", "--data",
+                                                  os.path.join(build, "data"), "--scene",
+                                                  "CVNetLobby", "--script", script],
+                                  cwd=run, env=environment(home), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, timeout=60)
+        except subprocess.TimeoutExpired as e:
+            return "hung", (e.stderr or b"").decode("latin-1")
+        code = done.returncode if done.returncode >= 0 else "signal %d" % -done.returncode
+        return code, done.stderr.decode("latin-1")
+    finally:
+        room.terminate()
+        room.wait()
+        shutil.rmtree(room_data, ignore_errors=True)
 
 
 def write_script(build, top):
@@ -259,8 +304,6 @@ class Case:
         copies = [r for r in after if os.path.basename(r).startswith(base + ".damaged-")]
         # What became of the file the fault stands in.
         faulted = self.faulted.get(rel)
-        if self.rel == "GameRooms/logins" and not told:
-            told = "n/a (read only by the lobby)"
         if self.rel == "log.txt" and self.fault in ("garbage", "1 GB") and \
                 os.path.isfile(self.path):
             size = os.path.getsize(self.path)
@@ -329,7 +372,10 @@ def main():
                     if skipped:
                         print("| %s | %s | skipped: %s | | | | |" % (rel, fault, skipped))
                         continue
-                    code, err = play(args.build, case.home, script, case.prefix)
+                    if rel.startswith("GameRooms/"):
+                        code, err = play_lobby(args.build, case.home, case.prefix)
+                    else:
+                        code, err = play(args.build, case.home, script, case.prefix)
                     r = case.judge(code, err)
                     if args.verbose:
                         print("    " + err.strip().replace("\n", "\n    "), file=sys.stderr)
