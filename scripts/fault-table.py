@@ -86,21 +86,25 @@ def unused_udp_port():
         return s.getsockname()[1]
 
 
-def play_lobby(build, home, prefix=()):
-    """The network lobby connected to a room hosted on a loopback port for a few seconds:
-    the remembered logins are read when the room answers."""
+def lobby_settings(home):
+    """Settings that open the lobby on a room at a loopback port; the port."""
     port = unused_udp_port()
+    with open(os.path.join(home, *USER, "settings.reg"), "w") as f:
+        f.write('CORVENT SETTINGS STORE 1\n\n[Software\\Orvane\\Corvent]\n'
+                '"Music Off"=dword:00000001\n"Client Port"=dword:%08x\n'
+                '"Last Lobby Name"="Fault Room"\n"Last Lobby Addr"="127.0.0.1"\n'
+                '"Last Lobby Port"=dword:%08x\n' % (unused_udp_port(), port))
+    return port
+
+
+def play_lobby(build, home, port, prefix=()):
+    """The network lobby connected to a room hosted on `port` for a few seconds: the
+    remembered logins are read when the room answers."""
     room_data = home.rstrip("/") + "-room"
     os.makedirs(room_data, exist_ok=True)
     room = subprocess.Popen([os.path.join(build, "tools", "room", "corvent-room"), "--port",
                              str(port), "--data", room_data, "--log-level", "quiet"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    settings = os.path.join(home, *USER, "settings.reg")
-    with open(settings, "w") as f:
-        f.write('CORVENT SETTINGS STORE 1\n\n[Software\\Orvane\\Corvent]\n'
-                '"Music Off"=dword:00000001\n"Client Port"=dword:%08x\n'
-                '"Last Lobby Name"="Fault Room"\n"Last Lobby Addr"="127.0.0.1"\n'
-                '"Last Lobby Port"=dword:%08x\n' % (unused_udp_port(), port))
     script = os.path.join(room_data, "lobby.txt")
     with open(script, "w") as f:
         f.write("6000 screenshot lobby.png\n+100 end\n")
@@ -230,6 +234,8 @@ class Case:
                 os.remove(os.path.join(folder_of(self.home, where), rel))
         path = self.path
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        if self.rel.startswith("GameRooms/"):
+            self.port = lobby_settings(self.home)
         self.before = snapshot(self.home)
         self.original = self.before.get(os.path.relpath(path, self.home))
         self.entries_before = sandbox_entries(self.home)
@@ -312,6 +318,10 @@ class Case:
             else:
                 fate = "appended to" if filecheck.read(self.path).startswith(faulted) else "REPLACED"
             told = "n/a (nothing to tell)"
+        elif self.rel == "GameRooms/logins" and self.fault == "read-only" and \
+                self.faulted.get(rel) == snapshot(self.home).get(rel):
+            fate = "untouched"
+            told = "n/a (only read here)"
         elif self.rel == "Scores.cv2" and self.fault in ("garbage", "1 GB"):
             fate = "rewritten (the game only writes it)"
             told = "n/a (never read)"
@@ -373,7 +383,7 @@ def main():
                         print("| %s | %s | skipped: %s | | | | |" % (rel, fault, skipped))
                         continue
                     if rel.startswith("GameRooms/"):
-                        code, err = play_lobby(args.build, case.home, case.prefix)
+                        code, err = play_lobby(args.build, case.home, case.port, case.prefix)
                     else:
                         code, err = play(args.build, case.home, script, case.prefix)
                     r = case.judge(code, err)
