@@ -310,7 +310,11 @@ class Case:
         copies = [r for r in after if os.path.basename(r).startswith(base + ".damaged-")]
         # What became of the file the fault stands in.
         faulted = self.faulted.get(rel)
-        if self.rel == "log.txt" and self.fault in ("garbage", "1 GB") and \
+        if self.rel == "log.txt" and self.fault in ("read-only", "full disk"):
+            now = after.get(rel)
+            fate = "appended to" if now is not None and faulted is not None and \
+                now.startswith(faulted) and now != faulted else "untouched"
+        elif self.rel == "log.txt" and self.fault in ("garbage", "1 GB") and \
                 os.path.isfile(self.path):
             size = os.path.getsize(self.path)
             if self.fault == "1 GB":
@@ -340,6 +344,8 @@ class Case:
         elif self.fault in ("folder", "fifo"):
             fate = "untouched" if os.path.lexists(self.path) and not os.path.isfile(self.path) \
                 else "REPLACED"
+        elif self.rel == "Corvent.sav" and after.get(rel) is None and faulted is not None:
+            fate = "removed when the next game started"
         else:
             fate = "untouched" if after.get(rel) == self.faulted.get(rel) else "rewritten"
             if self.fault in ("read-only", "full disk") and self.original is not None:
