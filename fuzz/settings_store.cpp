@@ -1,5 +1,5 @@
 // The settings store's text form over arbitrary bytes: parsing, every lookup the game makes,
-// and a second round through the written form, which must read back the same.
+// and a second round through the written form, which must read back the same and whole.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tree.HasKey(std::string(key) + "\\" + name);
     tree.FindValue(key, "Sound Level");
   }
+  bool damaged = false;
+  ZGRegistryTree::Parse(text, &damaged);
   const std::string written = tree.Serialize();
-  if (ZGRegistryTree::Parse(written).Serialize() != written) std::abort();
+  // What the store writes is never taken for a damaged file.
+  if (ZGRegistryTree::Parse(written, &damaged).Serialize() != written || damaged) std::abort();
   return 0;
 }

@@ -1,8 +1,14 @@
 #include "base/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -12,13 +18,40 @@ std::mutex g_logMutex;
 std::string g_logFile;  // guarded by g_logMutex
 ZGTraceHook g_traceHook = nullptr;
 
+std::string g_toldAbout;  // the log file last found unusable, told once; guarded too
+
 void AppendToLog(const char* data, size_t size) {
   std::lock_guard<std::mutex> lock(g_logMutex);
   if (g_logFile.empty()) return;
-  if (FILE* file = std::fopen(g_logFile.c_str(), "ab")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+  // Opened without blocking and only as a regular file: a FIFO in its place would stop
+  // the game at its first line.
+  const int fd = open(g_logFile.c_str(),
+                      O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  // A symbolic link in its place is followed only to the player's own file.
+  struct stat info;
+  const int error = errno;
+  const bool usable =
+      fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
+  if (!usable) {
+    const char* why = fd < 0 && error != ENXIO           ? std::strerror(error)
+                      : fd >= 0 && S_ISREG(info.st_mode) ? "it is a file of another user"
+                                                         : "it is not a regular file";
+    if (fd >= 0) close(fd);
+    if (g_toldAbout != g_logFile) {
+      g_toldAbout = g_logFile;
+      std::fprintf(stderr, "corvent: the log %s cannot be written (%s); its lines are not kept\n",
+                   g_logFile.c_str(), why);
+    }
+    return;
   }
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
 }
 
 }  // namespace

@@ -29,4 +29,8 @@ class ZGPlatform {
   // Tells the player why the game cannot start, where standard error is not seen (a
   // message box for a windowed game). Standard error and the log are written by the caller.
   virtual void ShowStartupError(const std::string& /*text*/) {}
+  // Tells the player something they must know but that does not stop the game (a settings
+  // file kept aside), where standard error is not seen. The caller writes standard error
+  // and the log.
+  virtual void ShowNotice(const std::string& /*text*/) {}
 };

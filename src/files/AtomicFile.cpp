@@ -10,6 +10,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/Log.h"
+#include "os/Folders.h"
+
 namespace {
 
 constexpr int kMaxLinkHops = 40;
@@ -24,7 +27,10 @@ bool WriteAll(int fd, const char* data, size_t size) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
     done += static_cast<size_t>(n);
   }
   return true;
@@ -76,25 +82,49 @@ bool WriterIsGone(long pid) {
 
 }  // namespace
 
-std::string AtomicWriteTarget(const std::string& path) {
+std::string AtomicWriteTarget(const std::string& path, ZGLinkPolicy policy) {
   std::string target = path;
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
     struct stat info;
-    if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      if (target == path || lstat(target.c_str(), &info) != 0 || info.st_uid == geteuid())
+        return target;
+      LogF("*** %s is a symbolic link to %s, a file of another user; it is not written.",
+           path.c_str(), target.c_str());
+      errno = EPERM;
+      return "";
+    }
+    if (policy == ZGLinkPolicy::kNeverFollow || IsSharedFolder(FolderOf(target))) {
+      if (policy == ZGLinkPolicy::kFollowOwnLinks)
+        LogF(
+            "*** %s is a symbolic link in a folder other users can write; it is replaced by "
+            "the file itself, not followed.",
+            target.c_str());
+      return target;
+    }
     std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
     const ssize_t n = readlink(target.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return "";
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) {
+      errno = ELOOP;
+      return "";
+    }
     link.resize(static_cast<size_t>(n));
     target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
   }
+  errno = ELOOP;
   return "";
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size, mode_t mode) {
-  const std::string target = AtomicWriteTarget(path);
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, mode_t mode,
+                         ZGLinkPolicy policy) {
+  const std::string target = AtomicWriteTarget(path, policy);
   if (target.empty()) return false;
   struct stat existing;
-  if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
+  if (lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+      !S_ISLNK(existing.st_mode)) {
+    errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
 
   std::string temporary =
       target + kTemporaryMark + std::to_string(static_cast<long>(getpid())) + "-XXXXXX";
@@ -102,9 +132,13 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
   if (fd < 0) return false;
   const bool written =
       WriteAll(fd, static_cast<const char*>(data), size) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  int error = errno;
   const bool closed = close(fd) == 0;
+  if (written && !closed) error = errno;
   if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
+    if (written && closed) error = errno;
     unlink(temporary.c_str());
+    errno = error;
     return false;
   }
   SyncFolder(FolderOf(target));

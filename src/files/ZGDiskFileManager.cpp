@@ -7,6 +7,7 @@
 
 #include "files/ByteOrder.h"
 #include "files/DiskPaths.h"
+#include "os/RegularFile.h"
 
 namespace {
 
@@ -45,10 +46,8 @@ ZGFile* ZGDiskFileManager::Open(const std::string& name, int mode) {
   const std::string stdioMode = StdioMode(mode);
   if (stdioMode.empty()) return nullptr;
   const std::string path = ResolveDiskPath(prefix_ + name, &listings_);
-  // Folders would open for reading, but they are not files.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return nullptr;
-  std::FILE* handle = std::fopen(path.c_str(), stdioMode.c_str());
+  // Folders would open for reading, and a FIFO would block the game: only regular files.
+  std::FILE* handle = OpenRegularFile(path, stdioMode.c_str());
   if (!handle) return nullptr;
   std::unique_ptr<ZGFileLE> stream = HostIsLittleEndian() ? std::make_unique<ZGFileLE>(handle)
                                                           : std::make_unique<ZGFileBE>(handle);

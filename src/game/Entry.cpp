@@ -84,6 +84,11 @@ struct SystemSet {
     resourceCache =
         std::make_unique<ZGResourceCache>(screen.get(), fileSystem.get(), soundManager.get());
     settingsManager = platform.CreateSettingsManager("Orvane", "Corvent");
+    // The log is there before anything reads the settings, so that what the store tells
+    // the player about its file is kept in the log too.
+    SetLogFile(settingsManager->GetUserDataFolder("") + "log.txt");
+    settingsManager->SetNoticeHandler(
+        [&platform](const std::string& text) { platform.ShowNotice(text); });
     timer = std::make_unique<ZGTimer>(&platform.Clock());
     connectionManager = platform.CreateConnectionManager();
     masterReport = std::make_unique<ZGHttpMasterServerReport>(
@@ -103,10 +108,12 @@ struct SystemSet {
     systems.soundManager = soundManager.get();
     systems.settingsManager = settingsManager.get();
     const std::string userData = settingsManager->GetUserDataFolder("");
-    SetLogFile(userData + "log.txt");
-    // Saved games and score tables are written there; a writer killed mid-write leaves
-    // its temporary file behind.
-    RemoveStaleTemporaryFiles(userData);
+    // Saved games, score tables, replays and room files are written there; a writer killed
+    // mid-write leaves its temporary file behind.
+    for (const std::string& folder :
+         {userData, userData + "Replays", userData + "GameRooms",
+          settingsManager->GetCommonDataFolder("")})
+      RemoveStaleTemporaryFiles(folder);
     systems.settings = &settings;
     systems.connectionManager = connectionManager.get();
     systems.lobbyCallback = lobbyCallback.get();

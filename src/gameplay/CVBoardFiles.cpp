@@ -36,7 +36,9 @@ bool CVFolderBoardFiles::ReadWhole(const std::string& name, std::vector<uint8_t>
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::path(root_) / name;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
-  return ReadWholeFile(path, out);
+  // 128 boards of any grid the format allows stay far below this; a bigger file is no set.
+  constexpr size_t kMaxBoardFileBytes = size_t{16} << 20;
+  return ReadRegularFile(path, out, kMaxBoardFileBytes) == ZGReadStatus::kRead;
 }
 
 void CVFolderBoardFiles::FindFiles(const std::string& pattern, std::vector<std::string>& out) {

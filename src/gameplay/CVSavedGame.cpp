@@ -1,8 +1,13 @@
 #include "gameplay/CVSavedGame.h"
 
-#include <cstdio>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <ctime>
+
+#include "base/Log.h"
 #include "files/AtomicFile.h"
+#include "files/DamagedCopy.h"
 #include "gameplay/ByteCursor.h"
 #include "settings/ZGSettingsManager.h"
 #include "util/ReadFile.h"
@@ -39,6 +44,19 @@ bool ReadPlayer(CVByteCursor& in, const CVBoardSet& set, CVPlayerState& p) {
     if (!in.S32(cell) || cell == INT32_MIN) return false;
   }
   return true;
+}
+
+// The file, unless it is not a regular file or larger than any saved game can be: that is
+// told, and never read whole.
+bool ReadSavedGameFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::string problem;
+  const ZGReadStatus status = ReadRegularFile(path, bytes, kMaxSavedGameBytes, &problem);
+  if (status == ZGReadStatus::kRead) return true;
+  if (status == ZGReadStatus::kMissing) return false;
+  const std::string text = "The saved game " + path + " cannot be read: " + problem + ".";
+  std::fprintf(stderr, "corvent: %s\n", text.c_str());
+  LogF("*** %s", text.c_str());
+  return false;
 }
 
 }  // namespace
@@ -154,10 +172,51 @@ bool WriteSavedGame(const CVGameSession& session, const CVBoardSetList& sets,
   return WriteFileAtomically(path, bytes, 0600);
 }
 
+namespace {
+
+// A saved game of a set that is simply not installed is whole; anything else that does not
+// parse is damaged.
+bool OfAMissingSet(const std::vector<uint8_t>& bytes, const CVBoardSetList& sets) {
+  CVByteCursor in(bytes);
+  uint32_t magic = 0, value = 0;
+  uint8_t version[3] = {};
+  if (!in.U32(magic) || magic != kSavedGameMagic) return false;
+  for (uint8_t& v : version)
+    if (!in.U8(v)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!in.U32(value)) return false;
+  std::string title;
+  return in.String(title, kMaxSavedString) && FindBoardSetByTitle(sets, title) < 0;
+}
+
+// Parses the saved game; a damaged one is kept aside beside it before the next game
+// removes it, and the player told once.
+bool ParseOrKeepAside(const std::vector<uint8_t>& bytes, const CVBoardSetList& sets,
+                      const std::string& path, CVSavedGame& saved) {
+  if (ParseSavedGame(bytes, sets, saved)) return true;
+  if (OfAMissingSet(bytes, sets)) return false;
+  std::string copy;
+  bool keptBefore = false;
+  const bool kept = KeepDamagedCopy(path, std::string(bytes.begin(), bytes.end()), copy, 0600,
+                                    std::time(nullptr), &keptBefore);
+  if (keptBefore) return false;
+  const std::string text = kept ? "The saved game " + path +
+                                      " is damaged and cannot be resumed; it is kept as " + copy +
+                                      "."
+                                : "The saved game " + path +
+                                      " is damaged and cannot be resumed, and it could not be "
+                                      "kept aside.";
+  std::fprintf(stderr, "corvent: %s\n", text.c_str());
+  LogF("*** %s", text.c_str());
+  return false;
+}
+
+}  // namespace
+
 bool LoadSavedGame(CVGameSession& session, const CVBoardSetList& sets, const std::string& path) {
   std::vector<uint8_t> bytes;
   CVSavedGame saved;
-  if (!ReadWholeFile(path, bytes) || !ParseSavedGame(bytes, sets, saved)) return false;
+  if (!ReadSavedGameFile(path, bytes) || !ParseOrKeepAside(bytes, sets, path, saved)) return false;
   session.options = saved.options;
   session.rememberedBoardOrder = saved.boardOrder;
   session.currentPlayer = saved.currentPlayer;
@@ -169,7 +228,7 @@ bool DescribeSavedGame(std::string& text, const CVBoardSetList& sets, const std:
   text = "Saved Game: ";
   std::vector<uint8_t> bytes;
   CVSavedGame saved;
-  if (!ReadWholeFile(path, bytes) || !ParseSavedGame(bytes, sets, saved)) return false;
+  if (!ReadSavedGameFile(path, bytes) || !ParseOrKeepAside(bytes, sets, path, saved)) return false;
   static const char* const kDifficulty[4] = {"Easy, ", "Medium, ", "Hard, ", "Impossible, "};
   text += saved.title + " \r\n";
   text += kDifficulty[saved.options.difficulty];
@@ -187,5 +246,16 @@ bool DescribeSavedGame(std::string& text, const CVBoardSetList& sets, const std:
 }
 
 void DeleteSavedGame(const std::string& path) {
+  // Only a saved game (or a link standing for one): a folder or a FIFO put in its place is
+  // not the game's to remove.
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) return;
+  // One too big to be a saved game was never read, nor copied: it is moved aside instead.
+  std::string aside;
+  if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxSavedGameBytes &&
+      MoveDamagedAside(path, aside)) {
+    LogF("*** The saved game %s, too big to be read, is kept as %s.", path.c_str(), aside.c_str());
+    return;
+  }
   std::remove(path.c_str());
 }

@@ -25,6 +25,9 @@ class ZGSettingsManager;
 // The path of the saved game in the user data folder of `store` ("Corvent.sav" alone
 // without a settings store).
 std::string SavedGamePath(ZGSettingsManager* store);
+// Far more than four players on the largest board take (the same bound as a saved game
+// inside a replay); a larger file is refused without being read.
+constexpr size_t kMaxSavedGameBytes = 256u << 10;
 
 // The file's bytes for `session` playing `set`.
 std::vector<uint8_t> SavedGameBytes(const CVGameSession& session, const CVBoardSet& set,

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gameplay/ByteCursor.h"
@@ -35,13 +36,25 @@ class ZGHighScoreTable {
   ZGHighScore* Insert(const ZGHighScore& entry, bool isNew);
   // Position of the entry marked new, -1 when none.
   int IndexOfNew() const;
-  // Replaces the table by the file's entries; a missing file gives an empty table, a
-  // damaged one (wrong size, bad entry or checksum) an empty table too.
+  // More than ten entries with the longest names and the checksum ever take.
+  static constexpr size_t kMaxFileBytes = 4096;
+  // Replaces the table by the file's entries; a missing file gives an empty table. A
+  // damaged one (wrong size, bad entry or checksum) is kept aside beside it
+  // ("NAME.damaged-DATE", see KeepDamagedCopy) and replaced at once by a table of the
+  // entries that could still be read; one larger than kMaxFileBytes is not read but moved
+  // aside, and the table starts empty. Either way the player is told on standard error
+  // and in the log, and DamageReport() says what happened until it is taken.
   void Load(const std::string& path, ZGHighScore& prototype);
   // Parses a whole file's bytes as Load does; false when they are damaged.
   bool LoadBytes(const std::vector<uint8_t>& bytes, ZGHighScore& prototype);
+  // The entries of damaged bytes that can still be read whole, in the file's order up to
+  // the first that cannot; the checksum is not looked at. How many were read.
+  size_t SalvageBytes(const std::vector<uint8_t>& bytes, ZGHighScore& prototype);
+  // What a Load found wrong with its file, for the screen to show; empty when every file
+  // was whole or missing since it was last taken. Taking it empties it.
+  std::string TakeDamageReport() { return std::exchange(damageReport_, {}); }
   // Writes every entry and the checksum (to a temporary file renamed over the old one).
-  // False when the file could not be written.
+  // False when the file could not be written, or is the one the last Load could not read.
   bool Save(const std::string& path) const;
   std::vector<uint8_t> SaveBytes() const;
   void Clear() { entries_.clear(); }
@@ -50,7 +63,12 @@ class ZGHighScoreTable {
   const ZGHighScore& At(size_t i) const { return *entries_[i]; }
 
  private:
+  void KeepDamagedFileAside(const std::string& path, const std::vector<uint8_t>& bytes);
+  void MoveOversizedFileAside(const std::string& path, const std::string& problem);
+
   std::vector<std::unique_ptr<ZGHighScore>> entries_;
+  std::string damageReport_;
+  std::string unreadablePath_;  // the last Load could not read it: never replaced
 };
 
 // What a finished game leaves for the high-score scene: its result and two lines.

@@ -6,6 +6,7 @@
 #include "gameroom/LobbyNames.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "net/ZGConnectionManager.h"
+#include "os/RegularFile.h"
 
 using namespace lobbymsg;
 
@@ -503,7 +504,7 @@ void ZGLobbyCallback::ServerDisconnected(int connection, int reason) {
 
 void ZGLobbyCallback::WriteStatistics() {
   if (env_.statsFile.empty() || !env_.connections || !lobby_) return;
-  FILE* f = std::fopen(env_.statsFile.c_str(), "ab");
+  FILE* f = OpenRegularFile(env_.statsFile, "ab");
   if (!f) return;
   ZGConnectionManager* cm = env_.connections;
   const ZGLobbyTime t = ZGLobbyTime::Now();

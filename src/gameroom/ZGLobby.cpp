@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "gameroom/LobbyNames.h"
+#include "os/RegularFile.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ void ZGLobby::SetLogging(bool on) {
     logFile_ = nullptr;
   }
   if (on && !logFile_ && !options_.folder.empty()) {
-    logFile_ = std::fopen(FilePath(".log").c_str(), "ab");
+    logFile_ = OpenRegularFile(FilePath(".log"), "ab");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "gameroom/LobbyNames.h"
 #include "gameroom/RoomFileBytes.h"
 #include "gameroom/ZGLobby.h"
+#include "util/ReadFile.h"
 
 namespace {
 
@@ -21,12 +22,13 @@ namespace {
 constexpr uint32_t kTrailerMagic = 0x4B43475Au;  // "ZGCK"
 constexpr uint32_t kNewsMagic = 0x5A474D4Cu;     // the bytes read L, M, G, Z
 constexpr uint32_t kMaxPlayersInFile = 1000000;
+// A million players' records stay well below this; a bigger file is not read whole.
+constexpr size_t kMaxRoomFileBytes = size_t{1} << 30;
 
+// Without blocking, and only regular files: a FIFO in a room file's place cannot freeze
+// the room.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
+  return ReadRegularFile(path, bytes, kMaxRoomFileBytes) == ZGReadStatus::kRead;
 }
 
 bool FileExists(const std::string& path) {

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/Log.h"
 #include "files/AtomicFile.h"
+#include "files/DamagedCopy.h"
 #include "settings/ZGSettingsManager.h"
+#include "util/ReadFile.h"
 
 namespace {
 
@@ -37,24 +40,55 @@ std::string KeyOf(const ZGGuid& room) {
   return "Logins\\" + GuidToString(room);
 }
 
+constexpr size_t kMaxLoginFileBytes = 1u << 20;
+
 }  // namespace
 
 ZGLoginStore::ZGLoginStore(ZGSettingsManager* settings, std::string passwordFile)
     : settings_(settings), passwordFile_(std::move(passwordFile)) {}
 
-std::vector<ZGLoginStore::Secret> ZGLoginStore::ReadSecrets() const {
+std::vector<ZGLoginStore::Secret> ZGLoginStore::ReadSecrets(bool* replaceable) const {
   std::vector<Secret> secrets;
+  if (replaceable) *replaceable = true;
   if (passwordFile_.empty()) return secrets;
-  std::ifstream in(passwordFile_);
+  // Read without blocking and only as a regular file, so a FIFO in its place cannot freeze
+  // the lobby; a few hundred remembered rooms take some kilobytes.
+  std::string text, problem;
+  const ZGReadStatus status = ReadRegularFile(passwordFile_, text, kMaxLoginFileBytes, &problem);
+  if (status != ZGReadStatus::kRead && status != ZGReadStatus::kMissing) {
+    // Its passwords may still be in it: it is never replaced by what could not be read.
+    if (replaceable) *replaceable = false;
+    LogF("*** The remembered logins %s cannot be read (%s); they are left as they are.",
+         passwordFile_.c_str(), problem.c_str());
+    return secrets;
+  }
+  std::istringstream in(text);
   std::string line;
+  bool damaged = false;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     Secret s;
     std::string hex;
-    if (!(fields >> s.room >> s.playerId)) continue;
-    fields >> hex;
-    if (!Unhex(hex, s.password)) continue;
+    const bool named = static_cast<bool>(fields >> s.room >> s.playerId);
+    if (named) fields >> hex;
+    if (!named || !Unhex(hex, s.password)) {
+      damaged = damaged || !line.empty();
+      continue;
+    }
     secrets.push_back(std::move(s));
+  }
+  if (damaged && !replaceable) {
+    LogF("*** The remembered logins %s hold lines that cannot be read; they are skipped.",
+         passwordFile_.c_str());
+  } else if (damaged) {
+    // The lines not understood go with the next write: the file is kept aside first.
+    std::string copy;
+    if (KeepDamagedCopy(passwordFile_, text, copy)) {
+      LogF("*** The remembered logins %s hold lines that cannot be read; the file is kept as %s.",
+           passwordFile_.c_str(), copy.c_str());
+    } else {
+      *replaceable = false;
+    }
   }
   return secrets;
 }
@@ -82,7 +116,9 @@ bool ZGLoginStore::Save(const ZGRememberedLogin& login) {
     }
     settings_->EndUpdate();
   }
-  std::vector<Secret> secrets = ReadSecrets();
+  bool replaceable = true;
+  std::vector<Secret> secrets = ReadSecrets(&replaceable);
+  if (!replaceable) return false;
   std::erase_if(secrets,
                 [&](const Secret& s) { return s.room == room && s.playerId == login.playerId; });
   secrets.push_back({room, login.playerId, login.password});
@@ -127,7 +163,9 @@ void ZGLoginStore::Forget(const ZGGuid& room, int32_t playerId) {
     settings_->DeleteSubKey(std::to_string(playerId));
     settings_->CloseKey();
   }
-  std::vector<Secret> secrets = ReadSecrets();
+  bool replaceable = true;
+  std::vector<Secret> secrets = ReadSecrets(&replaceable);
+  if (!replaceable) return;
   const std::string roomText = GuidToString(room);
   const size_t before = secrets.size();
   std::erase_if(secrets,

@@ -34,7 +34,9 @@ class ZGLoginStore {
     int32_t playerId;
     std::string password;
   };
-  std::vector<Secret> ReadSecrets() const;
+  // `replaceable`, when given, is false when the file exists but could not be read (or
+  // its unreadable lines could not be kept aside): then it must not be written over.
+  std::vector<Secret> ReadSecrets(bool* replaceable = nullptr) const;
   bool WriteSecrets(const std::vector<Secret>& secrets) const;
 
   ZGSettingsManager* settings_;

@@ -50,3 +50,17 @@ bool CreateFolderPath(const std::string& rawPath) {
   if (mkdir(path.c_str(), 0700) == 0) return true;
   return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool IsSharedFolder(const std::string& folder) {
+  if (const char* value = std::getenv("CORVENT_COMMON_DATA_HOME"); value && *value == '/') {
+    std::string inside = value;
+    if (inside.back() != '/') inside += '/';
+    if ((folder + "/").compare(0, inside.size(), inside) == 0) return true;
+  }
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return true;
+  // A folder of root's that only root can write (an installed tree) is no one else's to
+  // plant links in.
+  const bool othersOwn = info.st_uid != geteuid() && info.st_uid != 0;
+  return othersOwn || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}

@@ -10,3 +10,8 @@ std::string PlatformCommonDataRoot();
 std::string PlatformUserConfigRoot();
 // Creates `path` and every missing parent (mode 0700). An existing folder counts as success.
 bool CreateFolderPath(const std::string& path);
+// True when users other than the player can put files into `folder`: it is writable by
+// its group or by everyone, belongs to another user (root's own folders, writable only by
+// root, are not), or lies in $CORVENT_COMMON_DATA_HOME.
+// A symbolic link there may have been planted by another user.
+bool IsSharedFolder(const std::string& folder);

@@ -202,6 +202,11 @@ int CVEntityHighScoreScene::Think(float elapsed) {
     ShowRows();
     FindReplays();
     ShowWatchButtons();
+    // A damaged table met while loading: told at the next frame, over the rows it kept,
+    // once a new entry has its name (the name dialog comes first).
+    if (ZGHighScores* scores = HighScores();
+        scores && unsavedReport_.empty() && !IsBrowsingLocked())
+      unsavedReport_ = scores->table.TakeDamageReport();
   }
   return ZGEntityHighScoreScene::Think(elapsed);
 }

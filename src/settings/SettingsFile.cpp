@@ -7,15 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "util/ReadFile.h"
+
 namespace {
 
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a folder, not a file";
-  if (S_ISFIFO(mode)) return "it is a FIFO, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a file";
-  return "it is not a regular file";
-}
+// Far more than the game's settings ever take; a bigger file is not a settings file and is
+// never read whole.
+constexpr off_t kMaxSettingsBytes = 4 << 20;
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -57,6 +55,8 @@ bool ZGSettingsFile::Refresh() {
   stamp_ = stamp;
   problem_.clear();
   tree_ = {};
+  damaged_ = false;
+  bytes_.clear();
   if (!stamp.exists) {
     // A path below something that is not a folder, or one we may not look into, is a
     // file we cannot see, not a missing one.
@@ -64,7 +64,7 @@ bool ZGSettingsFile::Refresh() {
     if (state_ == State::kUnreadable) problem_ = std::strerror(error);
   } else if (!S_ISREG(stamp.mode)) {
     state_ = State::kNotRegular;
-    problem_ = KindOf(stamp.mode);
+    problem_ = NotAFileProblem(stamp.mode);
   } else {
     Read(stamp);
   }
@@ -82,7 +82,13 @@ void ZGSettingsFile::Read(const Stamp& stamp) {
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     // Replaced by something else between the look and the open.
     state_ = State::kNotRegular;
-    problem_ = KindOf(info.st_mode);
+    problem_ = NotAFileProblem(info.st_mode);
+    close(fd);
+    return;
+  }
+  if (info.st_size > kMaxSettingsBytes) {
+    state_ = State::kUnreadable;
+    problem_ = "it is larger than 4 MB, far more than settings take";
     close(fd);
     return;
   }
@@ -92,6 +98,12 @@ void ZGSettingsFile::Read(const Stamp& stamp) {
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n == 0) break;
+    if (n > 0 && text.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxSettingsBytes)) {
+      state_ = State::kUnreadable;
+      problem_ = "it is larger than 4 MB, far more than settings take";
+      close(fd);
+      return;
+    }
     if (n < 0) {
       if (errno == EINTR) continue;
       state_ = State::kUnreadable;
@@ -102,7 +114,8 @@ void ZGSettingsFile::Read(const Stamp& stamp) {
     text.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
-  tree_ = ZGRegistryTree::Parse(text);
+  tree_ = ZGRegistryTree::Parse(text, &damaged_);
+  if (damaged_) bytes_ = std::move(text);
   state_ = State::kRead;
 }
 
@@ -111,6 +124,8 @@ void ZGSettingsFile::Wrote(const ZGRegistryTree& tree) {
   stamp_ = StampOf(path_, &error);
   looked_ = true;
   problem_.clear();
+  damaged_ = false;
+  bytes_.clear();
   tree_ = tree;
   state_ = stamp_.exists ? State::kRead : State::kMissing;
 }

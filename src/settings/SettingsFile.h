@@ -32,6 +32,10 @@ class ZGSettingsFile {
   const ZGRegistryTree& Tree() const { return tree_; }
   // Why the file could not be used (strerror text or the kind of file), for messages.
   const std::string& Problem() const { return problem_; }
+  // Read, but with lines that could not be understood (garbage, a file cut short): Tree()
+  // holds what could still be read, Bytes() the file as it was.
+  bool Damaged() const { return state_ == State::kRead && damaged_; }
+  const std::string& Bytes() const { return bytes_; }
   // A file the store must not replace: one that exists but could not be read.
   bool MustNotBeReplaced() const {
     return state_ == State::kNotRegular || state_ == State::kUnreadable;
@@ -57,4 +61,6 @@ class ZGSettingsFile {
   State state_ = State::kMissing;
   ZGRegistryTree tree_;
   std::string problem_;
+  bool damaged_ = false;
+  std::string bytes_;  // kept only while damaged
 };

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "base/Log.h"
 #include "files/AtomicFile.h"
+#include "files/DamagedCopy.h"
 #include "os/Folders.h"
 
 namespace {
@@ -28,12 +30,6 @@ std::string FirstConfigDir() {
     return all.substr(0, all.find(':'));
   }
   return "/etc/xdg";
-}
-
-// The player reads standard error; the log keeps it for a bug report.
-void TellPlayer(const std::string& text) {
-  std::fprintf(stderr, "corvent: %s\n", text.c_str());
-  LogF("*** %s", text.c_str());
 }
 
 std::string Le32(uint32_t value) {
@@ -84,6 +80,8 @@ void ZGFileSettingsManager::RefreshUser() {
   if (!userFile_.Refresh()) return;
   userView_ = userFile_.Tree();
   for (const Change& change : held_) change(userView_);
+  keptDamaged_ = false;
+  if (userFile_.Damaged()) KeepDamagedFileAside();
   if (!userFile_.MustNotBeReplaced() || (!first && before == userFile_.GetState())) return;
   if (userFile_.GetState() == ZGSettingsFile::State::kNotRegular) {
     TellPlayer("the settings file " + userStorePath_ + " cannot be used (" + userFile_.Problem() +
@@ -93,6 +91,41 @@ void ZGFileSettingsManager::RefreshUser() {
                "); it is kept as it is, the game runs with the default settings, and the "
                "changes made now are saved once it can be read again or has been moved aside");
   }
+}
+
+void ZGFileSettingsManager::KeepDamagedFileAside() {
+  // The file is replaced at once by what could be read, so that the next start reads a
+  // whole file; the damaged one stays beside it as it was.
+  const std::string target = AtomicWriteTarget(userStorePath_);
+  std::string copy;
+  if (target.empty() || !KeepDamagedCopy(target, userFile_.Bytes(), copy)) {
+    keptDamaged_ = true;
+    const std::string why = !target.empty()  ? std::strerror(errno)
+                            : errno == EPERM ? "it is a symbolic link to a file of another user"
+                                             : "its symbolic links loop";
+    TellPlayer("the settings file " + userStorePath_ + " is damaged and could not be kept aside (" +
+               why +
+               "); it is left as it is, the values that could be read are used, and the changes "
+               "made now are saved once it can be kept aside");
+    return;
+  }
+  TellPlayer("the settings file " + userStorePath_ + " was damaged; it is kept as " + copy +
+             ", the values that could still be read are kept and the others are back to their "
+             "defaults");
+  if (WriteUserStore(userView_)) {
+    held_.clear();
+  } else {
+    TellWriteFailed();
+  }
+}
+
+void ZGFileSettingsManager::TellWriteFailed() {
+  const int error = errno;
+  if (writeFailed_) return;
+  writeFailed_ = true;
+  heldBack_ = true;
+  TellPlayer("the settings could not be saved to " + userStorePath_ + " (" + std::strerror(error) +
+             "); the changes are kept and saved once it can be written again");
 }
 
 void ZGFileSettingsManager::RefreshMachine() {
@@ -133,11 +166,16 @@ bool ZGFileSettingsManager::Commit(const std::vector<Change>& changes) {
     changed = true;
   }
   if (held_.empty()) return changed;
-  if (userFile_.MustNotBeReplaced()) {
+  if (userFile_.MustNotBeReplaced() || keptDamaged_) {
     heldBack_ = true;
     return changed;
   }
-  if (!WriteUserStore(userView_)) return false;
+  if (!WriteUserStore(userView_)) {
+    TellWriteFailed();
+    // Kept in memory: the session goes on with them, and the next write tries again.
+    return true;
+  }
+  writeFailed_ = false;
   held_.clear();
   if (heldBack_) {
     TellPlayer("the settings file " + userStorePath_ +

@@ -19,7 +19,10 @@ enum class ZGSettingsRoot { kCurrentUser, kLocalMachine };
 // A file that exists but cannot be used (not a regular file, or not readable) is never
 // replaced: the player is told on standard error and in the log, the game runs with the
 // defaults, and this session's changes are kept in memory. They are written once the file
-// can be read again (merged into what it holds) or has been moved aside.
+// can be read again (merged into what it holds) or has been moved aside. A damaged file
+// (garbage, cut short) is kept aside as "settings.reg.damaged-DATE" and rewritten at once
+// with every value that could still be read. A write that fails (a read-only or full
+// folder) is told once; the changes stay in memory and go with the next write.
 class ZGFileSettingsManager : public ZGSettingsManager {
  public:
   ZGFileSettingsManager(std::string company, std::string product);
@@ -80,6 +83,10 @@ class ZGFileSettingsManager : public ZGSettingsManager {
   // write failed.
   bool Commit(const std::vector<Change>& changes);
   bool WriteUserStore(const ZGRegistryTree& tree);
+  // Keeps a damaged file aside and rewrites it with what could be read.
+  void KeepDamagedFileAside();
+  // Tells the player, once until a write succeeds, that the settings could not be written.
+  void TellWriteFailed();
   // The value's bytes when it can be read.
   bool ReadValue(const std::string& name, size_t limit, std::string& data);
   int ReadDword(const std::string& name, uint32_t& out);
@@ -98,6 +105,8 @@ class ZGFileSettingsManager : public ZGSettingsManager {
   ZGRegistryTree userView_;   // the file's contents with held_ applied
   std::vector<Change> held_;  // this session's changes the file does not have yet
   bool heldBack_ = false;     // changes were kept from a file that could not be replaced
+  bool keptDamaged_ = false;  // a damaged file could not be kept aside, so it is not replaced
+  bool writeFailed_ = false;  // the last write failed and the player was told
 
   int updateDepth_ = 0;
   std::unique_ptr<ZGRegistryTree> pending_;  // the current-user root during an update

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -292,33 +293,53 @@ std::string ZGRegistryTree::Serialize() const {
   return out;
 }
 
-ZGRegistryTree ZGRegistryTree::Parse(std::string_view text) {
+ZGRegistryTree ZGRegistryTree::Parse(std::string_view text, bool* damaged) {
   ZGRegistryTree tree;
   std::string currentKey;
   bool inKey = false;
   size_t start = 0;
+  bool skipped = !text.empty() && text.back() != '\n';
+  if (!text.empty() && text.substr(0, text.find('\n')) != kHeader &&
+      text.substr(0, text.find('\n')) != std::string(kHeader) + "\r")
+    skipped = true;
+  bool first = true;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
+    // A last line without its line feed was cut short: what it says may be cut too
+    // ("dword:0000" of "dword:00000002"), so it is not taken.
+    if (end == std::string_view::npos) break;
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (std::exchange(first, false) && line == kHeader) continue;
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       inKey = false;
-      if (line.back() != ']' || line.size() < 2) continue;
       std::string path;
-      if (!Unescape(line.substr(1, line.size() - 2), path)) continue;
+      if (line.back() != ']' || line.size() < 2 ||
+          !Unescape(line.substr(1, line.size() - 2), path)) {
+        skipped = true;
+        continue;
+      }
       currentKey = NormalizePath(path);
       tree.CreateKey(currentKey);
       inKey = true;
     } else if (line.front() == '"' && inKey) {
       ZGRegistryValue value;
-      if (!TakeQuoted(line, value.name) || line.empty() || line.front() != '=') continue;
+      if (!TakeQuoted(line, value.name) || line.empty() || line.front() != '=') {
+        skipped = true;
+        continue;
+      }
       line.remove_prefix(1);
-      if (!ParseValue(line, value)) continue;
+      if (!ParseValue(line, value)) {
+        skipped = true;
+        continue;
+      }
       tree.SetValue(currentKey, value.name, value.type, std::move(value.data));
+    } else {
+      skipped = true;
     }
   }
+  if (damaged) *damaged = skipped;
   return tree;
 }

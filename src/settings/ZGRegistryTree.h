@@ -37,8 +37,10 @@ class ZGRegistryTree {
   // "name"=dword:0000001e, "name"="text" or "name"=hex(type):00,ff. Bytes outside
   // printable ASCII, "%" and the double quote are written as %HH.
   std::string Serialize() const;
-  // Reads the text form; lines it does not understand are skipped.
-  static ZGRegistryTree Parse(std::string_view text);
+  // Reads the text form; lines it does not understand are skipped. `damaged`, when given,
+  // tells whether anything was skipped: a missing header, a line not understood, or a last
+  // line cut short (every line the store writes ends with a line feed).
+  static ZGRegistryTree Parse(std::string_view text, bool* damaged = nullptr);
 
   // "A\\\\B\\" -> "A\\B": empty parts dropped.
   static std::string NormalizePath(std::string_view path);

@@ -1,5 +1,8 @@
 #include "settings/ZGSettingsManager.h"
 
+#include <cstdio>
+
+#include "base/Log.h"
 #include "os/Folders.h"
 
 namespace {
@@ -24,4 +27,11 @@ std::string ZGSettingsManager::GetUserDataFolder(const std::string& sub) {
 
 std::string ZGSettingsManager::GetCommonDataFolder(const std::string& sub) {
   return DataFolderUnder(PlatformCommonDataRoot(), sub);
+}
+
+void ZGSettingsManager::TellPlayer(const std::string& text) const {
+  // The player reads standard error; the log keeps it for a bug report.
+  std::fprintf(stderr, "corvent: %s\n", text.c_str());
+  LogF("*** %s", text.c_str());
+  if (noticeHandler_) noticeHandler_("Corvent: " + text);
 }

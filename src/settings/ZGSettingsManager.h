@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,21 @@ class ZGSettingsManager {
   virtual std::string GetUserDataFolder(const std::string& sub);
   virtual std::string GetCommonDataFolder(const std::string& sub);
 
+  // Where the store tells the player about a settings file it could not read or write,
+  // besides standard error and the log (a windowed game shows a message box).
+  using NoticeHandler = std::function<void(const std::string& text)>;
+  void SetNoticeHandler(NoticeHandler handler) { noticeHandler_ = std::move(handler); }
+
   const std::string& Company() const { return company_; }
   const std::string& Product() const { return product_; }
 
  protected:
   std::string DataFolderUnder(std::string root, const std::string& sub) const;
+  // Standard error, the log and the notice handler.
+  void TellPlayer(const std::string& text) const;
 
  private:
   std::string company_;
   std::string product_;
+  NoticeHandler noticeHandler_;
 };

@@ -19,7 +19,9 @@
 #include "gameroom/ZGLobbyCallback.h"
 #include "net/ZGConnectionManager.h"
 #include "os/Clock.h"
+#include "files/AtomicFile.h"
 #include "os/Folders.h"
+#include "os/RegularFile.h"
 #include "settings/CVSettings.h"
 
 namespace {
@@ -117,10 +119,17 @@ int RunRoomHost(const RoomToolOptions& options) {
                  folder.c_str());
     return 2;
   }
+  // A room save killed mid-write leaves its temporary file beside the room file.
+  RemoveStaleTemporaryFiles(folder);
   const std::string roomFile = folder + guidText + ".cvl";
-  if (std::filesystem::exists(roomFile) && !std::ifstream(roomFile, std::ios::binary)) {
-    std::fprintf(stderr, "corvent-room: cannot read the room file %s\n", roomFile.c_str());
-    return 2;
+  if (std::filesystem::exists(roomFile)) {
+    // Opened without blocking: a FIFO in its place is refused, not waited on.
+    std::FILE* readable = OpenRegularFile(roomFile, "rb");
+    if (!readable) {
+      std::fprintf(stderr, "corvent-room: cannot read the room file %s\n", roomFile.c_str());
+      return 2;
+    }
+    std::fclose(readable);
   }
 
   const bool debug = options.logLevel == "debug";

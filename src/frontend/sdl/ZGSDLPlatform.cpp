@@ -104,3 +104,41 @@ void ZGSDLPlatform::ShowStartupError(const std::string& text) {
   if (run_.hasScript) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Corvent", text.c_str(), nullptr);
 }
+
+namespace {
+
+// SDL's message box does not wrap: lines of at most `width` characters, broken at spaces
+// (and inside a long path after a slash).
+std::string WrapForMessageBox(const std::string& text, size_t width = 64) {
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    start = end + 1;
+    while (word.size() > width) {
+      size_t cut = word.rfind('/', width);
+      cut = (cut == std::string::npos || cut == 0) ? width : cut + 1;
+      if (!line.empty()) out += line + "\n";
+      line.clear();
+      out += word.substr(0, cut) + "\n";
+      word.erase(0, cut);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line;
+}
+
+}  // namespace
+
+void ZGSDLPlatform::ShowNotice(const std::string& text) {
+  // A scripted run is watched by no one who could close the box.
+  if (run_.hasScript) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Corvent", WrapForMessageBox(text).c_str(),
+                           nullptr);
+}

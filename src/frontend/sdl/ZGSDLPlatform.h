@@ -19,6 +19,7 @@ class ZGSDLPlatform : public ZGPlatform {
   // An error message box the player closes; skipped for a scripted run, which nobody
   // watches, and when no display can show it.
   void ShowStartupError(const std::string& text) override;
+  void ShowNotice(const std::string& text) override;
 
   // Screenshots that could not be written.
   int Failures() const { return failures_; }
