@@ -259,7 +259,9 @@ void ZGEntity2DScene::KeepDirtyPartsApart() {
     bool grew = false;
     for (const auto& entry : type->Entries()) {
       if (!entry->instance || !entry->instance->IsVisible()) continue;
-      const ZGRect area = entry->instance->DrawnArea();
+      // Only what is on the screen can be dirty.
+      const ZGRect area = IntersectRects(entry->instance->DrawnArea(),
+                                         ZGRect{0, screen->GetWidth(), 0, screen->GetHeight()});
       if (area.IsEmpty()) continue;
       bool touched = false, inside = false;
       for (const ZGRect& part : screen->GetDirtyRects()) {

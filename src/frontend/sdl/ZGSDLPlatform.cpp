@@ -41,7 +41,11 @@ class ZGSDLEventSource : public ZGEventSource {
           static_cast<double>(next) - (platform_.clock_.NowMicroseconds() - start_) / 1000.0;
       if (untilNext > 0.0) wait = std::min(wait, untilNext);
     }
+    // Parts drawn since the last refresh go to the window at the next one, between frames.
+    const double present = screen_.MsUntilNextPresent();
+    if (present >= 0.0) wait = std::min(wait, present);
     SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(wait))));
+    screen_.PresentIfDue();
   }
 
   void AfterFrame() override {

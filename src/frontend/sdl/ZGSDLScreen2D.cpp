@@ -116,6 +116,7 @@ SDL_Surface* ZGSDLScreen2D::Surface() {
       surface->format->format == surfaceFormat_)
     return surface;
   surface_ = surface;
+  presentPeriodMs_ = 0.0;  // a new window or mode may sit on another display
   surfaceW_ = surface->w;
   surfaceH_ = surface->h;
   if (surface->format->format != surfaceFormat_ || pixelOf555_.empty()) {
@@ -235,21 +236,48 @@ int ZGSDLScreen2D::UploadDirtyRects() {
   return 1;
 }
 
+double ZGSDLScreen2D::NowMs() const {
+  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+double ZGSDLScreen2D::PresentPeriodMs() const {
+  SDL_DisplayMode mode;
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate >= 24 &&
+      mode.refresh_rate <= 500)
+    return 1000.0 / mode.refresh_rate;
+  return 1000.0 / kDefaultRefreshRate;
+}
+
 void ZGSDLScreen2D::PresentUploaded() {
   if (!window_ || updated_.empty()) return;
-  // No display shows more than some 60 pictures a second: frames that come sooner only
-  // add their parts to the next update (the frame loop runs every 10 ms, so it follows
-  // within one frame).
-  const uint64_t now = SDL_GetTicks64();
-  if (lastPresentMs_ != 0 && now - lastPresentMs_ < kMinPresentIntervalMs && !wholeWindowShown_)
-    return;
-  lastPresentMs_ = now;
+  // The window is updated at the display's pace, one picture a refresh at steady times,
+  // however the 10 ms frames fall: parts drawn in between wait for the next refresh, when
+  // the platform's wait wakes to present them (see MsUntilNextPresent).
+  const double now = NowMs();
+  if (nextPresentMs_ > 0.0 && now < nextPresentMs_ && !wholeWindowShown_) return;
+  if (presentPeriodMs_ <= 0.0) presentPeriodMs_ = PresentPeriodMs();
+  const double period = presentPeriodMs_;
+  // On time, the schedule goes on; after a pause (nothing to show, a slow frame) it starts
+  // again from now.
+  nextPresentMs_ = (nextPresentMs_ > 0.0 && now - nextPresentMs_ < period) ? nextPresentMs_ + period
+                                                                            : now + period;
   wholeWindowShown_ = false;
   std::vector<SDL_Rect> rects;
   rects.reserve(updated_.size());
   for (const ZGRect& r : updated_) rects.push_back({r.left, r.top, r.Width(), r.Height()});
   updated_.clear();
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+}
+
+double ZGSDLScreen2D::MsUntilNextPresent() const {
+  if (!window_ || updated_.empty()) return -1.0;
+  return std::max(0.0, nextPresentMs_ - NowMs());
+}
+
+void ZGSDLScreen2D::PresentIfDue() {
+  if (lockCount_ == 0) PresentUploaded();
 }
 
 int ZGSDLScreen2D::BufferUpdate() {

@@ -48,6 +48,10 @@ class ZGSDLScreen2D : public ZGScreen2D {
   // (the dirty list stays), and show the converted parts in the window.
   int UploadDirtyRects();
   void PresentUploaded();
+  // How long until converted parts that wait for the display's next refresh may be shown;
+  // -1 when none wait. The platform's wait for events ends then and calls PresentIfDue.
+  double MsUntilNextPresent() const;
+  void PresentIfDue();
   // How the picture reaches the window ("window surface").
   const char* GetRendererName() const;
   // Shows the whole picture again (after an expose or a size change of the window); the
@@ -65,6 +69,9 @@ class ZGSDLScreen2D : public ZGScreen2D {
   // and size; null when the window has none.
   SDL_Surface* Surface();
   void ConvertRect(SDL_Surface* surface, const ZGRect& r);
+  double NowMs() const;
+  // One refresh of the window's display.
+  double PresentPeriodMs() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, not owned
@@ -82,7 +89,9 @@ class ZGSDLScreen2D : public ZGScreen2D {
       firstColumn_;                // per frame-buffer column (and one past): first surface column
   std::vector<int32_t> firstRow_;  // the same for rows
   std::vector<ZGRect> updated_;    // surface rectangles converted, not yet shown
-  static constexpr uint64_t kMinPresentIntervalMs = 16;
-  uint64_t lastPresentMs_ = 0;
+  // The refresh rate assumed where the display does not tell its own.
+  static constexpr int kDefaultRefreshRate = 60;
+  double nextPresentMs_ = 0.0;    // when the next picture may go to the window
+  double presentPeriodMs_ = 0.0;  // the display's refresh, found at the first present
   bool wholeWindowShown_ = false;
 };
