@@ -1,5 +1,8 @@
 #include "game/Entry.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "base/Log.h"
 #include "base/Systems.h"
 #include "engine/FrameLoop.h"
@@ -153,6 +156,11 @@ struct SystemSet {
 
 }  // namespace
 
+bool RepaintCheckWanted() {
+  const char* value = std::getenv("CORVENT_REPAINT_CHECK");
+  return value && *value && std::string(value) != "0";
+}
+
 int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFolderCheck* data,
             const std::string& firstScene, std::optional<uint32_t> seed,
             const std::string& replayPath) {
@@ -180,6 +188,7 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
   }
 
   ZGGameEventQueue queue;
+  systems.game->SetRepaintCheck(RepaintCheckWanted());
   if (systems.game->StartGame()) {
     Trace("WinMain - Started Game");
     systems.timer->Reset();
@@ -201,10 +210,13 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
   }
 
   Trace("WinMain - Exited Game Loop");
+  const bool repaintFaults = !systems.game->RepaintFaults().empty();
+  for (const std::string& fault : systems.game->RepaintFaults())
+    std::fprintf(stderr, "corvent: %s\n", fault.c_str() + (fault.rfind("*** ", 0) == 0 ? 4 : 0));
   systems.game->ShutDown();
   Trace("WinMain - Finished Cleanup");
   queue.clear();
   systems.Destroy();
   SetCurrentClock(previousClock);
-  return 0;
+  return repaintFaults ? 1 : 0;
 }

@@ -450,6 +450,12 @@ int ZGEntity2DGUIListBox::Draw() {
   return 1;
 }
 
+ZGRect ZGEntity2DGUIListBox::RowRect(int32_t i) {
+  const Geometry g = Compute();
+  const int32_t top = y_ + i * g.rowH;
+  return {x_, x_ + g.w, top, top + g.rowH - 3};
+}
+
 bool ZGEntity2DGUIListBox::Click(ZGPoint point) {
   ZGEntity2DGUIListBoxType* type = ListType();
   if (!type) return false;

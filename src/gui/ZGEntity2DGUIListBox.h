@@ -57,6 +57,9 @@ class ZGEntity2DGUIListBox : public ZGEntity2DGUIElement {
   ZGEntity2DGUIElement* DownArrow() const { return down_.get(); }
   // The thumb's top and height on the screen, as drawn.
   void ThumbSpan(int32_t& top, int32_t& height);
+  // Where visible row i (0 = the first visible) is marked when selected, and where a click
+  // selects it: the list's width, one row height less the 3-pixel gap.
+  ZGRect RowRect(int32_t i);
 
  private:
   struct Geometry {

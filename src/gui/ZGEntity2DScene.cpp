@@ -283,6 +283,21 @@ int ZGEntity2DScene::AuxInput2(int32_t value) {
   return Route([&](ZGEntityDialogBox& box) { return box.AuxInput2(value); });
 }
 
+bool ZGEntity2DScene::ClickTopElement(ZGPoint point) {
+  ZGEntity2DSceneType* type = SceneType();
+  if (!type) return false;
+  // Entries are kept in drawing order within each pass, and the top pass comes last.
+  std::vector<ZGEntity2DGUIElement*> topmostFirst;
+  for (bool top : {true, false})
+    for (auto it = type->Entries().rbegin(); it != type->Entries().rend(); ++it) {
+      ZGEntity2DGUIElement* element = (*it)->instance.get();
+      if (element && ((*it)->priority >= kTopPriority) == top) topmostFirst.push_back(element);
+    }
+  for (ZGEntity2DGUIElement* element : topmostFirst)
+    if (element->IsVisible() && !element->IsDisabled() && element->Click(point)) return true;
+  return false;
+}
+
 int ZGEntity2DScene::SetCursorFrame(int32_t frame) {
   ZGEntity2DSceneType* type = SceneType();
   ZGEntity2DGUIElement* cursor = type ? type->Cursor() : nullptr;
