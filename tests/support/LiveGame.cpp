@@ -1,5 +1,6 @@
 #include "support/LiveGame.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,6 +8,8 @@
 #include "base/Systems.h"
 #include "engine/FrameLoop.h"
 #include "engine/HeadlessPlatform.h"
+#include "frontend/sdl/SDLEventTranslation.h"
+#include "frontend/sdl/ZGSDLScreen2D.h"
 #include "game/CVGame.h"
 #include "game/Entry.h"
 #include "gfx/ZGMemoryScreen2D.h"
@@ -26,8 +29,15 @@ fs::path DataFolder() {
 class LiveGame::Source : public ZGEventSource {
  public:
   Source(LiveGame& owner, ZGManualClock& clock, ZGGame& game, ZGScreen2D& screen)
-      : owner_(owner), clock_(clock), game_(game), screen_(screen) {}
+      : owner_(owner), clock_(clock), game_(game), screen_(screen) {
+    if (auto* window = dynamic_cast<ZGSDLScreen2D*>(&screen))
+      translator_ = std::make_unique<ZGSDLEventTranslator>(game, *window);
+  }
   void PumpEvents(ZGGameEventQueue& queue) override {
+    // The window's own events (exposure, size, focus); the pointer is the test's.
+    SDL_Event event;
+    while (translator_ && SDL_PollEvent(&event))
+      if (event.type == SDL_WINDOWEVENT) translator_->Translate(event, queue);
     if (screen_.GetRemakeCount() != seenRemakes_) {  // as the headless run does
       seenRemakes_ = screen_.GetRemakeCount();
       queue.push_back({kEventActivated, 0});
@@ -52,11 +62,17 @@ class LiveGame::Source : public ZGEventSource {
   ZGGame& game_;
   ZGScreen2D& screen_;
   uint32_t seenRemakes_ = 0;
+  std::unique_ptr<ZGSDLEventTranslator> translator_;
 };
 
 class LiveGame::Platform : public ZGHeadlessPlatform {
  public:
-  explicit Platform(LiveGame& owner) : ZGHeadlessPlatform(ZGRunScript{}), owner_(owner) {}
+  Platform(LiveGame& owner, bool window)
+      : ZGHeadlessPlatform(ZGRunScript{}), owner_(owner), window_(window) {}
+  std::unique_ptr<ZGScreen2D> CreateScreen(ZGGame& game) override {
+    if (window_) return std::make_unique<ZGSDLScreen2D>(&game);
+    return ZGHeadlessPlatform::CreateScreen(game);
+  }
   ZGClock& Clock() override { return clock_; }
   std::unique_ptr<ZGEventSource> CreateEventSource(ZGGame& game, ZGScreen2D& screen) override {
     return std::make_unique<Source>(owner_, clock_, game, screen);
@@ -64,6 +80,7 @@ class LiveGame::Platform : public ZGHeadlessPlatform {
 
  private:
   LiveGame& owner_;
+  bool window_;
   ZGManualClock clock_;
 };
 
@@ -85,6 +102,7 @@ LiveGame::LiveGame(const Options& options) {
   thread_ = std::thread([this, options] { GameThread(options); });
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return framesToRun_ == 0 || ended_; });
+  if (options.repaintCheck) ::unsetenv("CORVENT_REPAINT_CHECK");  // read at start-up
 }
 
 LiveGame::~LiveGame() {
@@ -100,7 +118,7 @@ LiveGame::~LiveGame() {
 }
 
 void LiveGame::GameThread(Options options) {
-  Platform platform(*this);
+  Platform platform(*this, options.window);
   // Start-up reads the environment's wish; the test's wish goes in before the first frame.
   if (options.repaintCheck) ::setenv("CORVENT_REPAINT_CHECK", "1", 1);
   RunGame(platform, "", nullptr, options.firstScene, options.seed);
@@ -176,6 +194,10 @@ ZGEntity2DScene* LiveGame::Scene() const {
 
 ZGMemoryScreen2D& LiveGame::Screen() const {
   return *static_cast<ZGMemoryScreen2D*>(Systems().screen);
+}
+
+ZGSDLScreen2D* LiveGame::Window() const {
+  return dynamic_cast<ZGSDLScreen2D*>(Systems().screen);
 }
 
 std::vector<std::string> LiveGame::RepaintFaults() const {

@@ -18,6 +18,7 @@
 class CVGame;
 class ZGEntity2DScene;
 class ZGMemoryScreen2D;
+class ZGSDLScreen2D;
 
 class LiveGame {
  public:
@@ -25,6 +26,7 @@ class LiveGame {
     std::string firstScene;     // a scene type to open instead of the main menu
     uint32_t seed = 1;          // the game's random generator
     bool repaintCheck = false;  // compare every frame with a full redraw
+    bool window = false;        // the real SDL window instead of a memory screen
   };
   // True when the build's data folder exists (the game cannot start without it).
   static bool HaveData();
@@ -51,7 +53,10 @@ class LiveGame {
 
   CVGame& Game() const;
   ZGEntity2DScene* Scene() const;
+  // The memory screen (not with `window`).
   ZGMemoryScreen2D& Screen() const;
+  // The SDL window of a run with `window` (null otherwise).
+  ZGSDLScreen2D* Window() const;
   const std::filesystem::path& Folder() const { return folder_; }
   int Frames() const { return frames_; }
   // Whether the game is still running (it may quit by itself).
