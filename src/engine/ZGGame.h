@@ -68,6 +68,7 @@ class ZGGame : public ZGFrameInput {
   bool IsLeftButtonHeld() const override { return leftButtonHeld_; }
   ZGPoint GetMousePosition() const override { return mouse_; }
   ZGEntityBase* GetCurrentEntityScene() const override;
+  bool IsRepeatingDraw() const override { return repeatingDraw_; }
   // The keys and the gamepad as held now (for steering with them).
   const ZGInputState& Input() const { return input_; }
 
@@ -94,5 +95,6 @@ class ZGGame : public ZGFrameInput {
 
   ZGPoint mouse_;
   bool leftButtonHeld_ = false;
+  bool repeatingDraw_ = false;
   ZGInputState input_;
 };

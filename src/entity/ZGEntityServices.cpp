@@ -24,3 +24,6 @@ bool ZGEntityServices::LeftButtonHeld() const {
 ZGEntityBase* ZGEntityServices::CurrentScene() const {
   return input ? input->GetCurrentEntityScene() : nullptr;
 }
+bool ZGEntityServices::RepeatingDraw() const {
+  return input && input->IsRepeatingDraw();
+}

@@ -1,12 +1,14 @@
 // The repaint check of the game object: the frame built from dirty rectangles against a
 // full redraw of the same scene.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "base/Log.h"
 #include "base/Systems.h"
 #include "game/CVGame.h"
+#include "gfx/Screenshot.h"
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DScene.h"
 
@@ -36,8 +38,10 @@ void CVGame::CheckRepaint() {
   const std::vector<ZGRect> dirty(screen->GetDirtyRects().begin(), screen->GetDirtyRects().end());
 
   screen->Repaint();
+  repeatingDraw_ = true;
   scene_->Draw();
   if (showFrameRate_) DrawFrameRate();
+  repeatingDraw_ = false;
   ZGFrameSnapshot full;
   const bool redrawn = TakeSnapshot(full);
 
@@ -79,5 +83,21 @@ void CVGame::CheckRepaint() {
                 static_cast<unsigned long long>(frameCount_), differ.left, differ.top, differ.right,
                 differ.bottom, count, DirtyList(dirty).c_str());
   Log(text);
+  // The two pictures of the first faults, for a look (CORVENT_REPAINT_CHECK_SHOTS names a
+  // folder).
+  const char* shots = std::getenv("CORVENT_REPAINT_CHECK_SHOTS");
+  if (shots && *shots && repaintFaults_.size() < 3) {
+    const std::string stem = std::string(shots) + "/repaint-" + std::to_string(frameCount_);
+    for (const auto& [name, frame] :
+         {std::pair{"-built.png", &built}, std::pair{"-full.png", &full}}) {
+      ZGLockInfo info;
+      info.bytesPerPixel = frame->bytesPerPixel;
+      info.width = frame->width;
+      info.height = frame->height;
+      info.pitch = frame->pitch;
+      info.pixels = const_cast<uint8_t*>(frame->pixels.data());
+      WriteScreenshot(stem + name, info);
+    }
+  }
   if (repaintFaults_.size() < kMaxKeptFaults) repaintFaults_.emplace_back(text);
 }

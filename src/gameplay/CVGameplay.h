@@ -429,4 +429,7 @@ class CVGameplay {
   // Drawing takes its random jitter from its own generator, so whether and how often a
   // frame is drawn never changes the play.
   mutable ZGRandom drawRandom_;
+  // Where the jitter of the next drawn frame starts: taken at each update, so drawing the
+  // same frame twice (a full redraw for comparison) shows the same picture.
+  ZGRandom drawRandomAtUpdate_;
 };

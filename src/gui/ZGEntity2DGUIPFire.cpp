@@ -452,7 +452,8 @@ void ZGEntity2DGUIPFire::Output() {
 int ZGEntity2DGUIPFire::Draw() {
   if (heat_.empty()) return 0;
   for (int32_t i = 0; i < 256; ++i) pixels_[i] = To555(palette_[i]);
-  Burn();
+  // The fire burns one step a drawn frame; the same frame drawn again shows the same flames.
+  if (!Services().RepeatingDraw()) Burn();
   if (visible_) Output();
   return 1;
 }
