@@ -44,6 +44,21 @@ class ZGGame : public ZGFrameInput {
   virtual void MusicHook(int32_t, int32_t) {}
   virtual bool IsMusicTrackPlaying() const;
 
+  // Where a screen that was opened from another returns to when the player goes back (the
+  // settings menu opened from the lobby returns to the lobby). Taking it clears it; empty
+  // means the screen's own way back.
+  void SetReturnScene(const std::string& className, const std::string& typeName) {
+    returnClass_ = className;
+    returnType_ = typeName;
+  }
+  bool TakeReturnScene(std::string& className, std::string& typeName) {
+    className = std::move(returnClass_);
+    typeName = std::move(returnType_);
+    returnClass_.clear();
+    returnType_.clear();
+    return !className.empty();
+  }
+
   bool IsQuitting() const { return quit_; }
   bool IsInactive() const { return inactive_; }
   ZGEntity2DScene* GetScene() const { return scene_.get(); }
@@ -68,7 +83,6 @@ class ZGGame : public ZGFrameInput {
   bool IsLeftButtonHeld() const override { return leftButtonHeld_; }
   ZGPoint GetMousePosition() const override { return mouse_; }
   ZGEntityBase* GetCurrentEntityScene() const override;
-  bool IsRepeatingDraw() const override { return repeatingDraw_; }
   // The keys and the gamepad as held now (for steering with them).
   const ZGInputState& Input() const { return input_; }
 
@@ -95,6 +109,7 @@ class ZGGame : public ZGFrameInput {
 
   ZGPoint mouse_;
   bool leftButtonHeld_ = false;
-  bool repeatingDraw_ = false;
+  std::string returnClass_;
+  std::string returnType_;
   ZGInputState input_;
 };

@@ -24,6 +24,3 @@ bool ZGEntityServices::LeftButtonHeld() const {
 ZGEntityBase* ZGEntityServices::CurrentScene() const {
   return input ? input->GetCurrentEntityScene() : nullptr;
 }
-bool ZGEntityServices::RepeatingDraw() const {
-  return input && input->IsRepeatingDraw();
-}

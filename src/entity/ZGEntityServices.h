@@ -15,9 +15,6 @@ class ZGFrameInput {
   virtual bool IsLeftButtonHeld() const = 0;
   // The scene the frame loop shows (tool tips go there); null when there is none.
   virtual ZGEntityBase* GetCurrentEntityScene() const = 0;
-  // True while the frame loop draws the same frame a second time (the repaint check):
-  // drawing must then advance nothing (an effect that steps as it draws keeps still).
-  virtual bool IsRepeatingDraw() const { return false; }
 };
 
 // What entities draw on, load from and play through. Members left null fall back to the
@@ -38,5 +35,4 @@ struct ZGEntityServices {
   ZGPoint MousePosition() const;
   bool LeftButtonHeld() const;
   ZGEntityBase* CurrentScene() const;
-  bool RepeatingDraw() const;
 };

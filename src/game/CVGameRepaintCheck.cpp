@@ -38,10 +38,8 @@ void CVGame::CheckRepaint() {
   const std::vector<ZGRect> dirty(screen->GetDirtyRects().begin(), screen->GetDirtyRects().end());
 
   screen->Repaint();
-  repeatingDraw_ = true;
   scene_->Draw();
   if (showFrameRate_) DrawFrameRate();
-  repeatingDraw_ = false;
   ZGFrameSnapshot full;
   const bool redrawn = TakeSnapshot(full);
 
@@ -87,7 +85,9 @@ void CVGame::CheckRepaint() {
   // folder).
   const char* shots = std::getenv("CORVENT_REPAINT_CHECK_SHOTS");
   if (shots && *shots && repaintFaults_.size() < 3) {
-    const std::string stem = std::string(shots) + "/repaint-" + std::to_string(frameCount_);
+    static int written = 0;  // one name a picture pair in the whole process
+    const std::string stem = std::string(shots) + "/repaint-" + std::to_string(++written) + "-" +
+                             (type ? type->GetTypeName() : "") + "-" + std::to_string(frameCount_);
     for (const auto& [name, frame] :
          {std::pair{"-built.png", &built}, std::pair{"-full.png", &full}}) {
       ZGLockInfo info;

@@ -75,6 +75,9 @@ class ZGEntity2DGUIElement : public ZGEntityBase {
   virtual bool Click(ZGPoint) { return false; }
   virtual bool IsOver(ZGPoint) { return false; }
   virtual void Invalidate() {}
+  // The element stops hearing of the pointer (a modal dialog opened above it): a hover or
+  // pressed look it shows goes back to normal.
+  virtual void PointerGone() {}
   virtual ZGEntity2DGUIFont* GetFont() { return nullptr; }
 
   ZGPoint GetPosition() const { return {x_, y_}; }

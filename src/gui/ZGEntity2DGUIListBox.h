@@ -52,6 +52,8 @@ class ZGEntity2DGUIListBox : public ZGEntity2DGUIElement {
   const std::vector<Item>& Items() const { return items_; }
   int32_t GetSelected() const { return selected_; }
   int32_t GetFirstVisible() const { return first_; }
+  // Arrows-scroll mode: the rows scroll but show no selection.
+  bool IsArrowsScroll() const { return arrowsScroll_; }
   ZGEntity2DGUIText* Row(size_t i) const { return i < rows_.size() ? rows_[i].get() : nullptr; }
   ZGEntity2DGUIElement* UpArrow() const { return up_.get(); }
   ZGEntity2DGUIElement* DownArrow() const { return down_.get(); }

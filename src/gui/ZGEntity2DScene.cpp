@@ -162,6 +162,10 @@ int ZGEntity2DScene::Think(float elapsed) {
     for (ZGEntityDialogBox* box : oldestFirst)
       if (IsOpen(box)) box->Think(elapsed);
   } else if (!oldestFirst.empty()) {
+    // The elements stop thinking under a modal dialog: the looks the pointer gave them go.
+    if (type)
+      for (const auto& entry : type->Entries())
+        if (entry->instance) entry->instance->PointerGone();
     oldestFirst.back()->Think(elapsed);
   }
 

@@ -70,11 +70,7 @@ int ZGGalleryScene::MouseUp(ZGPoint point, int32_t button) {
       return 1;
     }
   }
-  for (const auto& entry : t->Entries())
-    if (entry->instance && entry.get() != t->edit && entry.get() != t->password &&
-        entry->instance->Click(point))
-      return 1;
-  return 0;
+  return ClickTopElement(point) ? 1 : 0;
 }
 
 int ZGGalleryScene::KeyPress(int32_t key) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "base/Systems.h"
 #include "engine/FrameLoop.h"
@@ -14,6 +15,8 @@
 #include "game/Entry.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "gui/ZGEntity2DScene.h"
+#include "net/ZGConnectionManager.h"
+#include "net/ZGSimulatedNetwork.h"
 #include "os/Clock.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +77,10 @@ class LiveGame::Platform : public ZGHeadlessPlatform {
     return ZGHeadlessPlatform::CreateScreen(game);
   }
   ZGClock& Clock() override { return clock_; }
+  // The game's sockets are endpoints of a simulated network: nothing leaves the process.
+  std::unique_ptr<ZGConnectionManager> CreateConnectionManager() override {
+    return std::make_unique<ZGConnectionManager>(network_.CreateEndpoint(0x0A000001), &clock_);
+  }
   std::unique_ptr<ZGEventSource> CreateEventSource(ZGGame& game, ZGScreen2D& screen) override {
     return std::make_unique<Source>(owner_, clock_, game, screen);
   }
@@ -82,6 +89,7 @@ class LiveGame::Platform : public ZGHeadlessPlatform {
   LiveGame& owner_;
   bool window_;
   ZGManualClock clock_;
+  ZGSimulatedNetwork network_{clock_, 1};
 };
 
 bool LiveGame::HaveData() {
@@ -96,6 +104,20 @@ LiveGame::LiveGame(const Options& options) {
   fs::create_directories(folder_);
   ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
   ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+  // Room lists are asked of a master server on this machine where nothing answers, and
+  // searches stay on the loopback network.
+  fs::create_directories(folder_ / "Orvane" / "Corvent");
+  std::ofstream(folder_ / "Orvane" / "Corvent" / "settings.reg")
+      << "CORVENT SETTINGS STORE 1\n\n[Software]\n\n[Software\\Orvane]\n\n"
+         "[Software\\Orvane\\Corvent]\n\"Master Server\"=\"127.0.0.1:9\"\n"
+         "\"Broadcast Address\"=\"127.0.0.1\"\n\"Finder Address\"=\"127.0.0.1\"\n";
+  // The web page opens through a stand-in for xdg-open that notes the address.
+  std::ofstream(folder_ / "xdg-open")
+      << "#!/bin/sh\necho \"$1\" >> '" << (folder_ / "opened.txt").string() << "'\n";
+  fs::permissions(folder_ / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  previousPath_ = path ? path : "";
+  ::setenv("PATH", (folder_.string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
   previousFolder_ = fs::current_path();
   fs::current_path(DataFolder());
   framesToRun_ = 1;
@@ -112,6 +134,7 @@ LiveGame::~LiveGame() {
   }
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
+  ::setenv("PATH", previousPath_.c_str(), 1);
   std::error_code ignored;
   fs::current_path(previousFolder_, ignored);
   fs::remove_all(folder_, ignored);

@@ -73,6 +73,7 @@ class LiveGame {
 
   std::filesystem::path folder_;
   std::filesystem::path previousFolder_;
+  std::string previousPath_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   int framesToRun_ = 0;  // frames the game may run before it parks again
