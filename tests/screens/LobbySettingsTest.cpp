@@ -21,6 +21,14 @@ std::string SceneName(LiveGame& game) {
   return game.Scene() ? game.Scene()->GetType()->GetTypeName() : "";
 }
 
+// Clicks the entry and waits out the page turn; the screen shown then.
+std::string ClickAndSettle(LiveGame& game, ZGSceneEntry* entry) {
+  game.Click(Middle(entry));
+  game.Wait(50);
+  game.Settle();
+  return SceneName(game);
+}
+
 TEST(LobbySettings, TheSettingsButtonOpensTheSettingsMenuWhichReturnsToTheLobby) {
   if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
   LiveGame game({"CVNetLobby"});
@@ -29,25 +37,16 @@ TEST(LobbySettings, TheSettingsButtonOpensTheSettingsMenuWhichReturnsToTheLobby)
   ASSERT_EQ(SceneName(game), "CVNetLobby");
   auto* lobby = dynamic_cast<CVEntityNetLobbySceneType*>(game.Scene()->GetType());
   ASSERT_NE(lobby, nullptr);
-  game.Click(Middle(lobby->settingsBtn));
-  game.Wait(50);
-  game.Settle();
-  ASSERT_EQ(SceneName(game), "settingsmenu");
+  ASSERT_EQ(ClickAndSettle(game, lobby->settingsBtn), "settingsmenu");
   auto* settings = dynamic_cast<CVEntitySettingsMenuSceneType*>(game.Scene()->GetType());
   ASSERT_NE(settings, nullptr);
-  game.Click(Middle(settings->back));
-  game.Wait(50);
-  game.Settle();
-  EXPECT_EQ(SceneName(game), "CVNetLobby");
+  EXPECT_EQ(ClickAndSettle(game, settings->back), "CVNetLobby");
   // Once back, the settings menu opened from the main menu goes back there again.
   game.Game().QueueSceneOfType("settingsmenu");
   game.Wait(50);
   game.Settle();
   ASSERT_EQ(SceneName(game), "settingsmenu");
-  game.Click(Middle(settings->back));
-  game.Wait(50);
-  game.Settle();
-  EXPECT_EQ(SceneName(game), "mainmenu");
+  EXPECT_EQ(ClickAndSettle(game, settings->back), "mainmenu");
 }
 
 }  // namespace
