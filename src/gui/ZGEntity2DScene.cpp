@@ -207,6 +207,10 @@ int ZGEntity2DScene::Think(float elapsed) {
     // whatever below it changes.
     if (tip->alpha != alphaBefore) MarkDirty(tip->rect);
   }
+  // The text takes the tip's alpha here, before drawing: a change marks the text's area,
+  // and an area marked while the frame is being drawn is missing what lies beneath it.
+  if (ZGEntity2DGUIElement* text = type ? type->ToolTipText() : nullptr)
+    if (current_) text->SetAlpha(static_cast<int32_t>(current_->alpha));
   return 1;
 }
 
