@@ -166,6 +166,7 @@ int ZGEntity2DScene::Think(float elapsed) {
     if (type)
       for (const auto& entry : type->Entries())
         if (entry->instance) entry->instance->PointerGone();
+    for (size_t i = 0; i + 1 < oldestFirst.size(); ++i) oldestFirst[i]->PointerGone();
     oldestFirst.back()->Think(elapsed);
   }
 

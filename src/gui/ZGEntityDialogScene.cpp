@@ -53,6 +53,14 @@ void ZGEntityDialogScene::Invalidate() {
     if (entry->instance && entry->instance->IsVisible()) entry->instance->Invalidate();
 }
 
+void ZGEntityDialogScene::PointerGone() {
+  ZGEntity2DSceneType* type = scene_ ? scene_->SceneType() : nullptr;
+  if (!type) return;
+  PlaceElements();
+  for (const auto& entry : type->Entries())
+    if (entry->instance) entry->instance->PointerGone();
+}
+
 int ZGEntityDialogScene::Think(float elapsed) {
   ZGEntityDialogBox::Think(elapsed);
   LoadScene(false);

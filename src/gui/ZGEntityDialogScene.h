@@ -29,6 +29,8 @@ class ZGEntityDialogScene : public ZGEntityDialogBox {
   int KeyPress(int32_t key) override;
   // The box and every element of its scene: an element may reach past the frame.
   void Invalidate() override;
+  // Under a newer modal dialog: the hosted scene's elements lose the pointer.
+  void PointerGone() override;
 
   virtual void LoadScene(bool reload);
   virtual void UnloadScene();

@@ -56,6 +56,7 @@ struct Control {
   int32_t row = -1;  // visible row of a list
   ZGPoint at;
   std::string label;
+  bool digits = false;  // a field that takes only numbers
 };
 
 // A scene's entries in drawing order, the instance of entry i.
@@ -137,6 +138,7 @@ std::vector<Control> ControlsOf(ZGEntity2DScene& scene) {
       auto* type = dynamic_cast<ZGEntity2DGUITextType*>(text->GetType());
       if (!type || type->clickWidth < 0) continue;
       c.kind = "field";
+      c.digits = type->numbersOnly || type->ipAddress;
       ZGRect r;
       e->GetRect(r);
       c.at = {r.left + 4, r.top + 6};
@@ -225,8 +227,9 @@ class Census {
   std::vector<Row> rows;
   std::vector<std::string> screensWalked;
 
-  // Opens `screen`, and when `opener` is given clicks it first (to open a dialog).
-  std::unique_ptr<LiveGame> Open(const std::string& screen, const Control* opener) {
+  // Opens `screen` and clicks the controls of `openers` in turn (to open a dialog, or a
+  // dialog from a dialog).
+  std::unique_ptr<LiveGame> Open(const std::string& screen, const std::vector<Control>& openers) {
     LiveGame::Options options;
     options.firstScene = screen;
     options.repaintCheck = true;
@@ -234,15 +237,14 @@ class Census {
     game->Settle();
     game->Move({639, 479});
     game->Wait(300);
-    if (opener) {
-      Press(*game, *opener);
+    for (const Control& opener : openers) {
+      Press(*game, opener);
       game->Wait(300);
       // A message the opening brings (a room list that cannot be fetched, say) is answered.
       for (int i = 0; i < 3 && game->Scene() && game->Scene()->OpenDialogCount() > 0 &&
                       dynamic_cast<ZGEntityMessageBox*>(game->Scene()->OpenDialog(0));
            ++i) {
         game->Key(13);
-        game->Key(27);
         game->Wait(50);
       }
     }
@@ -251,15 +253,19 @@ class Census {
 
   void Press(LiveGame& game, const Control& c) {
     game.Click(c.at);
-    if (c.kind == "field") game.Key('z');
+    if (c.kind == "field") {  // as a player edits a field: one back, one new
+      game.Key(8);
+      game.Key(c.digits ? '7' : 'z');
+    }
     game.Move({639, 479});
   }
 
   // One try of control `c` after the controls `before`: what changed ("" for nothing).
-  std::string Try(const std::string& screen, const Control* opener, const std::string& dialogType,
-                  const std::vector<const Control*>& before, const Control& c,
-                  const std::string& where, bool& reached, std::string& openedDialog) {
-    std::unique_ptr<LiveGame> game = Open(screen, opener);
+  std::string Try(const std::string& screen, const std::vector<Control>& openers,
+                  const std::string& dialogType, const std::vector<const Control*>& before,
+                  const Control& c, const std::string& where, bool& reached,
+                  std::string& openedDialog) {
+    std::unique_ptr<LiveGame> game = Open(screen, openers);
     ZGEntity2DScene* walked = Walked(*game, dialogType);
     reached = walked != nullptr;
     if (!walked) return "";
@@ -281,7 +287,7 @@ class Census {
       }
     }
     const std::string signature = Signature(*game);
-    const size_t dialogsBefore = walked->OpenDialogCount();
+    const size_t dialogsBefore = game->Scene()->OpenDialogCount();
     Press(*game, c);
     game->Wait(200);
     // The first repaint fault of each screen is enough to find the others.
@@ -308,15 +314,16 @@ class Census {
     return "ok";
   }
 
-  // Clicks each control of the screen (or of the dialog `opener` opens) in a fresh game. A
+  // Clicks each control of the screen (or of the dialog `openers` open) in a fresh game. A
   // control that changes nothing is tried again after one or two clicks of each other
   // control (Delete acts once a player was added; a pack button once another pack is shown).
-  void Walk(const std::string& screen, const Control* opener, const std::string& dialogType) {
+  void Walk(const std::string& screen, const std::vector<Control>& openers,
+            const std::string& dialogType) {
     const std::string where = dialogType.empty() ? screen : screen + " > " + dialogType;
     std::vector<Control> controls;
     std::vector<Control> firstRows;
     {
-      std::unique_ptr<LiveGame> first = Open(screen, opener);
+      std::unique_ptr<LiveGame> first = Open(screen, openers);
       ZGEntity2DScene* scene = Walked(*first, dialogType);
       if (!scene) return;
       if (dialogType.empty() && scene->GetType()->GetTypeName() != screen) return;
@@ -335,29 +342,34 @@ class Census {
     for (const Control& c : controls) {
       bool reached = false;
       std::string openedDialog;
-      std::string result = Try(screen, opener, dialogType, {}, c, where, reached, openedDialog);
+      std::string result = Try(screen, openers, dialogType, {}, c, where, reached, openedDialog);
       if (!reached) result = "NOT REACHED AGAIN";
       for (size_t k = 0; result.empty() && k < controls.size(); ++k) {
         if (controls[k].entry == c.entry) continue;
         for (int times = 1; result.empty() && times <= 2 + int(firstRows.size()); ++times) {
           std::vector<const Control*> before(std::min(times, 2), &controls[k]);
           if (times > 2) before.push_back(&firstRows[size_t(times - 3)]);
-          result = Try(screen, opener, dialogType, before, c, where, reached, openedDialog);
+          result = Try(screen, openers, dialogType, before, c, where, reached, openedDialog);
           if (!result.empty())
             result += " (after " + std::to_string(std::min(times, 2)) + " x \"" +
                       controls[k].label + "\"" + (times > 2 ? " and a first row" : "") + ")";
         }
       }
       if (result.empty()) result = "NOTHING CHANGED";
-      if (!openedDialog.empty() && !dialogsWalked[openedDialog]++)
-        opened.push_back({screen, c, openedDialog});
+      // A dialog opened is walked in its turn, two dialogs deep at most.
+      if (!openedDialog.empty() && openedDialog != dialogType && openers.size() < 2 &&
+          !dialogsWalked[openedDialog]++) {
+        std::vector<Control> chain = openers;
+        chain.push_back(c);
+        opened.push_back({screen, chain, openedDialog});
+      }
       rows.push_back({where, c, result});
     }
   }
 
   struct Opened {
     std::string screen;
-    Control opener;
+    std::vector<Control> openers;
     std::string dialogType;
   };
   std::vector<Opened> opened;
@@ -392,12 +404,11 @@ TEST_P(ControlCensus, EveryVisibleControlOfEveryShippedScreenChangesSomething) {
   if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
   Census census;
   const std::vector<std::string> screens = ShippedScreens();
-  for (size_t i = GetParam(); i < screens.size(); i += kShards)
-    census.Walk(screens[i], nullptr, "");
-  // The dialogs those screens' controls open, one level down.
+  for (size_t i = GetParam(); i < screens.size(); i += kShards) census.Walk(screens[i], {}, "");
+  // The dialogs those screens' controls open, and the dialogs theirs open.
   for (size_t i = 0; i < census.opened.size(); ++i) {
     const Census::Opened o = census.opened[i];
-    census.Walk(o.screen, &o.opener, o.dialogType);
+    census.Walk(o.screen, o.openers, o.dialogType);
   }
 
   std::string table;
