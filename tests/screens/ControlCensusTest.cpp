@@ -339,13 +339,25 @@ class Census {
         }
     }
     screensWalked.push_back(where);
-    for (const Control& c : controls) {
+    // First each control alone; then the ones that changed nothing after others that change
+    // the screen in place (not those that open a dialog or leave: the change would be theirs).
+    std::vector<std::string> results(controls.size());
+    std::vector<std::string> dialogsOpened(controls.size());
+    for (size_t i = 0; i < controls.size(); ++i) {
       bool reached = false;
-      std::string openedDialog;
-      std::string result = Try(screen, openers, dialogType, {}, c, where, reached, openedDialog);
-      if (!reached) result = "NOT REACHED AGAIN";
+      results[i] =
+          Try(screen, openers, dialogType, {}, controls[i], where, reached, dialogsOpened[i]);
+      if (!reached) results[i] = "NOT REACHED AGAIN";
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const Control& c = controls[i];
+      bool reached = false;
+      std::string openedDialog = dialogsOpened[i];
+      std::string result = results[i];
       for (size_t k = 0; result.empty() && k < controls.size(); ++k) {
-        if (controls[k].entry == c.entry) continue;
+        if (controls[k].entry == c.entry || results[k].rfind("ok", 0) != 0 ||
+            results[k].rfind("ok:", 0) == 0)
+          continue;
         for (int times = 1; result.empty() && times <= 2 + int(firstRows.size()); ++times) {
           std::vector<const Control*> before(std::min(times, 2), &controls[k]);
           if (times > 2) before.push_back(&firstRows[size_t(times - 3)]);
