@@ -7,6 +7,7 @@
 #include "engine/FrameLoop.h"
 #include "engine/ScriptPlayer.h"
 #include "gfx/ZGMemoryScreen2D.h"
+#include "gfx/ZGScreen2D.h"
 #include "settings/ZGFileSettingsManager.h"
 #include "sound/ZGSoundManager.h"
 
@@ -37,6 +38,12 @@ class ZGHeadlessEventSource : public ZGEventSource {
     if (!started_) {
       start_ = platform_.clock_.NowMicroseconds();
       started_ = true;
+    }
+    // No window manager gives a remade window the focus back: the run does, so a
+    // full-screen switch ends as it does in a window.
+    if (screen_.GetRemakeCount() != seenRemakes_) {
+      seenRemakes_ = screen_.GetRemakeCount();
+      queue.push_back({kEventActivated, 0});
     }
     if (player_) player_->Feed(ScriptNow(), queue, &screen_);
   }
@@ -69,6 +76,7 @@ class ZGHeadlessEventSource : public ZGEventSource {
   ZGScreen2D& screen_;
   uint64_t start_ = 0;
   bool started_ = false;
+  uint32_t seenRemakes_ = 0;
 };
 
 ZGHeadlessPlatform::ZGHeadlessPlatform(ZGRunScript run) : run_(std::move(run)) {}

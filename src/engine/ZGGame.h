@@ -45,6 +45,21 @@ class ZGGame : public ZGFrameInput {
   virtual void MusicHook(int32_t, int32_t) {}
   virtual bool IsMusicTrackPlaying() const;
 
+  // Where a screen that was opened from another returns to when the player goes back (the
+  // settings menu opened from the lobby returns to the lobby). Taking it clears it; empty
+  // means the screen's own way back.
+  void SetReturnScene(const std::string& className, const std::string& typeName) {
+    returnClass_ = className;
+    returnType_ = typeName;
+  }
+  bool TakeReturnScene(std::string& className, std::string& typeName) {
+    className = std::move(returnClass_);
+    typeName = std::move(returnType_);
+    returnClass_.clear();
+    returnType_.clear();
+    return !className.empty();
+  }
+
   bool IsQuitting() const { return quit_; }
   bool IsInactive() const { return inactive_; }
   ZGEntity2DScene* GetScene() const { return scene_.get(); }
@@ -95,5 +110,7 @@ class ZGGame : public ZGFrameInput {
 
   ZGPoint mouse_;
   bool leftButtonHeld_ = false;
+  std::string returnClass_;
+  std::string returnType_;
   ZGInputState input_;
 };

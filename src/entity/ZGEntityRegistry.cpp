@@ -66,6 +66,13 @@ ZGEntityRef ZGEntityRegistry::DefineType(ZGDefinitionBlock& block, bool anonymou
   return ref;
 }
 
+std::vector<ZGEntityBaseType*> ZGEntityRegistry::TypesOfKind(uint32_t kind) const {
+  std::vector<ZGEntityBaseType*> found;
+  for (const auto& [key, type] : types_)
+    if (type->IsA(kind)) found.push_back(type.get());
+  return found;
+}
+
 ZGEntityRef ZGEntityRegistry::DefineInline(ZGDefinitionBlock& block) {
   if (inlineDepth_ >= kMaxInlineDepth) {
     LogF("*** Inline definitions nested deeper than %d - refused.", kMaxInlineDepth);

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entity/ZGEntityServices.h"
 #include "entity/ZGEntityTypePrototype.h"
@@ -58,6 +59,8 @@ class ZGEntityRegistry : public ZGInlineDefinitionHandler {
   const ZGEntityServices& Services() const { return services_; }
   ZGEntityServices& MutableServices() { return services_; }
   size_t TypeCount() const { return types_.size(); }
+  // Every defined type that answers `kind`, in the order of their keys (class|type).
+  std::vector<ZGEntityBaseType*> TypesOfKind(uint32_t kind) const;
   uint32_t CreatedTypeCount() const { return createdTypes_; }
 
  private:

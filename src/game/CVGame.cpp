@@ -8,6 +8,7 @@
 #include "base/Systems.h"
 #include "entity/ZGEntityRegistry.h"
 #include "gameroom/ZGLobbyCallback.h"
+#include "gfx/ZGResourceCache.h"
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIFont.h"
 #include "gui/ZGEntity2DScene.h"
@@ -65,6 +66,7 @@ void CVGame::DoFrame(ZGGameEventQueue& queue) {
   drainingQueue_ = nullptr;
   tracePoints_[kTraceMessageLoop].Hit("DoFrame - Completed Message Loop");
 
+  RecoverFromWindowRemake();
   ClampMouseInFullScreen();
 
   if (ZGSoundManager* sound = Systems().soundManager) sound->Update(10.0f);
@@ -89,7 +91,9 @@ void CVGame::DoFrame(ZGGameEventQueue& queue) {
     scene_->Draw();
     tracePoints_[kTraceSceneDraw].Hit("DoFrame - SceneDraw");
     if (showFrameRate_) DrawFrameRate();
+    if (repaintCheck_) CheckRepaint();
   }
+  ++frameCount_;
 
   if (ZGScreen2D* screen = Systems().screen) screen->BufferUpdate();
   tracePoints_[kTraceBufferUpdate].Hit("DoFrame - BufferUpdate\r\nDoFrame - Exit Function");
@@ -269,4 +273,15 @@ void CVGame::DrawFrameRate() {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", 1000.0 / frameTime_);
   font->DrawText(text, 10, 10, kJustifyLeft, 255);
+}
+
+void CVGame::RecoverFromWindowRemake() {
+  ZGScreen2D* screen = Systems().screen;
+  if (!screen || screen->GetRemakeCount() == seenRemakes_) return;
+  seenRemakes_ = screen->GetRemakeCount();
+  // Loaded in place, the pictures draw at the first try: a failed draw would reload its
+  // type and mark its area again, and an area marked with clearing goes black over what
+  // was already drawn there.
+  if (ZGResourceCache* cache = Systems().resourceCache) cache->ReloadLostImages();
+  screen->Repaint();
 }

@@ -48,6 +48,16 @@ class CVGame : public ZGGame {
   bool IsScenePending() const { return sceneSwitchPending_; }
   float GetFrameTime() const { return frameTime_; }
   bool IsShowingFrameRate() const { return showFrameRate_; }
+
+  // The repaint check (for tests and scripted runs): after every frame the frame built
+  // from dirty rectangles is compared with a full redraw of the same scene, and every
+  // difference is logged and kept, naming the screen, the frame and the rectangle. The
+  // frame shown is the one built from dirty rectangles, so the check changes nothing else.
+  void SetRepaintCheck(bool on) { repaintCheck_ = on; }
+  bool IsRepaintCheckOn() const { return repaintCheck_; }
+  const std::vector<std::string>& RepaintFaults() const { return repaintFaults_; }
+  // Frames run so far.
+  uint64_t FrameCount() const { return frameCount_; }
   void SetShowFrameRate(bool show) { showFrameRate_ = show; }
 
  protected:
@@ -97,6 +107,10 @@ class CVGame : public ZGGame {
   void FreeSnapshots();
   bool TakeSnapshot(ZGFrameSnapshot& snapshot);
   void DrawFrameRate();
+  // After the window was made anew: every picture is loaded again and the whole frame
+  // drawn and presented.
+  void RecoverFromWindowRemake();
+  void CheckRepaint();
 
   bool transitionActive_ = false;
   ZGFrameSnapshot oldFrame_;
@@ -111,6 +125,10 @@ class CVGame : public ZGGame {
   std::string pendingTypeName_;
   bool sceneSwitchPending_ = false;
   bool showFrameRate_ = false;
+  bool repaintCheck_ = false;
+  std::vector<std::string> repaintFaults_;
+  uint64_t frameCount_ = 0;
+  uint32_t seenRemakes_ = 0;
   std::vector<int32_t> playlist_;  // song handles of the sound manager
   int32_t playlistIndex_ = 0;
   float f1Accumulator_ = 0.0f;

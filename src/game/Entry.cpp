@@ -1,6 +1,7 @@
 #include "game/Entry.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/Log.h"
 #include "base/Systems.h"
@@ -192,6 +193,11 @@ StartProblem CheckStartedGame(CVGame& game, bool dataChecked, const std::string&
 
 }  // namespace
 
+bool RepaintCheckWanted() {
+  const char* value = std::getenv("CORVENT_REPAINT_CHECK");
+  return value && *value && std::string(value) != "0";
+}
+
 int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFolderCheck* data,
             const std::string& firstScene, std::optional<uint32_t> seed,
             const std::string& replayPath) {
@@ -219,6 +225,7 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
   }
 
   ZGGameEventQueue queue;
+  systems.game->SetRepaintCheck(RepaintCheckWanted());
   if (systems.game->StartGame()) {
     Trace("WinMain - Started Game");
     systems.timer->Reset();
@@ -252,10 +259,13 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine, const ZGDataFo
   }
 
   Trace("WinMain - Exited Game Loop");
+  const bool repaintFaults = !systems.game->RepaintFaults().empty();
+  for (const std::string& fault : systems.game->RepaintFaults())
+    std::fprintf(stderr, "corvent: %s\n", fault.c_str() + (fault.rfind("*** ", 0) == 0 ? 4 : 0));
   systems.game->ShutDown();
   Trace("WinMain - Finished Cleanup");
   queue.clear();
   systems.Destroy();
   SetCurrentClock(previousClock);
-  return 0;
+  return repaintFaults ? 1 : 0;
 }

@@ -31,3 +31,8 @@ int RunGame(ZGPlatform& platform, const std::string& commandLine,
 // `firstScene` names the type of a scene to show instead of the main menu (empty: none).
 // `seed`, when given, replaces the clock as the seed of the game's random generator.
 // `replayPath` names a replay to play instead (the game ends after it).
+
+// Whether the environment asks for the repaint check (CORVENT_REPAINT_CHECK set, not "0"):
+// every frame is compared with a full redraw, differences go to the log and standard error,
+// and the run ends with exit code 1.
+bool RepaintCheckWanted();

@@ -26,6 +26,7 @@ CVGameplay::CVGameplay(CVGameSession& session, CVBoardSetList& sets, ZGRandom& r
       profile_(DifficultyProfile(session.options.difficulty)) {
   waves_.fill(-1);
   drawRandom_.Seed(0x5EED);
+  drawRandomAtUpdate_ = drawRandom_;
   pointerConfined_ = devices.pointer != nullptr;
 }
 
@@ -215,6 +216,7 @@ void CVGameplay::LifeStart() {
 }
 
 int CVGameplay::Update(float milliseconds) {
+  drawRandomAtUpdate_ = drawRandom_;
   AdvanceClock(milliseconds);
   ExpirePowerUps();
   if (!resourcesLoaded_ && !LoadResources(false)) return 1;

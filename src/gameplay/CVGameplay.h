@@ -462,4 +462,7 @@ class CVGameplay {
   };
   mutable DrawnFrame drawn_;
   mutable bool changesMarked_ = false;
+  // Where the jitter of the next drawn frame starts: taken at each update, so drawing the
+  // same frame twice (a full redraw for comparison) shows the same picture.
+  ZGRandom drawRandomAtUpdate_;
 };

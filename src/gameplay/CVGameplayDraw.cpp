@@ -34,6 +34,7 @@ ZGColor Rgba(int32_t r, int32_t g, int32_t b) {
 void CVGameplay::Draw() const {
   ZGScreen2D* screen = devices_.screen;
   if (!screen || !screen->IsCreated()) return;
+  drawRandom_ = drawRandomAtUpdate_;
   if (!changesMarked_)
     screen->AddDirtyRect(ZGRect{0, screen->GetWidth(), 0, screen->GetHeight()}, false);
   changesMarked_ = false;

@@ -91,6 +91,7 @@ ZGImageEntry* ZGResourceCache::OpenImage(const std::string& fileName, uint32_t f
     auto entry = std::make_unique<ZGImageEntry>();
     if (!DecodeImage(file.get(), fileName, flags, *entry)) return nullptr;
     entry->key = key;
+    entry->fileName = fileName;
     entry->refCount = 1;
     return (images_[key] = std::move(entry)).get();
   }
@@ -115,6 +116,23 @@ void ZGResourceCache::ReleaseImage(ZGImageEntry* entry) {
   if (--it->second->refCount > 0) return;
   if (ZGScreen2D* screen = Screen()) screen->FreeImage(it->second->handle);
   images_.erase(it);
+}
+
+int ZGResourceCache::ReloadLostImages() {
+  ZGScreen2D* screen = Screen();
+  if (!screen) return 0;
+  int reloaded = 0;
+  for (auto& [key, entry] : images_) {
+    if (screen->IsImage(entry->handle)) continue;
+    ZGScopedFile file(Files(), entry->fileName, kReadBinary);
+    if (file && DecodeImage(file.get(), entry->fileName, entry->flags, *entry)) ++reloaded;
+  }
+  for (auto& [key, entry] : imageLists_) {
+    if (ImageListIsLoaded(*entry)) continue;
+    ZGScopedFile file(Files(), entry->fileName, kReadBinary);
+    if (file && DecodeImageList(file.get(), entry->fileName, entry->flags, *entry)) ++reloaded;
+  }
+  return reloaded;
 }
 
 void ZGResourceCache::DumpImages() const {
@@ -178,6 +196,8 @@ ZGImageListEntry* ZGResourceCache::OpenImageList(const std::string& fileName, ui
     auto entry = std::make_unique<ZGImageListEntry>();
     if (!DecodeImageList(file.get(), fileName, flags, *entry)) return nullptr;
     entry->key = key;
+    entry->fileName = fileName;
+    entry->flags = flags;
     entry->refCount = 1;
     return (imageLists_[key] = std::move(entry)).get();
   }

@@ -14,6 +14,7 @@ class ZGSoundManager;
 
 struct ZGImageEntry {
   std::string key;
+  std::string fileName;  // as first asked for, to load it again
   int32_t refCount = 0;
   ZGImageHandle handle = kNoImage;
   int32_t height = 0;
@@ -23,6 +24,8 @@ struct ZGImageEntry {
 
 struct ZGImageListEntry {
   std::string key;
+  std::string fileName;
+  uint32_t flags = 0;
   int32_t refCount = 0;
   int32_t count = 0;
   std::vector<ZGImageHandle> handles;  // kNoImage for a frame that could not be stored
@@ -59,6 +62,11 @@ class ZGResourceCache {
   void ReleaseImageList(ZGImageListEntry* entry);
   ZGSoundEntry* OpenSound(const std::string& fileName);
   void ReleaseSound(ZGSoundEntry* entry);
+
+  // Loads again, in place, every picture and image list whose screen images were dropped
+  // (the window was made anew): whoever holds an entry draws the right picture at once,
+  // instead of failing a draw first. Returns how many entries were loaded again.
+  int ReloadLostImages();
 
   // One line per entry, "count - key", to the trace hook.
   void DumpImages() const;

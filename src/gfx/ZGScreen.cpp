@@ -6,6 +6,7 @@ bool ZGScreen::ToggleFullScreen() {
   const bool wanted = description.fullScreen;
   const std::string title = title_;
   Close();
+  ++remakeCount_;
   if (!Create(description, title)) return false;
   const bool switched = IsFullScreen() == wanted;
   if (switched) fullScreenSwitchInProgress_ = true;

@@ -65,6 +65,10 @@ class ZGScreen {
   // changes; the frame loop ignores a deactivation during the switch and ends the switch
   // at the next activation.
   bool IsFullScreenSwitchInProgress() const { return fullScreenSwitchInProgress_; }
+  // How many times the window was made anew (each time every image was dropped and the
+  // frame buffer started black): the frame loop loads the pictures again and draws the
+  // whole frame when this changes.
+  uint32_t GetRemakeCount() const { return remakeCount_; }
   void EndFullScreenSwitch() { fullScreenSwitchInProgress_ = false; }
 
   ZGGame* GetGame() const { return game_; }
@@ -87,4 +91,5 @@ class ZGScreen {
   bool systemCursorHidden_ = false;
   int32_t lockCount_ = 0;
   bool fullScreenSwitchInProgress_ = false;
+  uint32_t remakeCount_ = 0;
 };

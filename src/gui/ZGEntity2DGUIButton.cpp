@@ -164,6 +164,16 @@ int ZGEntity2DGUIButton::Think(float elapsed) {
   return ZGEntity2DGUIElement::Think(elapsed);
 }
 
+void ZGEntity2DGUIButton::PointerGone() {
+  if (!hovered_ && !shownDown_) return;
+  Invalidate();  // the hover or pressed look, where it is
+  hovered_ = false;
+  shownDown_ = false;
+  enterSoundPlayed_ = false;
+  downSoundPlayed_ = false;
+  Invalidate();  // the normal look
+}
+
 int ZGEntity2DGUIButton::Draw() {
   ZGEntity2DGUIButtonType* type = ButtonType();
   if (!visible_ || !type) return 0;

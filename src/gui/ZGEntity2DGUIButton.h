@@ -46,6 +46,7 @@ class ZGEntity2DGUIButton : public ZGEntity2DGUIElement {
   int Draw() override;
   void SetPosition(ZGPoint point) override;
   bool Click(ZGPoint point) override;
+  void PointerGone() override;
   bool IsOver(ZGPoint point) override;
   void Invalidate() override;
   virtual bool IsPressed() const;

@@ -81,6 +81,9 @@ class ZGEntity2DGUIElement : public ZGEntityBase {
     GetRect(rect);
     return rect;
   }
+  // The element stops hearing of the pointer (a modal dialog opened above it): a hover or
+  // pressed look it shows goes back to normal.
+  virtual void PointerGone() {}
   virtual ZGEntity2DGUIFont* GetFont() { return nullptr; }
 
   ZGPoint GetPosition() const { return {x_, y_}; }

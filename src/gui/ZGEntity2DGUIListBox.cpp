@@ -9,19 +9,12 @@
 #include "files/ZGFileManager.h"
 #include "files/ZGFileSystem.h"
 #include "gfx/ZGScreen2D.h"
+#include "gui/ClippedShapes.h"
 #include "gui/ZGEntity2DGUIFont.h"
 #include "gui/ZGEntity2DGUIText.h"
 
 namespace {
 constexpr int32_t kMinThumb = 7;
-
-// An outline (both edges included) drawn with fills, which keep to the dirty parts.
-void Outline(ZGScreen2D& screen, const ZGRect& r, ZGColor color) {
-  screen.FillRect({r.left, r.right + 1, r.top, r.top + 1}, color);
-  screen.FillRect({r.left, r.right + 1, r.bottom, r.bottom + 1}, color);
-  screen.FillRect({r.left, r.left + 1, r.top + 1, r.bottom}, color);
-  screen.FillRect({r.right, r.right + 1, r.top + 1, r.bottom}, color);
-}
 
 // Colours written as three numbers are opaque here.
 void ReadRgb(ZGDefinitionBlock& block, const char* key, ZGColor& out) {
@@ -410,8 +403,8 @@ int ZGEntity2DGUIListBox::Draw() {
       screen->FillRect({x_ - 5, x_ + g.w + 5 + g.aw + 1, y_ - 5, y_ + g.h}, fill);
     }
     // Lines through fills: fills keep to the dirty parts, so dialogs above stay whole.
-    Outline(*screen, {x_ - 5, x_ + g.w + 5, y_ - 5, y_ + g.h}, box);
-    Outline(*screen, {x_ - 4, x_ + g.w + 4, y_ - 4, y_ + g.h - 1}, box);
+    ClippedOutline(*screen, {x_ - 5, x_ + g.w + 5, y_ - 5, y_ + g.h}, box);
+    ClippedOutline(*screen, {x_ - 4, x_ + g.w + 4, y_ - 4, y_ + g.h - 1}, box);
   }
   if (up_) up_->Draw();
   if (down_) down_->Draw();
@@ -448,6 +441,12 @@ int ZGEntity2DGUIListBox::Draw() {
   }
   for (auto& row : rows_) row->Draw();
   return 1;
+}
+
+ZGRect ZGEntity2DGUIListBox::RowRect(int32_t i) {
+  const Geometry g = Compute();
+  const int32_t top = y_ + i * g.rowH;
+  return {x_, x_ + g.w, top, top + g.rowH - 3};
 }
 
 bool ZGEntity2DGUIListBox::Click(ZGPoint point) {

@@ -52,11 +52,16 @@ class ZGEntity2DGUIListBox : public ZGEntity2DGUIElement {
   const std::vector<Item>& Items() const { return items_; }
   int32_t GetSelected() const { return selected_; }
   int32_t GetFirstVisible() const { return first_; }
+  // Arrows-scroll mode: the rows scroll but show no selection.
+  bool IsArrowsScroll() const { return arrowsScroll_; }
   ZGEntity2DGUIText* Row(size_t i) const { return i < rows_.size() ? rows_[i].get() : nullptr; }
   ZGEntity2DGUIElement* UpArrow() const { return up_.get(); }
   ZGEntity2DGUIElement* DownArrow() const { return down_.get(); }
   // The thumb's top and height on the screen, as drawn.
   void ThumbSpan(int32_t& top, int32_t& height);
+  // Where visible row i (0 = the first visible) is marked when selected, and where a click
+  // selects it: the list's width, one row height less the 3-pixel gap.
+  ZGRect RowRect(int32_t i);
 
  private:
   struct Geometry {

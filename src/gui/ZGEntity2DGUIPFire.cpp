@@ -192,6 +192,7 @@ void ZGEntity2DGUIPFire::Fountain() {
 }
 
 int ZGEntity2DGUIPFire::Think(float elapsed) {
+  burnDue_ = true;
   ZGEntity2DGUIPFireType* type = FireType();
   if (!type || elapsed <= 0.0f || heat_.empty()) return 1;
   type->Load(false);
@@ -423,9 +424,22 @@ void ZGEntity2DGUIPFire::Output() {
   ZGScreen2D* screen = Screen();
   ZGLockInfo info;
   if (!screen || !screen->Lock(info)) return;
-  if (info.bytesPerPixel == 2) {
-    const int32_t top = std::max(0, y_), bottom = std::min(info.height, y_ + h_);
-    const int32_t left = std::max(0, x_), right = std::min(info.width, x_ + w_);
+  // Like every picture, the flames keep to the dirty parts they touch (the bounding box of
+  // them): outside those, what was drawn above the fire stays as it is.
+  const ZGRect area{x_, x_ + w_, y_, y_ + h_};
+  ZGRect clip;
+  if (screen->GetClipToDirty()) {
+    for (const ZGRect& r : screen->GetDirtyRects())
+      if (r.left < area.right && area.left < r.right && r.top < area.bottom && area.top < r.bottom)
+        clip = BoundingRect(clip, r);
+  } else {
+    clip = area;
+  }
+  if (info.bytesPerPixel == 2 && !clip.IsEmpty()) {
+    const int32_t top = std::max({0, y_, clip.top});
+    const int32_t bottom = std::min({info.height, y_ + h_, clip.bottom});
+    const int32_t left = std::max({0, x_, clip.left});
+    const int32_t right = std::min({info.width, x_ + w_, clip.right});
     for (int32_t sy = top; sy < bottom; ++sy) {
       auto* out = reinterpret_cast<uint16_t*>(info.pixels + size_t(sy) * info.pitch);
       const uint8_t* heat = &heat_[size_t(sy - y_) * pitch_];
@@ -452,7 +466,13 @@ void ZGEntity2DGUIPFire::Output() {
 int ZGEntity2DGUIPFire::Draw() {
   if (heat_.empty()) return 0;
   for (int32_t i = 0; i < 256; ++i) pixels_[i] = To555(palette_[i]);
-  Burn();
+  // The fire burns one step a frame it thinks in: the same frame drawn again shows the same
+  // flames, and under a modal dialog (no thinking) they keep still rather than change where
+  // nothing is marked for drawing again.
+  if (burnDue_) {
+    Burn();
+    burnDue_ = false;
+  }
   if (visible_) Output();
   return 1;
 }

@@ -98,4 +98,5 @@ class ZGEntity2DGUIPFire : public ZGEntity2DGUIElement {
   float gy_ = 0.0f;
   float gravTimer_ = 0.0f;
   float wander_ = 3.0f;
+  bool burnDue_ = true;  // a Think came since the last burn
 };

@@ -68,6 +68,11 @@ int ZGEntity2DGUIToggleButton::GetInt(uint32_t id, int32_t& value) {
   return ZGEntity2DGUIElement::GetInt(id, value);
 }
 
+void ZGEntity2DGUIToggleButton::PointerGone() {
+  for (int32_t state = 0; state < ZGEntity2DGUIToggleButtonType::kMaxStates; ++state)
+    if (ZGEntity2DGUIButton* button = StateButton(state)) button->PointerGone();
+}
+
 int ZGEntity2DGUIToggleButton::Think(float elapsed) {
   if (GetType()) GetType()->Load(false);
   for (auto& button : buttons_) {

@@ -29,6 +29,7 @@ class ZGEntity2DGUIToggleButton : public ZGEntity2DGUIElement {
   int Think(float elapsed) override;
   int Draw() override;
   bool Click(ZGPoint point) override;
+  void PointerGone() override;
   bool IsOver(ZGPoint point) override;
   void SetDisabled(bool disabled) override;
   void Invalidate() override;

@@ -162,6 +162,11 @@ int ZGEntity2DScene::Think(float elapsed) {
     for (ZGEntityDialogBox* box : oldestFirst)
       if (IsOpen(box)) box->Think(elapsed);
   } else if (!oldestFirst.empty()) {
+    // The elements stop thinking under a modal dialog: the looks the pointer gave them go.
+    if (type)
+      for (const auto& entry : type->Entries())
+        if (entry->instance) entry->instance->PointerGone();
+    for (size_t i = 0; i + 1 < oldestFirst.size(); ++i) oldestFirst[i]->PointerGone();
     oldestFirst.back()->Think(elapsed);
   }
 
@@ -203,6 +208,10 @@ int ZGEntity2DScene::Think(float elapsed) {
     // whatever below it changes.
     if (tip->alpha != alphaBefore) MarkDirty(tip->rect);
   }
+  // The text takes the tip's alpha here, before drawing: a change marks the text's area,
+  // and an area marked while the frame is being drawn is missing what lies beneath it.
+  if (ZGEntity2DGUIElement* text = type ? type->ToolTipText() : nullptr)
+    if (current_) text->SetAlpha(static_cast<int32_t>(current_->alpha));
   return 1;
 }
 
@@ -318,6 +327,21 @@ int ZGEntity2DScene::KeyPress(int32_t key) {
 }
 int ZGEntity2DScene::AuxInput2(int32_t value) {
   return Route([&](ZGEntityDialogBox& box) { return box.AuxInput2(value); });
+}
+
+bool ZGEntity2DScene::ClickTopElement(ZGPoint point) {
+  ZGEntity2DSceneType* type = SceneType();
+  if (!type) return false;
+  // Entries are kept in drawing order within each pass, and the top pass comes last.
+  std::vector<ZGEntity2DGUIElement*> topmostFirst;
+  for (bool top : {true, false})
+    for (auto it = type->Entries().rbegin(); it != type->Entries().rend(); ++it) {
+      ZGEntity2DGUIElement* element = (*it)->instance.get();
+      if (element && ((*it)->priority >= kTopPriority) == top) topmostFirst.push_back(element);
+    }
+  for (ZGEntity2DGUIElement* element : topmostFirst)
+    if (element->IsVisible() && !element->IsDisabled() && element->Click(point)) return true;
+  return false;
 }
 
 int ZGEntity2DScene::SetCursorFrame(int32_t frame) {

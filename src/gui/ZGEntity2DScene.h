@@ -133,6 +133,10 @@ class ZGEntity2DScene : public ZGEntityBase {
   void ShowToolTip(ZGEntity2DGUIElement* element, int32_t x, int32_t y, const std::string& text);
 
   static bool ClickEntry(ZGSceneEntry* entry, ZGPoint point);
+  // Offers a click to the visible, enabled elements from the topmost down (the reverse of
+  // the drawing order) and stops at the first that takes it: the element the player sees
+  // under the pointer answers, not a backdrop drawn beneath it.
+  bool ClickTopElement(ZGPoint point);
   // Feeds one key into an entry's text (bounded by maxLength) and reads the text back.
   static void TypeIntoEntry(ZGSceneEntry* entry, int32_t key, std::string& text, int32_t maxLength);
 

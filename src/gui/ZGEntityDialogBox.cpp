@@ -121,23 +121,41 @@ int ZGEntityDialogBox::Draw() {
   return 1;
 }
 
+// An open dialog that moves or changes its size is drawn again where it was and where it
+// is: what it leaves uncovered would otherwise keep its picture.
 void ZGEntityDialogBox::SetPosition(ZGPoint point) {
+  const bool moved = owner_ && (point.x != x_ || point.y != y_);
+  if (moved) Invalidate();
   ZGEntity2DGUIElement::SetPosition(point);
   if (frame_) frame_->SetPosition(point);
+  if (moved) Invalidate();
 }
 
 void ZGEntityDialogBox::SetSize(int32_t width, int32_t height) {
+  const bool resized = owner_ && (width != width_ || height != height_);
+  if (resized) Invalidate();
   ZGEntity2DGUIElement::SetSize(width, height);
   if (frame_) frame_->SetSize(width, height);
+  if (resized) Invalidate();
 }
 
 void ZGEntityDialogBox::SetRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+  const bool changed = owner_ && (x != x_ || y != y_ || width != width_ || height != height_);
+  if (changed) Invalidate();
   ZGEntity2DGUIElement::SetRect(x, y, width, height);
   if (frame_) frame_->SetRect(x, y, width, height);
+  if (changed) Invalidate();
 }
 
 void ZGEntityDialogBox::Invalidate() {
-  MarkDirty(x_, y_, width_ + 1, height_ + 1);
+  ZGRect area{x_, x_ + width_ + 1, y_, y_ + height_ + 1};
+  // The frame may have been given a size of its own: all it draws is covered.
+  if (frame_) {
+    ZGRect drawn;
+    frame_->GetRect(drawn);
+    area = BoundingRect(area, {drawn.left, drawn.right + 1, drawn.top, drawn.bottom + 1});
+  }
+  MarkDirty(area.left, area.top, area.Width(), area.Height());
 }
 
 int ZGEntityDialogBox::MouseUp(ZGPoint point, int32_t button) {

@@ -6,6 +6,7 @@
 #include "files/ZGDefinitionBlock.h"
 #include "gfx/ZGResourceCache.h"
 #include "gfx/ZGScreen2D.h"
+#include "gui/ClippedShapes.h"
 #include "gui/ZGEntityDialogBox.h"
 
 namespace {
@@ -125,15 +126,19 @@ void ZGEntityDialogFrame::DrawTitleBar(bool barFilled, ZGColor closeFace) {
     screen->FillRect({x_ + 2, x_ + width_ - 2, y_ + 2, y_ + 2 + type->titleHeight}, type->shadow);
   if (type->sysClose) {
     const ZGRect box = CloseBoxRect();
-    screen->Panel(box, closeFace, type->shadow, type->highlight);
+    ClippedPanel(*screen, box, closeFace, type->shadow, type->highlight);
     // A small cross marks the box.
     const int32_t cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
     const int32_t r = std::max(1, std::min(box.Width(), box.Height()) / 2 - 2);
-    screen->Line({cx - r, cy - r}, {cx + r + 1, cy + r + 1}, type->highlight);
-    screen->Line({cx - r, cy + r}, {cx + r + 1, cy - r - 1}, type->highlight);
+    // Point by point through fills, which keep to the dirty parts: a line would draw its
+    // cross over whatever lies above the dialog outside them.
+    for (int32_t d = -r; d <= r; ++d) {
+      screen->FillRect({cx + d, cx + d + 1, cy + d, cy + d + 1}, type->highlight);
+      screen->FillRect({cx + d, cx + d + 1, cy - d, cy - d + 1}, type->highlight);
+    }
     if (closeHover_)
-      screen->FrameRect({box.left - 1, box.right - 1, box.top - 1, box.bottom - 1},
-                        kCloseHoverOutline);
+      ClippedOutline(*screen, {box.left - 1, box.right - 1, box.top - 1, box.bottom - 1},
+                     kCloseHoverOutline);
   }
   if (titleText_) {
     titleText_->SetAlpha(alpha_);
@@ -173,7 +178,8 @@ int ZGEntityVectorFrame::Draw() {
   ZGEntityDialogFrameType* type = FrameType();
   ZGScreen2D* screen = Screen();
   if (!type || !screen || !visible_) return 1;
-  screen->Panel({x_, x_ + width_, y_, y_ + height_}, type->face, type->highlight, type->shadow);
+  ClippedPanel(*screen, {x_, x_ + width_, y_, y_ + height_}, type->face, type->highlight,
+               type->shadow);
   DrawTitleBar(true, type->face);
   return 1;
 }
@@ -260,7 +266,8 @@ int ZGEntityImageFrame::Draw() {
     if (type->Handle(T::kBackground) != kNoImage)
       tile(T::kBackground, x_ + 1, y_ + 1, width_ - 2, height_ - 2, false);
     else
-      screen->Panel({x_, x_ + width_, y_, y_ + height_}, type->face, type->highlight, type->shadow);
+      ClippedPanel(*screen, {x_, x_ + width_, y_, y_ + height_}, type->face, type->highlight,
+                   type->shadow);
     if (type->hasTitle) {
       if (type->Handle(T::kTitle) != kNoImage)
         tile(T::kTitle, x_ + 1, y_ + 1, width_ - 2, type->titleHeight, false);
@@ -271,10 +278,9 @@ int ZGEntityImageFrame::Draw() {
         type->Handle(T::kBottomLeft) != kNoImage && type->Handle(T::kBottomRight) != kNoImage;
     const int32_t r = x_ + width_ - 1, b = y_ + height_ - 1;
     if (!corners) {
-      screen->HLine(y_, x_, r, type->highlight);
-      screen->VLine(x_, y_, b, type->highlight);
-      screen->HLine(b, x_, r, type->shadow);
-      screen->VLine(r, y_, b, type->shadow);
+      ClippedOutline(*screen, {x_, r, y_, b}, type->highlight);
+      screen->FillRect({x_, r + 1, b, b + 1}, type->shadow);
+      screen->FillRect({r, r + 1, y_, b + 1}, type->shadow);
       return;
     }
     const int32_t tlw = type->Width(T::kTopLeft), tlh = type->Height(T::kTopLeft);

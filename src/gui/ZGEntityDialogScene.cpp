@@ -44,6 +44,23 @@ void ZGEntityDialogScene::PlaceElements() {
       entry->instance->SetPosition({x_ + entry->x + client.x, y_ + entry->y + client.y});
 }
 
+void ZGEntityDialogScene::Invalidate() {
+  ZGEntityDialogBox::Invalidate();
+  ZGEntity2DSceneType* type = scene_ ? scene_->SceneType() : nullptr;
+  if (!type) return;
+  PlaceElements();
+  for (const auto& entry : type->Entries())
+    if (entry->instance && entry->instance->IsVisible()) entry->instance->Invalidate();
+}
+
+void ZGEntityDialogScene::PointerGone() {
+  ZGEntity2DSceneType* type = scene_ ? scene_->SceneType() : nullptr;
+  if (!type) return;
+  PlaceElements();
+  for (const auto& entry : type->Entries())
+    if (entry->instance) entry->instance->PointerGone();
+}
+
 int ZGEntityDialogScene::Think(float elapsed) {
   ZGEntityDialogBox::Think(elapsed);
   LoadScene(false);

@@ -27,6 +27,10 @@ class ZGEntityDialogScene : public ZGEntityDialogBox {
   int MouseDown(ZGPoint point, int32_t button) override;
   int MouseWheel(int32_t delta) override;
   int KeyPress(int32_t key) override;
+  // The box and every element of its scene: an element may reach past the frame.
+  void Invalidate() override;
+  // Under a newer modal dialog: the hosted scene's elements lose the pointer.
+  void PointerGone() override;
 
   virtual void LoadScene(bool reload);
   virtual void UnloadScene();

@@ -160,6 +160,9 @@ int ZGEntityMessageBox::MouseUp(ZGPoint point, int32_t button) {
     PlacePart(part);
     if (element->Click(mouse)) {
       Close(part);  // the part numbers are the results
+      // The box's own release still follows: it stops the countdown of a timed box whose
+      // close was refused and ends a drag. A closed box is deleted only at the next frame.
+      ZGEntityDialogBox::MouseUp(point, button);
       return 1;
     }
   }

@@ -8,6 +8,7 @@ ZGGallerySceneType::ZGGallerySceneType(ZGDefinitionBlock* block, ZGEntityRegistr
   edit = AddNamedElement("Edit", block);
   password = AddNamedElement("Password", block);
   list = AddNamedElement("List", block);
+  okButton = AddNamedElement("OkButton", block);
   pressedButton = AddNamedElement("PressedButton", block);
   disabledButton = AddNamedElement("DisabledButton", block);
   messageButton = AddNamedElement("MessageButton", block);
@@ -50,6 +51,18 @@ int ZGGalleryScene::MouseUp(ZGPoint point, int32_t button) {
   if (ZGEntity2DScene::MouseUp(point, button)) return 1;
   ZGGallerySceneType* t = GalleryType();
   if (!t) return 0;
+  if (ClickEntry(t->okButton, point)) {
+    ShowMessageBox("A plain button: its click did this.", 3, kButtonsOK);
+    return 1;
+  }
+  if (ClickEntry(t->pressedButton, point)) {
+    // The latched look comes and goes with each click.
+    ZGEntity2DGUIElement* button = t->pressedButton->instance.get();
+    int32_t pressed = 0;
+    button->GetInt(kPropButtonPressed, pressed);
+    button->SetInt(kPropButtonPressed, pressed ? 0 : 1);
+    return 1;
+  }
   if (ClickEntry(t->messageButton, point)) {
     ShowMessageBox(
         "The framework's message box: a wrapped text, centred over the buttons it "
@@ -70,11 +83,7 @@ int ZGGalleryScene::MouseUp(ZGPoint point, int32_t button) {
       return 1;
     }
   }
-  for (const auto& entry : t->Entries())
-    if (entry->instance && entry.get() != t->edit && entry.get() != t->password &&
-        entry->instance->Click(point))
-      return 1;
-  return 0;
+  return ClickTopElement(point) ? 1 : 0;
 }
 
 int ZGGalleryScene::KeyPress(int32_t key) {

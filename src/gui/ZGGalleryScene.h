@@ -12,6 +12,7 @@ class ZGGallerySceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* edit = nullptr;
   ZGSceneEntry* password = nullptr;
   ZGSceneEntry* list = nullptr;
+  ZGSceneEntry* okButton = nullptr;
   ZGSceneEntry* pressedButton = nullptr;
   ZGSceneEntry* disabledButton = nullptr;
   ZGSceneEntry* messageButton = nullptr;

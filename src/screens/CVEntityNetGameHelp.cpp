@@ -81,9 +81,7 @@ int CVEntityNetGameHelp::MouseUp(ZGPoint point, int32_t button) {
     CloseHost();
     return 1;
   }
-  for (const auto& entry : t->Entries())
-    if (entry->instance && entry->instance->Click(point)) return 1;
-  return 0;
+  return ClickTopElement(point) ? 1 : 0;
 }
 
 int CVEntityNetGameHelp::KeyPress(int32_t key) {

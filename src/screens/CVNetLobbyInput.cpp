@@ -56,6 +56,7 @@ int CVEntityNetLobbyScene::MouseUp(ZGPoint point, int32_t button) {
   }
   if (clicked(t->findOpponentBtn) && room) FindOpponent();
   if (clicked(t->newsBtn)) OpenNews();
+  if (clicked(t->settingsBtn)) OpenSettings();
   if (ClickEntry(t->playerList, point)) SelectFromList();
   const struct {
     ZGSceneEntry* button;
@@ -203,6 +204,14 @@ void CVEntityNetLobbyScene::JoinAction() {
     return;
   }
   engine->SendJoinRequest(local->id, selected->id, selected->game ? selected->game->id : -1);
+}
+
+void CVEntityNetLobbyScene::OpenSettings() {
+  CVLobbyServices services = Lobby();
+  if (!services.game) return;
+  CVEntityNetLobbySceneType* t = T();
+  if (t) services.game->SetReturnScene(t->GetClassName(), t->GetTypeName());
+  services.game->QueueScene("CVSettingsMenu", "settingsmenu", t ? t->transType : -1);
 }
 
 void CVEntityNetLobbyScene::Leave() {

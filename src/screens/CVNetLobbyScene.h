@@ -143,6 +143,8 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   void OpenHelp();
   // The news dialog; without a local player the room has nothing to show.
   void OpenNews();
+  // The settings menu, which comes back here (the room stays open meanwhile).
+  void OpenSettings();
   void FindOpponent();
   void JoinAction();
   void ToggleMute();

@@ -136,7 +136,9 @@ void CVEntityReplayScene::ShowTexts() {
 int CVEntityReplayScene::Think(float elapsed) {
   if (OpenDialogCount() != 0 || !player_) return ZGEntity2DScene::Think(elapsed);
   ZGScreen2D* screen = Wiring().screen;
-  if (screen && screen->IsFullScreenSwitchInProgress() && player_->Gameplay()) {
+  const bool remade = screen && seenRemakes_ >= 0 && screen->GetRemakeCount() != seenRemakes_;
+  if (screen) seenRemakes_ = screen->GetRemakeCount();
+  if (remade && player_->Gameplay()) {
     player_->Gameplay()->UnloadResources();
     screen->Repaint();
   }

@@ -62,6 +62,8 @@ class CVEntityReplayScene : public ZGEntity2DScene {
   CVReplayCheck check_;
   std::unique_ptr<CVReplayPlayer> player_;
   double budget_ = 0;
+  // The window remakes seen (-1: none yet): a remade window lost the play field's pictures.
+  int64_t seenRemakes_ = -1;
   int speed_ = 1;
   bool paused_ = false;
   bool left_ = false;

@@ -68,7 +68,12 @@ int CVEntitySettingsMenuScene::Think(float elapsed) {
 void CVEntitySettingsMenuScene::BackToMainMenu() const {
   CVEntitySettingsMenuSceneType* t = MenuType();
   t->MenuServices().SaveSettings();
-  if (ZGGame* game = t->MenuServices().Game())
+  ZGGame* game = t->MenuServices().Game();
+  if (!game) return;
+  std::string className, typeName;
+  if (game->TakeReturnScene(className, typeName))
+    game->QueueScene(className, typeName, t->transType);
+  else
     game->QueueScene("CVMainMenu", "mainmenu", t->transType);
 }
 
@@ -85,8 +90,11 @@ int CVEntitySettingsMenuScene::MouseUp(ZGPoint point, int32_t button) {
   }
   if (ClickEntry(t->standardGame, point)) {
     // Leaving for a game does not save: the game menu saves when a game starts.
-    if (ZGGame* game = services.Game())
+    if (ZGGame* game = services.Game()) {
+      std::string className, typeName;
+      game->TakeReturnScene(className, typeName);  // the game menu goes back to the main menu
       game->QueueScene("CVStdGameMenu", "stdgamemenu", t->transType);
+    }
     return 1;
   }
   if (ClickEntry(t->music, point)) {

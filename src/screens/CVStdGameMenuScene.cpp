@@ -298,9 +298,7 @@ int CVEntityStdGameMenuScene::MouseUp(ZGPoint point, int32_t button) {
       return 1;
     }
   }
-  for (const auto& entry : t->Entries())
-    if (entry->instance && entry->instance->Click(point)) return 1;
-  return 0;
+  return ClickTopElement(point) ? 1 : 0;
 }
 
 int CVEntityStdGameMenuScene::MouseWheel(int32_t delta) {

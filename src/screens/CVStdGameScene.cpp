@@ -135,7 +135,9 @@ void CVEntityStdGameScene::HandlePause(float elapsed) {
 int CVEntityStdGameScene::Think(float elapsed) {
   const CVStdGameWiring& w = Wiring();
   ZGScreen2D* screen = w.screen;
-  if (screen && screen->IsFullScreenSwitchInProgress() && gameplay_) {
+  const bool remade = screen && seenRemakes_ >= 0 && screen->GetRemakeCount() != seenRemakes_;
+  if (screen) seenRemakes_ = screen->GetRemakeCount();
+  if (remade && gameplay_) {
     // The window is being made anew and its pictures are gone; they load again at the next
     // update.
     gameplay_->UnloadResources();

@@ -81,6 +81,8 @@ class CVEntityStdGameScene : public ZGEntity2DScene {
   bool over_ = false;
   bool pauseRequest_ = false;
   float pauseTimer_ = 0.0f;
+  // The window remakes seen (-1: none yet): a remade window lost the play field's pictures.
+  int64_t seenRemakes_ = -1;
   // The keys or the gamepad, when they steer instead of the mouse (null: the mouse).
   std::unique_ptr<CVSteeringFeed> steering_;
 };

@@ -26,7 +26,8 @@ class MenusEndToEnd : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const char* script) {
-    const std::string command = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
+    const std::string command = "cd '" + dir_.string() +
+                                "' && CORVENT_REPAINT_CHECK=1 XDG_CONFIG_HOME='" + dir_.string() +
                                 "' XDG_DATA_HOME='" + dir_.string() +
                                 "' '" CORVENT_BINARY_DIR "/corvent' --headless --script '" +
                                 CORVENT_SOURCE_DIR "/tests/e2e/" + script + "' >> out.txt 2>&1";

@@ -39,7 +39,8 @@ class SteeringEndToEnd : public ::testing::TestWithParam<SteeringRun> {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
+    const std::string command = "cd '" + dir_.string() +
+                                "' && CORVENT_REPAINT_CHECK=1 XDG_CONFIG_HOME='" + dir_.string() +
                                 "' XDG_DATA_HOME='" + dir_.string() + "' '" +
                                 CORVENT_BINARY_DIR "/corvent' " + arguments + " >> out.txt 2>&1";
     const int status = std::system(command.c_str());

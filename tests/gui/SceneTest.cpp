@@ -142,6 +142,30 @@ TEST_F(SceneTest, RefusedCloseKeepsTheDialogOpenAndModal) {
   EXPECT_EQ(scene_->OpenDialog(0), box);
 }
 
+TEST_F(SceneTest, ClickingATimedBoxsButtonStopsItsCountdownEvenWhenTheCloseIsRefused) {
+  int asked = 0;
+  auto* box = dynamic_cast<ZGEntityMessageBox*>(
+      scene_->ShowTimedMessageBox("Stay", 5000, 1, kButtonsOK, [&](ZGEntityDialogBox& b) {
+        ++asked;
+        return b.GetResult() != kDialogOK;  // the OK button is refused
+      }));
+  ASSERT_NE(box, nullptr);
+  scene_->Think(10.0f);
+  const std::string title = box->GetTitle();
+  ASSERT_NE(title.find("(4)"), std::string::npos) << title;
+  const ZGPoint ok = box->PartPosition(ZGEntityMessageBoxType::kOK);
+  input_.mouse = {ok.x + 5, ok.y + 5};
+  scene_->Think(10.0f);
+  scene_->MouseUp(input_.mouse, kMouseButtonLeft);
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(scene_->OpenDialogCount(), 1u);
+  EXPECT_EQ(box->GetTitle().find('('), std::string::npos) << box->GetTitle();
+  // The countdown stopped for good: the box neither counts nor times out.
+  for (int i = 0; i < 100; ++i) scene_->Think(100.0f);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(scene_->OpenDialogCount(), 1u);
+}
+
 TEST_F(SceneTest, CallbackThatOpensAndClosesDialogsIsSafe) {
   ZGEntityDialogBox* second = nullptr;
   scene_->ShowMessageBox("First", 1, kButtonsOK, [&](ZGEntityDialogBox&) {
