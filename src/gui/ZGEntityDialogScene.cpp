@@ -24,14 +24,21 @@ void ZGEntityDialogScene::LoadScene(bool reload) {
   if (reload) UnloadScene();
   if (created_) return;
   auto* type = dynamic_cast<ZGEntityDialogSceneType*>(GetType());
-  if (type && type->GetRegistry())
-    scene_ = type->GetRegistry()->Create<ZGEntity2DScene>(type->sceneRef, kKindScene);
+  if (type && type->GetRegistry()) sceneType_ = type->GetRegistry()->CloneType(type->sceneRef);
+  if (sceneType_ && sceneType_->IsA(kKindScene)) {
+    std::unique_ptr<ZGEntityBase> made(sceneType_->CreateEntity());
+    if (auto* scene = dynamic_cast<ZGEntity2DScene*>(made.get())) {
+      made.release();
+      scene_.reset(scene);
+    }
+  }
   if (scene_) scene_->SetHostDialog(this);
   created_ = true;
 }
 
 void ZGEntityDialogScene::UnloadScene() {
   scene_.reset();
+  sceneType_.reset();
   created_ = false;
 }
 

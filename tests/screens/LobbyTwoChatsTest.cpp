@@ -1,0 +1,54 @@
+// Two chat boxes open at once in one lobby, from two senders: each box shows its own
+// sender's words, and the reply typed into a box goes to that box's sender.
+#include <gtest/gtest.h>
+
+#include "screens/LobbyTestSupport.h"
+#include "screens/ZGChatMessageScene.h"
+
+namespace {
+
+using lobbytest::LobbyUi;
+
+class LobbyTwoChatsTest : public lobbytest::LobbyRoomTest {
+ protected:
+  static ZGEntityChatMessageSceneType* TypeOf(ZGEntityChatMessageScene* box) {
+    return box ? dynamic_cast<ZGEntityChatMessageSceneType*>(box->GetType()) : nullptr;
+  }
+  static std::string Shown(ZGEntityChatMessageScene* box) {
+    ZGEntityChatMessageSceneType* t = TypeOf(box);
+    return t ? LobbyUi::Text(t->messageTxt) : "";
+  }
+};
+
+TEST_F(LobbyTwoChatsTest, EachBoxShowsAndAnswersItsOwnSender) {
+  Peer& carol = net_.AddClient();
+  ASSERT_TRUE(net_.Login(carol, "Carol", "c"));
+  Step(16000);
+  (*a_)->SendChatMessage(Id(b_), "from alice", lobbymsg::kChatNew);
+  Step(300);
+  auto* older = uiB_->Top<ZGEntityChatMessageScene>();
+  ASSERT_NE(older, nullptr);
+  carol->SendChatMessage(Id(b_), "from carol", lobbymsg::kChatNew);
+  Step(300);
+  auto* newer = uiB_->Top<ZGEntityChatMessageScene>();
+  ASSERT_NE(newer, nullptr);
+  ASSERT_NE(newer, older);
+
+  EXPECT_EQ(Shown(older), "Alice says:\r\nfrom alice");
+  EXPECT_EQ(Shown(newer), "Carol says:\r\nfrom carol");
+
+  // Bob closes Carol's box with its Close button and answers Alice in the box left open.
+  Click(*uiB_, TypeOf(newer)->cancelBtn);
+  ASSERT_EQ(uiB_->Top<ZGEntityChatMessageScene>(), older);
+  EXPECT_EQ(Shown(older), "Alice says:\r\nfrom alice");
+  Type(*uiB_, "hi alice");
+  EXPECT_EQ(LobbyUi::Text(TypeOf(older)->responseTxt), "hi alice");
+  Click(*uiB_, TypeOf(older)->okBtn);
+  EXPECT_EQ(older->ClosedWith(), 0);
+  Step(300);
+  auto* reply = uiA_->Top<ZGEntityChatMessageScene>();
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(Shown(reply), "Bob says:\r\nhi alice");
+}
+
+}  // namespace
