@@ -14,6 +14,9 @@
 
 namespace {
 constexpr int32_t kMinThumb = 7;
+constexpr int32_t kMaxRows = 256;
+constexpr int32_t kMaxColumns = 1024;
+constexpr int32_t kMaxLineHeight = 1024;
 
 // An outline (both edges included) drawn with fills, which keep to the dirty parts.
 void Outline(ZGScreen2D& screen, const ZGRect& r, ZGColor color) {
@@ -38,9 +41,11 @@ ZGEntity2DGUIListBoxType::ZGEntity2DGUIListBoxType(ZGDefinitionBlock* block,
   if (!block) return;
   int32_t value = 0;
   if (block->FindKey("TextEnt")) ReadEntityRef(*block, registry, textRef);
-  if (block->FindKey("ListHeight")) block->GetInt(listHeight);
-  if (block->FindKey("ListWidth")) block->GetInt(listWidth);
-  if (block->FindKey("LineHeight")) block->GetInt(lineHeight);
+  // Rows and columns are multiplied by the row height and the glyph width: each is kept to
+  // what a screen can show.
+  block->ReadInt("ListHeight", listHeight, 0, kMaxRows);
+  block->ReadInt("ListWidth", listWidth, 0, kMaxColumns);
+  block->ReadInt("LineHeight", lineHeight, 0, kMaxLineHeight);
   if (block->FindKey("Wrap") && block->GetInt(value)) wrap = value != 0;
   if (block->FindKey("Outline") && block->GetInt(value)) outline = value != 0;
   ReadRgb(*block, "BoxColor", boxColor);
@@ -50,7 +55,6 @@ ZGEntity2DGUIListBoxType::ZGEntity2DGUIListBoxType(ZGDefinitionBlock* block,
   if (block->FindKey("BackgroundColor")) block->GetColor(backgroundColor);
   if (block->FindKey("UpArrowEnt")) ReadEntityRef(*block, registry, upArrowRef);
   if (block->FindKey("DownArrowEnt")) ReadEntityRef(*block, registry, downArrowRef);
-  listHeight = std::clamp(listHeight, 0, 256);
 }
 
 ZGEntityBase* ZGEntity2DGUIListBoxType::CreateEntity() {

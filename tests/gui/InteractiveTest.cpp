@@ -123,12 +123,7 @@ TEST_F(InteractiveTest, ToggleCyclesAndClampsAndWithoutStatesStaysAtZero) {
 
 class ListBoxTest : public GuiFixture {
  protected:
-  void SetUp() override {
-    WriteTestFont();
-    WriteImage("arrow.bmp", 12, 12);
-    Define("class sprite\ntype Arrow\nimage arrow.bmp\n");
-    Define("class text\ntype Row\nFontEnt font,Test\n");
-  }
+  void SetUp() override { DefineListParts(); }
   std::unique_ptr<ZGEntity2DGUIListBox> List(const std::string& keys) {
     static int n = 0;
     const std::string type = "L" + std::to_string(n++);
