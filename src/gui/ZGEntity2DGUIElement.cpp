@@ -31,7 +31,8 @@ ZGEntityBase* ZGEntity2DGUIElementType::CreateEntity() {
 bool ZGEntity2DGUIElementType::BeginLoad(bool reload) {
   if (IsLoading()) return false;
   if (reload) Unload();
-  return !IsLoaded();
+  // Loaded or not, Load fetches what is still missing (a picture that was not there).
+  return true;
 }
 
 ZGEntity2DGUIElement::ZGEntity2DGUIElement(ZGEntityBaseType* type) : ZGEntityBase(type) {}
@@ -123,7 +124,9 @@ int ZGEntity2DGUIElement::Think(float elapsed) {
       alpha_ += step;
     }
     if (fadeSpeed_ == 0.0f) fadeCarry_ = 0.0f;
-    SetVisible(alpha_ != 0);
+    // A slow fade-in from nothing may need several frames for its first whole step: the
+    // element stays hidden meanwhile, without ending the fade.
+    if (!(fadeSpeed_ > 0.0f && alpha_ == 0)) SetVisible(alpha_ != 0);
     Invalidate();
   }
   if (pulseSpeed_ != 0.0f) {

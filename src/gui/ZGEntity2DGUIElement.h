@@ -25,7 +25,8 @@ class ZGEntity2DGUIElementType : public ZGEntityBaseType {
   bool dither = false;
 
  protected:
-  // True when Load has work to do: not loaded (or reloading) and not already loading.
+  // True when Load may go on: not already loading (after the Unload of a reload). Each Load
+  // gets only what it does not hold yet.
   bool BeginLoad(bool reload);
   uint32_t ImageFlags() const { return dither ? 16u : 0u; }
 };

@@ -335,7 +335,7 @@ int ZGEntity2DGUIListBox::GetString(uint32_t id, std::string& value) {
 int ZGEntity2DGUIListBox::Think(float elapsed) {
   ZGEntity2DGUIListBoxType* type = ListType();
   if (!type) return ZGEntity2DGUIElement::Think(elapsed);
-  type->Load(false);
+  type->EnsureLoaded();
   const Geometry g = Compute();
   const int32_t height = type->listHeight;
   const int32_t firstBefore = first_, selectedBefore = selected_;
@@ -403,7 +403,7 @@ int ZGEntity2DGUIListBox::Draw() {
   ZGEntity2DGUIListBoxType* type = ListType();
   ZGScreen2D* screen = Screen();
   if (!type || !screen || !visible_) return 1;
-  type->Load(false);
+  type->EnsureLoaded();
   const Geometry g = Compute();
   ZGColor box = type->boxColor;
   box.a = static_cast<uint8_t>(std::clamp(alpha_, 0, 255));

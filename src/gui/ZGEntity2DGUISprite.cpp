@@ -82,7 +82,7 @@ int ZGEntity2DGUISprite::SetInt(uint32_t id, int32_t value) {
 int ZGEntity2DGUISprite::GetInt(uint32_t id, int32_t& value) {
   ZGEntity2DGUISpriteType* type = SpriteType();
   if ((id == kPropImageWidth || id == kPropImageHeight) && type) {
-    type->Load(false);
+    type->EnsureLoaded();
     if (!type->HasImage()) return 0;
     value = id == kPropImageWidth ? type->ImageWidth() : type->ImageHeight();
     return 1;
@@ -109,7 +109,7 @@ int ZGEntity2DGUISprite::Draw() {
   ZGEntity2DGUISpriteType* type = SpriteType();
   ZGScreen2D* screen = Screen();
   if (!type || !screen) return 0;
-  if (!type->HasImage()) type->Load(false);
+  if (!type->HasImage()) type->EnsureLoaded();
   if (!type->HasImage()) return 0;
   width_ = type->ImageWidth();
   height_ = type->ImageHeight();

@@ -69,7 +69,7 @@ ZGEntity2DGUITextType* ZGEntity2DGUIText::TextType() const {
 ZGEntity2DGUIFont* ZGEntity2DGUIText::GetFont() {
   ZGEntity2DGUITextType* type = TextType();
   if (!type) return nullptr;
-  type->Load(false);
+  type->EnsureLoaded();
   return type->Font();
 }
 
@@ -186,7 +186,7 @@ int ZGEntity2DGUIText::GetString(uint32_t id, std::string& value) {
 
 int ZGEntity2DGUIText::Think(float elapsed) {
   ZGEntity2DGUITextType* type = TextType();
-  if (type) type->Load(false);
+  if (type) type->EnsureLoaded();
   if (type && rewrap_ && type->wrapWidth > 0) {
     Invalidate();
     lines_.clear();

@@ -69,7 +69,7 @@ int ZGEntity2DGUIToggleButton::GetInt(uint32_t id, int32_t& value) {
 }
 
 int ZGEntity2DGUIToggleButton::Think(float elapsed) {
-  if (GetType()) GetType()->Load(false);
+  if (GetType()) GetType()->EnsureLoaded();
   for (auto& button : buttons_) {
     if (!button) continue;
     button->SetPosition({x_, y_});

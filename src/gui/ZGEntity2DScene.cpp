@@ -84,17 +84,18 @@ ZGSceneEntry* ZGEntity2DSceneType::AddNamedElement(const std::string& prefix,
 int ZGEntity2DSceneType::Load(bool reload) {
   if (IsLoading()) return 1;
   if (reload) Unload();
-  if (IsLoaded()) {
-    SetLoadedFlag(true);
-    return 1;
-  }
+  // Loaded or not: elements that could not be made are tried again, and every element's
+  // type fetches what it still misses.
   ZGTypeLoadScope scope(*this);
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const auto& a, const auto& b) { return a->priority < b->priority; });
   ZGEntityRegistry* registry = GetRegistry();
   if (registry) {
     for (auto& entry : entries_) {
-      if (entry->instance) continue;
+      if (entry->instance) {
+        if (entry->instance->GetType()) entry->instance->GetType()->Load(false);
+        continue;
+      }
       entry->instance = registry->Create<ZGEntity2DGUIElement>(entry->ref, kKindElement);
       if (!entry->instance) continue;
       if (entry->instance->GetType()) entry->instance->GetType()->Load(false);

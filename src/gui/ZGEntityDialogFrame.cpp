@@ -249,7 +249,7 @@ int ZGEntityImageFrame::Draw() {
   auto* type = dynamic_cast<T*>(GetType());
   ZGScreen2D* screen = Screen();
   if (!type || !screen || !visible_) return 1;
-  type->Load(false);
+  type->EnsureLoaded();
   bool failed = false;
   auto tile = [&](T::Piece piece, int32_t x, int32_t y, int32_t w, int32_t h, bool key) {
     if (w <= 0 || h <= 0) return;

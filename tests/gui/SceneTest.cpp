@@ -244,3 +244,33 @@ TEST_F(SceneTest, IdleSceneMarksNothingDirty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture that was missing when a screen was first shown is shown once it exists and
+// the screen is entered again.
+class ReloadTest : public GuiFixture {};
+
+TEST_F(ReloadTest, MissingPictureIsTriedAgainWhenTheScreenIsEnteredAgain) {
+  Define("class sprite\ntype Late\nimage late.bmp\n");
+  Define("class 2DScene\ntype LateScene\nNumGUIElements 1\nGUIElement1Ent sprite,Late\n");
+  ZGEntityBaseType* sceneType = registry_->FindType("2DScene", "LateScene");
+  ASSERT_NE(sceneType, nullptr);
+  auto width = [&] {
+    auto scene = Make<ZGEntity2DScene>("2DScene", "LateScene", kKindScene);
+    scene->Think(10);
+    scene->Draw();
+    int32_t w = 0;
+    auto* type = dynamic_cast<ZGEntity2DSceneType*>(sceneType);
+    type->Entries()[0]->instance->GetInt(kPropImageWidth, w);
+    return w;
+  };
+  EXPECT_EQ(width(), 0);
+  // Leaving the screen unloads its type; the sprite's own type stays loaded.
+  sceneType->Unload();
+  WriteImage("late.bmp", 24, 8);
+  sceneType->Load(false);
+  EXPECT_EQ(width(), 24);
+}
+
+}  // namespace
