@@ -1,5 +1,5 @@
-// Two chat boxes open at once in one lobby, from two senders: each box shows its own
-// sender's words, and the reply typed into a box goes to that box's sender.
+// What the lobby shows: two chat boxes open at once from two senders, each with its own
+// sender's words and answering that sender; the busy ball, resting while nothing is awaited.
 #include <gtest/gtest.h>
 
 #include "screens/LobbyTestSupport.h"
@@ -49,6 +49,37 @@ TEST_F(LobbyTwoChatsTest, EachBoxShowsAndAnswersItsOwnSender) {
   auto* reply = uiA_->Top<ZGEntityChatMessageScene>();
   ASSERT_NE(reply, nullptr);
   EXPECT_EQ(Shown(reply), "Bob says:\r\nhi alice");
+}
+
+}  // namespace
+
+namespace {
+
+using LobbyBallTest = lobbytest::LobbyRoomTest;
+
+TEST_F(LobbyBallTest, BallRestsWhileNothingIsAwaitedAndTurnsWhileALoginWaits) {
+  CVEntityNetLobbySceneType& t = *uiA_->Type();
+  ASSERT_NE(t.ball, nullptr);
+  ASSERT_NE(t.ball->instance, nullptr);
+  auto frame = [&] {
+    int32_t f = -1;
+    t.ball->instance->GetInt(kPropFrame, f);
+    return f;
+  };
+  Step(500);
+  const int32_t resting = frame();
+  Step(1000);
+  EXPECT_EQ(frame(), resting);
+  // A login sent and not yet answered: the ball turns.
+  (*a_)->SendLogin(roomtest::RoomGuid(), "Alice", "a", a_->code, lobby::kProtocolVersion, false,
+                   false);
+  ASSERT_TRUE((*a_)->ConnectionState().Running() || (*a_)->ActivityState().Running());
+  bool turned = false;
+  for (int i = 0; i < 20 && !turned; ++i) {
+    uiA_->Frame(50);
+    turned = frame() != resting;
+  }
+  EXPECT_TRUE(turned);
 }
 
 }  // namespace
