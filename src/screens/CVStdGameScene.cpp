@@ -9,6 +9,7 @@
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
+#include "screens/PlayTextBands.h"
 #include "screens/PlayTexts.h"
 
 namespace {
@@ -223,30 +224,12 @@ void CVEntityStdGameScene::RecordScoresHere() {
   scores.shared.pendingScore.reset();
 }
 
-// A dark glass band behind the messages and the bonus lines, so they read over any board.
-void CVEntityStdGameScene::DrawTextBands() const {
-  CVEntityStdGameSceneType* t = GameType();
-  ZGScreen2D* screen = Wiring().screen;
-  if (!t || !screen || !gameplay_) return;
-  const ZGColor glass = ZGColor::FromRGBA(11, 16, 36, 168);
-  const ZGColor rule = ZGColor::FromRGBA(185, 120, 30, 255);
-  auto band = [&](ZGSceneEntry* first, ZGSceneEntry* last, int32_t halfWidth, bool centred) {
-    if (!first || !last) return;
-    const int32_t left = centred ? first->x - halfWidth : first->x - 24;
-    const ZGRect r{left, left + 2 * halfWidth, first->y - 10, last->y + 34};
-    screen->FillRect(r, glass);
-    screen->HLine(r.top, r.left, r.right - 1, rule);
-    screen->HLine(r.bottom - 1, r.left, r.right - 1, rule);
-  };
-  if (!gameplay_->MessageLine1().empty()) band(t->texts[1], t->texts[2], 170, true);
-  if (gameplay_->IsBoardFinished())
-    band(t->texts[7], gameplay_->IsSetFinished() ? t->texts[18] : t->texts[12], 150, false);
-}
-
 int CVEntityStdGameScene::Draw() {
   if (gameplay_ && started_) {
     gameplay_->Draw();
-    DrawTextBands();
+    if (ZGScreen2D* screen = Wiring().screen)
+      if (CVEntityStdGameSceneType* t = GameType())
+        DrawPlayTextBands(*screen, *gameplay_, t->texts);
   }
   return ZGEntity2DScene::Draw();
 }
