@@ -114,6 +114,12 @@ void ZGEntity2DGUIListBox::ThumbSpan(int32_t& top, int32_t& height) {
   height = std::max(static_cast<int32_t>(g.step), 3);
 }
 
+bool ZGEntity2DGUIListBox::ThumbPressed(const Geometry& g, int32_t top, int32_t height) const {
+  const ZGPoint mouse = Services().MousePosition();
+  return Services().LeftButtonHeld() && x_ + g.w + 6 < mouse.x && mouse.x < x_ + g.w + 6 + g.aw &&
+         top < mouse.y && mouse.y < top + height;
+}
+
 void ZGEntity2DGUIListBox::AddItem(const std::string& text) {
   ZGEntity2DGUIListBoxType* type = ListType();
   if (!type) return;
@@ -385,17 +391,20 @@ int ZGEntity2DGUIListBox::Think(float elapsed) {
   if (down_) {
     int32_t h = 0;
     down_->GetInt(kPropImageHeight, h);
-    const int32_t rowStep = type->lineHeight != 0 ? type->lineHeight : g.textH + 3;
-    down_->SetPosition({x_ + g.w + 6, y_ + rowStep * height - h + 1});
+    // At the foot of the list as the rows really fill it: a "LineHeight" below the font's
+    // row would put the arrow inside the groove.
+    down_->SetPosition({x_ + g.w + 6, y_ + g.rowH * height - h + 1});
     down_->SetAlpha(alpha_);
     down_->Think(elapsed);
   }
   // The groove only needs drawing again when the thumb moved or is being pressed.
   int32_t thumbTop = 0, thumbHeight = 0;
   ThumbSpan(thumbTop, thumbHeight);
-  if (thumbTop != lastThumbTop_ || Services().LeftButtonHeld())
+  const bool thumbPressed = ThumbPressed(g, thumbTop, thumbHeight);
+  if (thumbTop != lastThumbTop_ || Services().LeftButtonHeld() || thumbPressed != lastThumbPressed_)
     MarkDirty(grooveLeft - 2, y_ - 5, g.aw + 4, g.h + 6);
   lastThumbTop_ = thumbTop;
+  lastThumbPressed_ = thumbPressed;
   return ZGEntity2DGUIElement::Think(elapsed);
 }
 
@@ -428,9 +437,7 @@ int ZGEntity2DGUIListBox::Draw() {
     int32_t top = 0, height = 0;
     ThumbSpan(top, height);
     const ZGRect thumb{x_ + g.w + 6, x_ + g.w + 6 + g.aw, top, top + height};
-    const ZGPoint mouse = Services().MousePosition();
-    const bool pressed = Services().LeftButtonHeld() && thumb.left < mouse.x &&
-                         mouse.x < thumb.right && thumb.top < mouse.y && mouse.y < thumb.bottom;
+    const bool pressed = ThumbPressed(g, top, height);
     const ZGColor light = pressed ? type->boxShadowColor : type->boxLightColor;
     const ZGColor dark = pressed ? type->boxLightColor : type->boxShadowColor;
     ZGColor face = type->boxColor;

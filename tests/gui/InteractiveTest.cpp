@@ -256,3 +256,74 @@ TEST_F(ListBoxTest, DataAndTextLookups) {
 }
 
 }  // namespace
+
+namespace {
+
+class ListBoxLooksTest : public GuiFixture {
+ protected:
+  void SetUp() override { DefineListParts(); }
+  std::unique_ptr<ZGEntity2DGUIListBox> List(const std::string& name, const std::string& keys) {
+    Define("class ListBox\ntype " + name +
+           "\nTextEnt text,Row\nListHeight 5\nListWidth 20\n"
+           "UpArrowEnt sprite,Arrow\nDownArrowEnt sprite,Arrow\n" +
+           keys);
+    auto list = Make<ZGEntity2DGUIListBox>("ListBox", name);
+    list->SetPosition({100, 100});
+    for (int i = 0; i < 20; ++i) list->SetString(kPropListAdd, "item " + std::to_string(i));
+    list->SetUInt(kPropListSelect, 0);
+    return list;
+  }
+  uint16_t Presented(int32_t x, int32_t y) {
+    ZGLockInfo info = screen_.GetPresented();
+    return reinterpret_cast<const uint16_t*>(info.pixels + size_t(y) * size_t(info.pitch))[x];
+  }
+  void Frame(ZGEntity2DGUIListBox& list) {
+    list.Think(10.0f);
+    list.Draw();
+    screen_.BufferUpdate();
+  }
+};
+
+TEST_F(ListBoxLooksTest, DownArrowSitsAtTheFootOfTheRows) {
+  // The test font's row is 10 + 3 pixels: a smaller LineHeight still gives rows of 13.
+  const struct {
+    int32_t lineHeight;
+    int32_t rowHeight;
+  } cases[] = {{0, 13}, {5, 13}, {13, 13}, {20, 20}};
+  for (const auto& c : cases) {
+    auto list = List("Foot" + std::to_string(c.lineHeight),
+                     "LineHeight " + std::to_string(c.lineHeight) + "\n");
+    list->Think(10.0f);
+    list->Draw();
+    ZGRect arrow;
+    ASSERT_NE(list->DownArrow(), nullptr);
+    list->DownArrow()->GetRect(arrow);
+    // The 12-pixel arrow ends one pixel below the last row.
+    EXPECT_EQ(arrow.top + 12, 100 + 5 * c.rowHeight + 1) << c.lineHeight;
+    // A click on the arrow where it is drawn moves the selection down.
+    EXPECT_TRUE(list->Click({arrow.left + 6, arrow.top + 6}));
+    EXPECT_EQ(list->GetSelected(), 1) << c.lineHeight;
+  }
+}
+
+TEST_F(ListBoxLooksTest, ThumbLooksRaisedAgainOnceTheButtonIsLetGo) {
+  auto list = List("Thumb", "BoxLightColor 255,255,255\nBoxShadowColor 0,0,0\n");
+  Frame(*list);
+  int32_t top = 0, height = 0;
+  list->ThumbSpan(top, height);
+  const int32_t edgeX = 100 + 160 + 8;
+  const uint16_t white = 0x7FFF;
+  EXPECT_EQ(Presented(edgeX, top), white);
+  // Held on the thumb: its edges swap, the light one goes dark.
+  input_.mouse = {edgeX + 2, top + height / 2};
+  input_.left = true;
+  Frame(*list);
+  list->ThumbSpan(top, height);
+  EXPECT_NE(Presented(edgeX, top), white);
+  input_.left = false;
+  Frame(*list);
+  list->ThumbSpan(top, height);
+  EXPECT_EQ(Presented(edgeX, top), white);
+}
+
+}  // namespace
