@@ -259,17 +259,11 @@ TEST_F(ListBoxTest, DataAndTextLookups) {
 
 namespace {
 
-class ListBoxLooksTest : public GuiFixture {
+class ListBoxLooksTest : public ListBoxTest {
  protected:
-  void SetUp() override { DefineListParts(); }
-  std::unique_ptr<ZGEntity2DGUIListBox> List(const std::string& name, const std::string& keys) {
-    Define("class ListBox\ntype " + name +
-           "\nTextEnt text,Row\nListHeight 5\nListWidth 20\n"
-           "UpArrowEnt sprite,Arrow\nDownArrowEnt sprite,Arrow\n" +
-           keys);
-    auto list = Make<ZGEntity2DGUIListBox>("ListBox", name);
-    list->SetPosition({100, 100});
-    for (int i = 0; i < 20; ++i) list->SetString(kPropListAdd, "item " + std::to_string(i));
+  std::unique_ptr<ZGEntity2DGUIListBox> Filled(const std::string& keys) {
+    auto list = List(keys);
+    Fill(*list, 20);
     list->SetUInt(kPropListSelect, 0);
     return list;
   }
@@ -291,8 +285,7 @@ TEST_F(ListBoxLooksTest, DownArrowSitsAtTheFootOfTheRows) {
     int32_t rowHeight;
   } cases[] = {{0, 13}, {5, 13}, {13, 13}, {20, 20}};
   for (const auto& c : cases) {
-    auto list = List("Foot" + std::to_string(c.lineHeight),
-                     "LineHeight " + std::to_string(c.lineHeight) + "\n");
+    auto list = Filled("LineHeight " + std::to_string(c.lineHeight) + "\n");
     list->Think(10.0f);
     list->Draw();
     ZGRect arrow;
@@ -307,7 +300,7 @@ TEST_F(ListBoxLooksTest, DownArrowSitsAtTheFootOfTheRows) {
 }
 
 TEST_F(ListBoxLooksTest, ThumbLooksRaisedAgainOnceTheButtonIsLetGo) {
-  auto list = List("Thumb", "BoxLightColor 255,255,255\nBoxShadowColor 0,0,0\n");
+  auto list = Filled("BoxLightColor 255,255,255\nBoxShadowColor 0,0,0\n");
   Frame(*list);
   int32_t top = 0, height = 0;
   list->ThumbSpan(top, height);
