@@ -33,6 +33,16 @@ ZGEntity2DGUIFontType::ZGEntity2DGUIFontType(ZGDefinitionBlock* block, ZGEntityR
     if (block->FindKey("FontWidth" + std::to_string(i)) && block->GetCharAndInt(c, width))
       advance[static_cast<uint8_t>(c)] = static_cast<uint8_t>(width & 0xFF);
   }
+  // A "FontWidth" value names its character by a byte from 32 to 127, so the letters from
+  // 128 up (é, ö, å) take their advances from one list, codes 128 to 255 in order; codes
+  // the list leaves out keep the default.
+  if (block && block->FindKey("HighAdvances")) {
+    std::array<int32_t, 128> high;
+    high.fill(-1);
+    block->GetInts(high.data(), static_cast<int>(high.size()));
+    for (size_t i = 0; i < high.size(); ++i)
+      if (high[i] >= 0) advance[128 + i] = static_cast<uint8_t>(std::min(high[i], 255));
+  }
 }
 
 ZGEntityBase* ZGEntity2DGUIFontType::CreateEntity() {
