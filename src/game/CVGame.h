@@ -98,6 +98,11 @@ class CVGame : public ZGGame {
   bool TakeSnapshot(ZGFrameSnapshot& snapshot);
   void DrawFrameRate();
 
+ public:
+  // Where the frame-rate readout (F12) is drawn, in the scene's default font.
+  static constexpr ZGPoint kFrameRatePosition{4, 466};
+
+ private:
   bool transitionActive_ = false;
   ZGFrameSnapshot oldFrame_;
   ZGFrameSnapshot newFrame_;
