@@ -19,6 +19,7 @@
 #include "game/CVGame.h"
 #include "gameplay/CVGameState.h"
 #include "gameplay/CVPlayObject.h"
+#include "gameplay/CVStdHighScore.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "gfx/Screenshot.h"
 #include "gfx/ZGMemoryScreen2D.h"
@@ -128,12 +129,27 @@ class ShippedLayout : public ::testing::Test {
     settings_.timeLimit = 5;
     // A game of the set with the longest title, by a player with the longest name.
     std::string longest;
-    int32_t longestId = 0;
-    for (const auto& set : data_.Sets())
-      if (set->title.size() > longest.size()) longest = set->title, longestId = set->titleId;
+    size_t longestIndex = 0;
+    for (size_t i = 0; i < data_.Sets().size(); ++i)
+      if (data_.Sets()[i]->title.size() > longest.size())
+        longest = data_.Sets()[i]->title, longestIndex = i;
     if (!longest.empty()) data_.PrepareSet(longest, error);
     state_.boardSets = std::move(data_.Sets());
-    state_.session.options.selectedBoardSet = longestId;
+    longestSet_ = static_cast<int32_t>(longestIndex);
+    // Its score table full of the widest entries.
+    state_.highScores.store = &store_;
+    ZGHighScoreTable table;
+    for (int i = 0; i < 10; ++i) {
+      CVStdHighScore e;
+      e.name = kLongName;
+      e.score = 99999999;
+      e.boardsReached = 128;
+      e.difficulty = 3;
+      e.timeLimit = 5;
+      e.randomBoards = e.repeatBoards = 1;
+      table.Insert(e, false);
+    }
+    EXPECT_TRUE(table.Save(store_.folder + "/" + ScoreFileBaseName(longest))) << longest;
     state_.session.options.difficulty = 3;
     state_.session.options.timeLimit = 5;
     state_.session.players.assign(1, CVPlayerState{});
@@ -169,6 +185,16 @@ class ShippedLayout : public ::testing::Test {
       scene.Draw();
     }
     return Boxes(scene);
+  }
+  static bool ShowWatchButtons(ZGEntity2DScene& scene) {
+    bool any = false;
+    for (const auto& entry : scene.SceneType()->Entries())
+      if (entry->instance && entry->ref.typeName == "ReplayWatch") {
+        entry->instance->SetVisible(true);
+        any = true;
+      }
+    if (any) scene.Draw();
+    return any;
   }
   // CORVENT_SHOTS_DIR keeps a picture of each screen measured, for a look.
   void Keep(const std::string& name) {
@@ -220,6 +246,7 @@ class ShippedLayout : public ::testing::Test {
   CVAutoplayData data_;
   CVSettings settings_;
   TempFolderStore store_;
+  int32_t longestSet_ = 0;
   std::filesystem::path folder_;
   CVGameState state_;
   StillGame game_;
@@ -243,12 +270,16 @@ TEST_F(ShippedLayout, EveryScreenAndDialogKeepsItsElementsApart) {
   };
   std::vector<std::string> faults;
   for (const auto& [className, typeName] : screens) {
+    // Each screen starts on the set with the longest title (a menu may have chosen another).
+    state_.session.options.selectedBoardSet = longestSet_;
     auto scene = registry_->Create<ZGEntity2DScene>({className, typeName}, kKindScene);
     if (!scene) {
       faults.push_back(std::string(typeName) + ": cannot be made");
       continue;
     }
     std::vector<LayoutBox> boxes = Settle(*scene);
+    // Every row's "Watch" button, as for games with a replay.
+    if (ShowWatchButtons(*scene)) boxes = Boxes(*scene);
     Keep(typeName);
     AddPlayAndFrameRate(*scene, boxes);
     std::printf("layout %-16s %zu elements\n", typeName, boxes.size());
