@@ -274,3 +274,26 @@ TEST_F(ReloadTest, MissingPictureIsTriedAgainWhenTheScreenIsEnteredAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+class ToolTipLookTest : public GuiFixture {};
+
+TEST_F(ToolTipLookTest, FadedInTipIsOpaqueSoNothingShowsThrough) {
+  WriteTestFont();
+  Define("class text\ntype Tip\nFontEnt font,Test\nWrapWidth 40\n");
+  Define("class 2DScene\ntype S\nToolTipTextEnt text,Tip\nToolTipBGCol 0,0,255,255\n");
+  Define("class 2DGUIElement\ntype Plain\n");
+  auto scene = Make<ZGEntity2DScene>("2DScene", "S");
+  auto e = Make<ZGEntity2DGUIElement>("2DGUIElement", "Plain");
+  for (int ms = 0; ms < 600; ms += 10) {
+    scene->ShowToolTip(e.get(), 100, 100, "Over a button");
+    scene->Think(10.0f);
+  }
+  ASSERT_TRUE(scene->IsToolTipShown());
+  scene->Draw();
+  const ZGRect r = scene->ToolTipRect();
+  EXPECT_EQ(PixelAtFrame(r.left + 1, r.top + 1), 0x001F);  // pure blue, nothing blended in
+}
+
+}  // namespace

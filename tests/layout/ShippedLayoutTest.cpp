@@ -186,6 +186,35 @@ class ShippedLayout : public ::testing::Test {
     }
     return Boxes(scene);
   }
+  // Every element's tool tip, shown as the pointer rests at the element's right end near
+  // the screen's right edge: the tip stays on the screen and holds its whole text.
+  static std::vector<std::string> ToolTipFaults(ZGEntity2DScene& scene) {
+    std::vector<std::string> faults;
+    ZGEntity2DSceneType* type = scene.SceneType();
+    ZGEntity2DGUIElement* tipText = type ? type->ToolTipText() : nullptr;
+    if (!tipText) return faults;
+    for (const auto& entry : type->Entries()) {
+      if (!entry->instance || !entry->instance->IsVisible()) continue;
+      auto* elementType = dynamic_cast<ZGEntity2DGUIElementType*>(entry->instance->GetType());
+      const std::string tip = elementType ? elementType->toolTip : std::string();
+      if (tip.empty()) continue;
+      for (const int32_t x : {entry->instance->GetPosition().x + 12, 630}) {
+        scene.ShowToolTip(entry->instance.get(), x, entry->instance->GetPosition().y + 24, tip);
+        const ZGRect r = scene.ToolTipRect();
+        LayoutBox text{"the text", {}, 0, true, {}};
+        Covered(*tipText, text);
+        // The last letter's cell, shadow and all, reaches past its advance.
+        if (ZGEntity2DGUIFont* font = tipText->GetFont())
+          text.rect.right += std::max(0, font->FontType()->charWidth - font->Advance());
+        std::vector<LayoutBox> boxes = {text};
+        for (const std::string& f : LayoutFaults(boxes, r, "its tool tip"))
+          faults.push_back(NameOf(*entry) + " tool tip: " + f);
+        if (!Inside(r, {2, 638, 2, 478}))
+          faults.push_back(NameOf(*entry) + " tool tip leaves the screen");
+      }
+    }
+    return faults;
+  }
   static bool ShowWatchButtons(ZGEntity2DScene& scene) {
     bool any = false;
     for (const auto& entry : scene.SceneType()->Entries())
@@ -282,6 +311,8 @@ TEST_F(ShippedLayout, EveryScreenAndDialogKeepsItsElementsApart) {
     if (ShowWatchButtons(*scene)) boxes = Boxes(*scene);
     Keep(typeName);
     AddPlayAndFrameRate(*scene, boxes);
+    for (const std::string& f : ToolTipFaults(*scene))
+      faults.push_back(std::string(typeName) + ": " + f);
     std::printf("layout %-16s %zu elements\n", typeName, boxes.size());
     for (const std::string& f : LayoutFaults(boxes, {0, 640, 0, 480}, "the screen"))
       faults.push_back(std::string(typeName) + ": " + f);
