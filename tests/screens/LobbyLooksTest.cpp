@@ -43,9 +43,12 @@ TEST_F(LobbyTwoChatsTest, EachBoxShowsAndAnswersItsOwnSender) {
   EXPECT_EQ(Shown(older), "Alice says:\r\nfrom alice");
   Type(*uiB_, "hi alice");
   EXPECT_EQ(LobbyUi::Text(TypeOf(older)->responseTxt), "hi alice");
-  Click(*uiB_, TypeOf(older)->okBtn);
+  // Sent: the box closes (it is gone after the next frame, so it is looked at before).
+  uiB_->Frame();
+  uiB_->scene->MouseUp(LobbyUi::Centre(TypeOf(older)->okBtn), 1);
   EXPECT_EQ(older->ClosedWith(), 0);
   Step(300);
+  EXPECT_EQ(uiB_->Top<ZGEntityChatMessageScene>(), nullptr);
   auto* reply = uiA_->Top<ZGEntityChatMessageScene>();
   ASSERT_NE(reply, nullptr);
   EXPECT_EQ(Shown(reply), "Bob says:\r\nhi alice");
