@@ -34,7 +34,7 @@ ZGEntityBase* ZGEntity2DGUIAnimSpriteType::CreateEntity() {
 }
 
 int ZGEntity2DGUIAnimSpriteType::Load(bool reload) {
-  if (!BeginLoad(reload)) return 1;
+  if (!BeginPictureLoad(reload)) return 1;
   ZGTypeLoadScope scope(*this);
   ZGResourceCache* cache = Services().Cache();
   if (!list_ && cache && !image.empty()) list_ = cache->OpenImageList(image, ImageFlags());

@@ -31,7 +31,15 @@ ZGEntityBase* ZGEntity2DGUIElementType::CreateEntity() {
 bool ZGEntity2DGUIElementType::BeginLoad(bool reload) {
   if (IsLoading()) return false;
   if (reload) Unload();
-  // Loaded or not, Load fetches what is still missing (a picture that was not there).
+  return !IsLoaded();
+}
+
+bool ZGEntity2DGUIElementType::BeginPictureLoad(bool reload) {
+  if (IsLoading()) return false;
+  if (reload) Unload();
+  // Loaded or not, the load fetches the pictures that are still missing. (Types that make
+  // entities of other types do not: a second round could close a circle of references
+  // that the first load broke.)
   return true;
 }
 

@@ -63,7 +63,7 @@ ZGEntityBase* ZGEntity2DGUIPFireType::CreateEntity() {
 }
 
 int ZGEntity2DGUIPFireType::Load(bool reload) {
-  if (!BeginLoad(reload)) return 1;
+  if (!BeginPictureLoad(reload)) return 1;
   ZGTypeLoadScope scope(*this);
   if (!burnImage_ && !burnImageName.empty()) {
     if (ZGFileSystem* files = Services().Files()) {

@@ -28,7 +28,7 @@ ZGEntityBase* ZGEntity2DGUISpriteType::CreateEntity() {
 }
 
 int ZGEntity2DGUISpriteType::Load(bool reload) {
-  if (!BeginLoad(reload)) return 1;
+  if (!BeginPictureLoad(reload)) return 1;
   ZGTypeLoadScope scope(*this);
   ZGResourceCache* cache = Services().Cache();
   if (!image_ && cache && !image.empty()) image_ = cache->OpenImage(image, ImageFlags());

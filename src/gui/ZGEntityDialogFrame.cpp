@@ -204,7 +204,7 @@ ZGEntityBase* ZGEntityImageFrameType::CreateEntity() {
 }
 
 int ZGEntityImageFrameType::Load(bool reload) {
-  if (!BeginLoad(reload)) return 1;
+  if (!BeginPictureLoad(reload)) return 1;
   ZGTypeLoadScope scope(*this);
   if (ZGResourceCache* cache = Services().Cache())
     for (int i = 0; i < kPieceCount; ++i)

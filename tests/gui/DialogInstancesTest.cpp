@@ -92,4 +92,20 @@ TEST_F(DialogInstancesTest, DialogScenesOfOneTypeHaveTheirOwnElements) {
   EXPECT_EQ(registry_->TypeCount(), types);
 }
 
+TEST_F(DialogInstancesTest, ADialogWhoseSceneShowsItAgainStopsAtOneLevel) {
+  Define(
+      "class ZGDialogScene\ntype loop\nSceneEnt @{ class 2DScene\n  NumGUIElements 1\n"
+      "  GUIElement1Ent ZGDialogScene,loop\n}\n");
+  auto box = Make<ZGEntityDialogScene>("ZGDialogScene", "loop", kKindDialogScene);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->GetScene(), nullptr);
+  const auto& entries = box->GetScene()->SceneType()->Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  auto* inner = dynamic_cast<ZGEntityDialogScene*>(entries[0]->instance.get());
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->GetScene(), nullptr);
+  box->Think(10);
+  box->Draw();
+}
+
 }  // namespace

@@ -273,6 +273,24 @@ TEST_F(ReloadTest, MissingPictureIsTriedAgainWhenTheScreenIsEnteredAgain) {
   EXPECT_EQ(width(), 24);
 }
 
+TEST_F(ReloadTest, LoadingAgainNeverClosesACircleOfButtonLooks) {
+  // A's pressed look is button B, whose normal look is button A: the first load breaks the
+  // circle, and loading again (as a screen entered again does) leaves it broken.
+  Define("class button\ntype A\nDownImageEnt button,B\n");
+  Define("class button\ntype B\nMainImageEnt button,A\n");
+  for (int round = 0; round < 2; ++round) {
+    auto a = Make<ZGEntity2DGUIElement>("button", "A");
+    auto b = Make<ZGEntity2DGUIElement>("button", "B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (ZGEntity2DGUIElement* e : {a.get(), b.get()}) {
+      e->GetType()->Load(false);
+      e->Think(10);
+      e->Draw();
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
