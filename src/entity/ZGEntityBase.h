@@ -38,6 +38,11 @@ class ZGEntityBaseType {
   virtual bool IsA(uint32_t kind) const { return kind == kKindUnknown; }
 
   bool IsLoaded() const { return loaded_; }
+  // Loads a type that is not loaded. Per-frame paths use this; an explicit Load(false), as
+  // when a screen is entered, also tries again whatever a first load could not get.
+  void EnsureLoaded() {
+    if (!loaded_ && !IsLoading()) Load(false);
+  }
   // Set while the type's own Load runs: the registry refuses entities of a type that is
   // still loading, which is how a definition cycle shows itself.
   bool IsLoading() const { return loading_ > 0; }
@@ -99,7 +104,7 @@ class ZGEntityBase {
   virtual int Command(uint32_t, int32_t, int32_t) { return 0; }
   // Per-frame update with the frame time in milliseconds; makes sure the type is loaded.
   virtual int Think(float) {
-    if (type_) type_->Load(false);
+    if (type_) type_->EnsureLoaded();
     return 1;
   }
   virtual int Draw() { return 1; }

@@ -52,7 +52,11 @@ ZGEntityRef ZGEntityRegistry::DefineType(ZGDefinitionBlock& block, bool anonymou
     Trace("%s - already defined.\n", key.c_str());
     return {};
   }
+  std::vector<ZGEntityRef> inlineRefs;
+  std::vector<ZGEntityRef>* outer = collecting_;
+  collecting_ = &inlineRefs;
   std::unique_ptr<ZGEntityBaseType> type = prototype->second->CreateType(&block, *this);
+  collecting_ = outer;
   if (!type) return {};
   // Inline definitions read by the constructor may have filed a type under this key.
   if (types_.count(key)) {
@@ -63,6 +67,7 @@ ZGEntityRef ZGEntityRegistry::DefineType(ZGDefinitionBlock& block, bool anonymou
   type->SetNames(className, typeName);
   ZGEntityRef ref = type->GetRef();
   types_[key] = std::move(type);
+  blueprints_[key] = Blueprint{block, std::move(inlineRefs)};
   return ref;
 }
 
@@ -73,14 +78,38 @@ std::vector<ZGEntityBaseType*> ZGEntityRegistry::TypesOfKind(uint32_t kind) cons
   return found;
 }
 
+std::unique_ptr<ZGEntityBaseType> ZGEntityRegistry::CloneType(const ZGEntityRef& ref) {
+  auto blueprint = blueprints_.find(ref.className + "|" + ref.typeName);
+  auto prototype = prototypes_.find(ref.className);
+  if (blueprint == blueprints_.end() || prototype == prototypes_.end()) return nullptr;
+  ZGDefinitionBlock block = blueprint->second.block;
+  Replay replay{&blueprint->second.inlineRefs, 0};
+  Replay* outer = replay_;
+  replay_ = &replay;
+  std::vector<ZGEntityRef>* collecting = collecting_;
+  collecting_ = nullptr;
+  std::unique_ptr<ZGEntityBaseType> type = prototype->second->CreateType(&block, *this);
+  collecting_ = collecting;
+  replay_ = outer;
+  if (type) type->SetNames(ref.className, ref.typeName);
+  return type;
+}
+
 ZGEntityRef ZGEntityRegistry::DefineInline(ZGDefinitionBlock& block) {
+  // A clone names the inline types its original defined, in the same order.
+  if (replay_) {
+    if (replay_->next >= replay_->refs->size()) return {};
+    return (*replay_->refs)[replay_->next++];
+  }
   if (inlineDepth_ >= kMaxInlineDepth) {
     LogF("*** Inline definitions nested deeper than %d - refused.", kMaxInlineDepth);
+    if (collecting_) collecting_->push_back({});
     return {};
   }
   ++inlineDepth_;
   ZGEntityRef ref = DefineType(block, true);
   --inlineDepth_;
+  if (collecting_) collecting_->push_back(ref);
   return ref;
 }
 
@@ -141,6 +170,7 @@ void ZGEntityRegistry::ClearTypes() {
   for (auto& [key, type] : types_) type->Unload();
   for (auto& [key, type] : types_) type.reset();
   types_.clear();
+  blueprints_.clear();
 }
 
 int ReadEntityRef(const ZGDefinitionBlock& block, ZGEntityRegistry& registry, ZGEntityRef& out) {

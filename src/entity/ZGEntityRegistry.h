@@ -50,6 +50,11 @@ class ZGEntityRegistry : public ZGInlineDefinitionHandler {
     made.release();
     return std::unique_ptr<T>(cast);
   }
+  // A new type of the same class and names as a defined one, built again from its
+  // definition and owned by the caller, not filed: whoever needs instances of its own (a
+  // dialog beside another dialog of the same type) makes them from it. The inline types
+  // the definition names are those of the defined type. Null for an unknown type.
+  std::unique_ptr<ZGEntityBaseType> CloneType(const ZGEntityRef& ref);
   // At shut-down: forgets the prototypes, unloads every type, then destroys them all.
   virtual void ClearTypes();
 
@@ -64,7 +69,21 @@ class ZGEntityRegistry : public ZGInlineDefinitionHandler {
   uint32_t CreatedTypeCount() const { return createdTypes_; }
 
  private:
+  // What a type was built from, to build it again.
+  struct Blueprint {
+    ZGDefinitionBlock block;
+    std::vector<ZGEntityRef> inlineRefs;  // the inline types its block defined, in order
+  };
+  // The inline references a clone is given instead of defining its inline types again.
+  struct Replay {
+    const std::vector<ZGEntityRef>* refs = nullptr;
+    size_t next = 0;
+  };
+
   ZGEntityServices services_;
+  std::map<std::string, Blueprint> blueprints_;
+  std::vector<ZGEntityRef>* collecting_ = nullptr;  // inline refs of the block being read
+  Replay* replay_ = nullptr;
   std::map<std::string, std::unique_ptr<ZGEntityTypePrototype>> prototypes_;
   std::map<std::string, std::unique_ptr<ZGEntityBaseType>> types_;
   uint32_t createdTypes_ = 0;

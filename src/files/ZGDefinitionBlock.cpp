@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,12 +41,16 @@ bool IsPlainKey(const std::string& key) {
 // other character, 0 when there are none; clamped to 32 bits.
 int32_t ToInt(const std::string& text) {
   const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+  return static_cast<int32_t>(
+      std::clamp<long long>(value, -kDefinitionNumberLimit, kDefinitionNumberLimit));
 }
 
 float ToFloat(const std::string& text) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return static_cast<float>(strtod_l(text.c_str(), nullptr, cLocale));
+  const double value = strtod_l(text.c_str(), nullptr, cLocale);
+  if (std::isnan(value)) return 0.0f;
+  const double limit = kDefinitionNumberLimit;
+  return static_cast<float>(std::clamp(value, -limit, limit));
 }
 
 }  // namespace
@@ -250,6 +255,13 @@ int ZGDefinitionBlock::GetInts(int32_t* out, int count) const {
   if (!out) return 1;
   const std::vector<std::string> items = SplitItems(count);
   for (size_t i = 0; i < items.size(); ++i) out[i] = ToInt(items[i]);
+  return 1;
+}
+
+int ZGDefinitionBlock::ReadInt(const std::string& key, int32_t& out, int32_t lo, int32_t hi) {
+  int32_t value = out;
+  if (!FindKey(key) || !GetInt(value)) return 0;
+  out = std::clamp(value, lo, hi);
   return 1;
 }
 

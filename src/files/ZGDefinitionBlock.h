@@ -27,6 +27,11 @@ struct ZGEnumEntry {
 };
 
 // One definition text ("config.cfg", "*.ent" or an inline block) held whole in memory.
+// Every number a definition gives is brought into -kDefinitionNumberLimit ..
+// kDefinitionNumberLimit (a float that is not a number reads as 0), so sums of a few values
+// never overflow; a type that multiplies values clamps them to their own sensible range.
+constexpr int32_t kDefinitionNumberLimit = 10000000;
+
 // A lookup finds the first line at nesting depth 0 whose first word is the key (without
 // regard to case) followed directly by a blank; the typed readers then parse the rest of
 // that line. Missing keys are normal: readers return 0 and leave the output alone.
@@ -51,6 +56,8 @@ class ZGDefinitionBlock {
   int GetString(std::string& out) const;
   int GetInts(int32_t* out, int count) const;
   int GetInt(int32_t& out) const { return GetInts(&out, 1); }
+  // Finds the key and reads one integer into out, clamped to lo .. hi; 0 when absent.
+  int ReadInt(const std::string& key, int32_t& out, int32_t lo, int32_t hi);
   int GetFloats(float* out, int count) const;
   // Written red, green, blue, alpha; missing numbers are 0.
   int GetColor(ZGColor& out) const;

@@ -272,7 +272,7 @@ void CVGame::DrawFrameRate() {
   if (!font || frameTime_ <= 0.0f) return;
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", 1000.0 / frameTime_);
-  font->DrawText(text, 10, 10, kJustifyLeft, 255);
+  font->DrawText(text, kFrameRatePosition.x, kFrameRatePosition.y, kJustifyLeft, 255);
 }
 
 void CVGame::RecoverFromWindowRemake() {

@@ -112,6 +112,11 @@ class CVGame : public ZGGame {
   void RecoverFromWindowRemake();
   void CheckRepaint();
 
+ public:
+  // Where the frame-rate readout (F12) is drawn, in the scene's default font.
+  static constexpr ZGPoint kFrameRatePosition{4, 466};
+
+ private:
   bool transitionActive_ = false;
   ZGFrameSnapshot oldFrame_;
   ZGFrameSnapshot newFrame_;

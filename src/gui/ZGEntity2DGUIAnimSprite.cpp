@@ -34,7 +34,7 @@ ZGEntityBase* ZGEntity2DGUIAnimSpriteType::CreateEntity() {
 }
 
 int ZGEntity2DGUIAnimSpriteType::Load(bool reload) {
-  if (!BeginLoad(reload)) return 1;
+  if (!BeginPictureLoad(reload)) return 1;
   ZGTypeLoadScope scope(*this);
   ZGResourceCache* cache = Services().Cache();
   if (!list_ && cache && !image.empty()) list_ = cache->OpenImageList(image, ImageFlags());
@@ -82,7 +82,7 @@ ZGEntity2DGUIAnimSpriteType* ZGEntity2DGUIAnimSprite::AnimType() const {
 int ZGEntity2DGUIAnimSprite::SetInt(uint32_t id, int32_t value) {
   ZGEntity2DGUIAnimSpriteType* type = AnimType();
   if (id == kPropFrame && type) {
-    type->Load(false);
+    type->EnsureLoaded();
     const int32_t last = std::max(0, type->FrameCount() - 1);
     frame_ = std::clamp(value, 0, last);
     framePosition_ = static_cast<float>(frame_);
@@ -99,7 +99,7 @@ int ZGEntity2DGUIAnimSprite::SetInt(uint32_t id, int32_t value) {
 int ZGEntity2DGUIAnimSprite::GetInt(uint32_t id, int32_t& value) {
   ZGEntity2DGUIAnimSpriteType* type = AnimType();
   if ((id == kPropImageWidth || id == kPropImageHeight) && type) {
-    type->Load(false);
+    type->EnsureLoaded();
     if (!type->HasImage()) return 0;
     value = id == kPropImageWidth ? type->FrameWidth(frame_) : type->FrameHeight(frame_);
     return 1;
@@ -147,7 +147,7 @@ int ZGEntity2DGUIAnimSprite::Draw() {
   ZGEntity2DGUIAnimSpriteType* type = AnimType();
   ZGScreen2D* screen = Screen();
   if (!type || !screen) return 0;
-  if (!type->HasImage()) type->Load(false);
+  if (!type->HasImage()) type->EnsureLoaded();
   if (!type->HasImage()) return 0;
   frame_ = std::clamp(frame_, 0, type->FrameCount() - 1);
   width_ = type->FrameWidth(frame_);

@@ -96,7 +96,7 @@ int ZGEntity2DGUIButton::GetInt(uint32_t id, int32_t& value) {
     value = pressed_ ? 1 : 0;
     return 1;
   }
-  if (ZGEntity2DGUIButtonType* type = ButtonType()) type->Load(false);
+  if (ZGEntity2DGUIButtonType* type = ButtonType()) type->EnsureLoaded();
   if (ZGEntity2DGUIElement* main = Look(T::kMain)) return main->GetInt(id, value);
   return ZGEntity2DGUIElement::GetInt(id, value);
 }
@@ -113,7 +113,7 @@ bool ZGEntity2DGUIButton::IsPressed() const {
 
 int ZGEntity2DGUIButton::Think(float elapsed) {
   ZGEntity2DGUIButtonType* type = ButtonType();
-  if (type) type->Load(false);
+  if (type) type->EnsureLoaded();
   if (ZGEntity2DGUIElement* main = Place(T::kMain)) {
     main->Think(elapsed);
     int32_t w = 0, h = 0;

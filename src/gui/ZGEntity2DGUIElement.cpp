@@ -34,6 +34,15 @@ bool ZGEntity2DGUIElementType::BeginLoad(bool reload) {
   return !IsLoaded();
 }
 
+bool ZGEntity2DGUIElementType::BeginPictureLoad(bool reload) {
+  if (IsLoading()) return false;
+  if (reload) Unload();
+  // Loaded or not, the load fetches the pictures that are still missing. (Types that make
+  // entities of other types do not: a second round could close a circle of references
+  // that the first load broke.)
+  return true;
+}
+
 ZGEntity2DGUIElement::ZGEntity2DGUIElement(ZGEntityBaseType* type) : ZGEntityBase(type) {}
 
 ZGEntity2DGUIElementType* ZGEntity2DGUIElement::ElementType() const {
@@ -123,7 +132,9 @@ int ZGEntity2DGUIElement::Think(float elapsed) {
       alpha_ += step;
     }
     if (fadeSpeed_ == 0.0f) fadeCarry_ = 0.0f;
-    SetVisible(alpha_ != 0);
+    // A slow fade-in from nothing may need several frames for its first whole step: the
+    // element stays hidden meanwhile, without ending the fade.
+    if (!(fadeSpeed_ > 0.0f && alpha_ == 0)) SetVisible(alpha_ != 0);
     Invalidate();
   }
   if (pulseSpeed_ != 0.0f) {

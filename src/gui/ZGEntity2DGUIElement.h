@@ -27,6 +27,9 @@ class ZGEntity2DGUIElementType : public ZGEntityBaseType {
  protected:
   // True when Load has work to do: not loaded (or reloading) and not already loading.
   bool BeginLoad(bool reload);
+  // The same for a type that holds only pictures: a load of a loaded type goes on too, and
+  // gets the pictures it does not hold yet (one that was missing may be there now).
+  bool BeginPictureLoad(bool reload);
   uint32_t ImageFlags() const { return dither ? 16u : 0u; }
 };
 

@@ -1,20 +1,26 @@
 #include "gui/ZGEntity2DGUIFont.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "files/ZGDefinitionBlock.h"
 #include "gfx/ZGScreen2D.h"
+
+namespace {
+constexpr int32_t kMaxGlyphSide = 1024;
+}  // namespace
 
 ZGEntity2DGUIFontType::ZGEntity2DGUIFontType(ZGDefinitionBlock* block, ZGEntityRegistry& registry)
     : ZGEntity2DGUISpriteType(block, registry) {
   int32_t count = 0;
   if (block) {
     if (block->FindKey("chars")) block->GetString(chars);
-    if (block->FindKey("charwidth")) block->GetInt(charWidth);
-    if (block->FindKey("charheight")) block->GetInt(charHeight);
+    // Glyph sizes are multiplied by glyph numbers and text lengths: kept to a sane size.
+    block->ReadInt("charwidth", charWidth, 0, kMaxGlyphSide);
+    block->ReadInt("charheight", charHeight, 0, kMaxGlyphSide);
     if (block->FindKey("nolowercase")) block->GetInt(noLowerCase);
-    if (block->FindKey("offsetx")) block->GetInt(xOffset);
-    if (block->FindKey("offsety")) block->GetInt(yOffset);
+    block->ReadInt("offsetx", xOffset, -kMaxGlyphSide, kMaxGlyphSide);
+    block->ReadInt("offsety", yOffset, -kMaxGlyphSide, kMaxGlyphSide);
     if (block->FindKey("numfontelements")) block->GetInt(count);
   }
   if (chars.size() > 256) chars.resize(256);
@@ -26,6 +32,16 @@ ZGEntity2DGUIFontType::ZGEntity2DGUIFontType(ZGDefinitionBlock* block, ZGEntityR
     int32_t width = 0;
     if (block->FindKey("FontWidth" + std::to_string(i)) && block->GetCharAndInt(c, width))
       advance[static_cast<uint8_t>(c)] = static_cast<uint8_t>(width & 0xFF);
+  }
+  // A "FontWidth" value names its character by a byte from 32 to 127, so the letters from
+  // 128 up (é, ö, å) take their advances from one list, codes 128 to 255 in order; codes
+  // the list leaves out keep the default.
+  if (block && block->FindKey("HighAdvances")) {
+    std::array<int32_t, 128> high;
+    high.fill(-1);
+    block->GetInts(high.data(), static_cast<int>(high.size()));
+    for (size_t i = 0; i < high.size(); ++i)
+      if (high[i] >= 0) advance[128 + i] = static_cast<uint8_t>(std::min(high[i], 255));
   }
 }
 
@@ -57,12 +73,12 @@ int ZGEntity2DGUIFont::GetUInt(uint32_t id, uint32_t& value) {
 
 int32_t ZGEntity2DGUIFont::Advance() const {
   ZGEntity2DGUIFontType* type = FontType();
-  return type ? type->charWidth + type->xOffset : 0;
+  return type ? std::max(0, type->charWidth + type->xOffset) : 0;
 }
 
 int32_t ZGEntity2DGUIFont::LineHeight() const {
   ZGEntity2DGUIFontType* type = FontType();
-  return type ? type->charHeight + type->yOffset : 0;
+  return type ? std::max(0, type->charHeight + type->yOffset) : 0;
 }
 
 int32_t ZGEntity2DGUIFont::TextWidth(const std::string& text, bool includeTrailingSpaces) const {

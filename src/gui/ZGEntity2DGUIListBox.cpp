@@ -15,6 +15,9 @@
 
 namespace {
 constexpr int32_t kMinThumb = 7;
+constexpr int32_t kMaxRows = 256;
+constexpr int32_t kMaxColumns = 1024;
+constexpr int32_t kMaxLineHeight = 1024;
 
 // Colours written as three numbers are opaque here.
 void ReadRgb(ZGDefinitionBlock& block, const char* key, ZGColor& out) {
@@ -31,9 +34,11 @@ ZGEntity2DGUIListBoxType::ZGEntity2DGUIListBoxType(ZGDefinitionBlock* block,
   if (!block) return;
   int32_t value = 0;
   if (block->FindKey("TextEnt")) ReadEntityRef(*block, registry, textRef);
-  if (block->FindKey("ListHeight")) block->GetInt(listHeight);
-  if (block->FindKey("ListWidth")) block->GetInt(listWidth);
-  if (block->FindKey("LineHeight")) block->GetInt(lineHeight);
+  // Rows and columns are multiplied by the row height and the glyph width: each is kept to
+  // what a screen can show.
+  block->ReadInt("ListHeight", listHeight, 0, kMaxRows);
+  block->ReadInt("ListWidth", listWidth, 0, kMaxColumns);
+  block->ReadInt("LineHeight", lineHeight, 0, kMaxLineHeight);
   if (block->FindKey("Wrap") && block->GetInt(value)) wrap = value != 0;
   if (block->FindKey("Outline") && block->GetInt(value)) outline = value != 0;
   ReadRgb(*block, "BoxColor", boxColor);
@@ -43,7 +48,6 @@ ZGEntity2DGUIListBoxType::ZGEntity2DGUIListBoxType(ZGDefinitionBlock* block,
   if (block->FindKey("BackgroundColor")) block->GetColor(backgroundColor);
   if (block->FindKey("UpArrowEnt")) ReadEntityRef(*block, registry, upArrowRef);
   if (block->FindKey("DownArrowEnt")) ReadEntityRef(*block, registry, downArrowRef);
-  listHeight = std::clamp(listHeight, 0, 256);
 }
 
 ZGEntityBase* ZGEntity2DGUIListBoxType::CreateEntity() {
@@ -101,6 +105,12 @@ void ZGEntity2DGUIListBox::ThumbSpan(int32_t& top, int32_t& height) {
   const Geometry g = Compute();
   top = y_ + g.ah - 5 + static_cast<int32_t>(static_cast<float>(first_) * g.step);
   height = std::max(static_cast<int32_t>(g.step), 3);
+}
+
+bool ZGEntity2DGUIListBox::ThumbPressed(const Geometry& g, int32_t top, int32_t height) const {
+  const ZGPoint mouse = Services().MousePosition();
+  return Services().LeftButtonHeld() && x_ + g.w + 6 < mouse.x && mouse.x < x_ + g.w + 6 + g.aw &&
+         top < mouse.y && mouse.y < top + height;
 }
 
 void ZGEntity2DGUIListBox::AddItem(const std::string& text) {
@@ -324,7 +334,7 @@ int ZGEntity2DGUIListBox::GetString(uint32_t id, std::string& value) {
 int ZGEntity2DGUIListBox::Think(float elapsed) {
   ZGEntity2DGUIListBoxType* type = ListType();
   if (!type) return ZGEntity2DGUIElement::Think(elapsed);
-  type->Load(false);
+  type->EnsureLoaded();
   const Geometry g = Compute();
   const int32_t height = type->listHeight;
   const int32_t firstBefore = first_, selectedBefore = selected_;
@@ -374,17 +384,20 @@ int ZGEntity2DGUIListBox::Think(float elapsed) {
   if (down_) {
     int32_t h = 0;
     down_->GetInt(kPropImageHeight, h);
-    const int32_t rowStep = type->lineHeight != 0 ? type->lineHeight : g.textH + 3;
-    down_->SetPosition({x_ + g.w + 6, y_ + rowStep * height - h + 1});
+    // At the foot of the list as the rows really fill it: a "LineHeight" below the font's
+    // row would put the arrow inside the groove.
+    down_->SetPosition({x_ + g.w + 6, y_ + g.rowH * height - h + 1});
     down_->SetAlpha(alpha_);
     down_->Think(elapsed);
   }
   // The groove only needs drawing again when the thumb moved or is being pressed.
   int32_t thumbTop = 0, thumbHeight = 0;
   ThumbSpan(thumbTop, thumbHeight);
-  if (thumbTop != lastThumbTop_ || Services().LeftButtonHeld())
+  const bool thumbPressed = ThumbPressed(g, thumbTop, thumbHeight);
+  if (thumbTop != lastThumbTop_ || Services().LeftButtonHeld() || thumbPressed != lastThumbPressed_)
     MarkDirty(grooveLeft - 2, y_ - 5, g.aw + 4, g.h + 6);
   lastThumbTop_ = thumbTop;
+  lastThumbPressed_ = thumbPressed;
   return ZGEntity2DGUIElement::Think(elapsed);
 }
 
@@ -392,7 +405,7 @@ int ZGEntity2DGUIListBox::Draw() {
   ZGEntity2DGUIListBoxType* type = ListType();
   ZGScreen2D* screen = Screen();
   if (!type || !screen || !visible_) return 1;
-  type->Load(false);
+  type->EnsureLoaded();
   const Geometry g = Compute();
   ZGColor box = type->boxColor;
   box.a = static_cast<uint8_t>(std::clamp(alpha_, 0, 255));
@@ -417,9 +430,7 @@ int ZGEntity2DGUIListBox::Draw() {
     int32_t top = 0, height = 0;
     ThumbSpan(top, height);
     const ZGRect thumb{x_ + g.w + 6, x_ + g.w + 6 + g.aw, top, top + height};
-    const ZGPoint mouse = Services().MousePosition();
-    const bool pressed = Services().LeftButtonHeld() && thumb.left < mouse.x &&
-                         mouse.x < thumb.right && thumb.top < mouse.y && mouse.y < thumb.bottom;
+    const bool pressed = ThumbPressed(g, top, height);
     const ZGColor light = pressed ? type->boxShadowColor : type->boxLightColor;
     const ZGColor dark = pressed ? type->boxLightColor : type->boxShadowColor;
     ZGColor face = type->boxColor;

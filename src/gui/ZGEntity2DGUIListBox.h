@@ -70,6 +70,8 @@ class ZGEntity2DGUIListBox : public ZGEntity2DGUIElement {
   };
   ZGEntity2DGUIListBoxType* ListType() const;
   Geometry Compute();
+  // The left button is held with the pointer strictly inside the thumb.
+  bool ThumbPressed(const Geometry& g, int32_t top, int32_t height) const;
   void AddItem(const std::string& text);
   void Select(int32_t index);
   void Clear();
@@ -92,4 +94,5 @@ class ZGEntity2DGUIListBox : public ZGEntity2DGUIElement {
   std::string wrapPrefix_;
   bool windowMode_ = false;
   int32_t lastThumbTop_ = -1;
+  bool lastThumbPressed_ = false;  // as the thumb was last drawn
 };

@@ -58,7 +58,7 @@ ZGEntity2DGUIMultiTextType* ZGEntity2DGUIMultiText::MultiType() const {
 ZGEntity2DGUIFont* ZGEntity2DGUIMultiText::GetFont() {
   ZGEntity2DGUIMultiTextType* type = MultiType();
   if (!type) return nullptr;
-  type->Load(false);
+  type->EnsureLoaded();
   return type->MainFont();
 }
 
@@ -126,7 +126,7 @@ int ZGEntity2DGUIMultiText::GetString(uint32_t id, std::string& value) {
 int ZGEntity2DGUIMultiText::Draw() {
   ZGEntity2DGUIMultiTextType* type = MultiType();
   if (!type || !visible_) return 1;
-  type->Load(false);
+  type->EnsureLoaded();
   ZGEntity2DGUIFont* title = type->TitleFont();
   ZGEntity2DGUIFont* main = type->MainFont();
   int32_t y = y_;

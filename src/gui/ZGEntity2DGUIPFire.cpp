@@ -63,7 +63,7 @@ ZGEntityBase* ZGEntity2DGUIPFireType::CreateEntity() {
 }
 
 int ZGEntity2DGUIPFireType::Load(bool reload) {
-  if (!BeginLoad(reload)) return 1;
+  if (!BeginPictureLoad(reload)) return 1;
   ZGTypeLoadScope scope(*this);
   if (!burnImage_ && !burnImageName.empty()) {
     if (ZGFileSystem* files = Services().Files()) {
@@ -195,7 +195,7 @@ int ZGEntity2DGUIPFire::Think(float elapsed) {
   burnDue_ = true;
   ZGEntity2DGUIPFireType* type = FireType();
   if (!type || elapsed <= 0.0f || heat_.empty()) return 1;
-  type->Load(false);
+  type->EnsureLoaded();
   const float g = type->gravity;
   if (type->gravTime < 1) {
     gx_ = 0.0f;
@@ -405,7 +405,7 @@ void ZGEntity2DGUIPFire::Propagate() {
 void ZGEntity2DGUIPFire::Burn() {
   ZGEntity2DGUIPFireType* type = FireType();
   if (!type || heat_.empty()) return;
-  type->Load(false);
+  type->EnsureLoaded();
   if (const ZGBitmap* image = type->BurnImage()) {
     const int32_t rows = std::min(image->height, h_), cols = std::min(image->width, w_);
     for (int32_t y = 0; y < rows; ++y)

@@ -46,7 +46,7 @@ int ZGEntity2DGUIScrollingSprite::Draw() {
   auto* type = dynamic_cast<ZGEntity2DGUIScrollingSpriteType*>(GetType());
   ZGScreen2D* screen = Screen();
   if (!type || !screen) return 0;
-  if (!type->HasImage()) type->Load(false);
+  if (!type->HasImage()) type->EnsureLoaded();
   if (!type->HasImage()) return 0;
   if (!visible_) return 1;
   const int32_t x = x_ + type->xOffset, y = y_ + type->yOffset;

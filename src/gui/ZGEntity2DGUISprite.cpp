@@ -28,7 +28,7 @@ ZGEntityBase* ZGEntity2DGUISpriteType::CreateEntity() {
 }
 
 int ZGEntity2DGUISpriteType::Load(bool reload) {
-  if (!BeginLoad(reload)) return 1;
+  if (!BeginPictureLoad(reload)) return 1;
   ZGTypeLoadScope scope(*this);
   ZGResourceCache* cache = Services().Cache();
   if (!image_ && cache && !image.empty()) image_ = cache->OpenImage(image, ImageFlags());
@@ -82,7 +82,7 @@ int ZGEntity2DGUISprite::SetInt(uint32_t id, int32_t value) {
 int ZGEntity2DGUISprite::GetInt(uint32_t id, int32_t& value) {
   ZGEntity2DGUISpriteType* type = SpriteType();
   if ((id == kPropImageWidth || id == kPropImageHeight) && type) {
-    type->Load(false);
+    type->EnsureLoaded();
     if (!type->HasImage()) return 0;
     value = id == kPropImageWidth ? type->ImageWidth() : type->ImageHeight();
     return 1;
@@ -109,7 +109,7 @@ int ZGEntity2DGUISprite::Draw() {
   ZGEntity2DGUISpriteType* type = SpriteType();
   ZGScreen2D* screen = Screen();
   if (!type || !screen) return 0;
-  if (!type->HasImage()) type->Load(false);
+  if (!type->HasImage()) type->EnsureLoaded();
   if (!type->HasImage()) return 0;
   width_ = type->ImageWidth();
   height_ = type->ImageHeight();

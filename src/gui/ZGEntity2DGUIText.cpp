@@ -7,6 +7,7 @@
 #include "gui/ZGEntity2DGUIFont.h"
 
 namespace {
+constexpr int32_t kMaxTextWidth = 4096;
 constexpr float kBlinkPeriodMs = 400.0f;
 constexpr float kCaretShownMs = 200.0f;
 
@@ -21,9 +22,10 @@ ZGEntity2DGUITextType::ZGEntity2DGUITextType(ZGDefinitionBlock* block, ZGEntityR
   int32_t value = 0;
   if (block->FindKey("FontEnt")) ReadEntityRef(*block, registry, fontRef);
   if (block->FindKey("DefaultText")) block->GetString(defaultText);
-  if (block->FindKey("ClickWidth")) block->GetInt(clickWidth);
-  if (block->FindKey("WrapWidth")) block->GetInt(wrapWidth);
-  if (block->FindKey("WindowSize")) block->GetInt(windowSize);
+  // Widths in characters are multiplied by the glyph advance: kept to what a line can hold.
+  block->ReadInt("ClickWidth", clickWidth, -1, kMaxTextWidth);
+  block->ReadInt("WrapWidth", wrapWidth, 0, kMaxTextWidth);
+  block->ReadInt("WindowSize", windowSize, 0, kMaxTextWidth);
   if (block->FindKey("DefaultJustify")) block->GetInt(defaultJustify);
   if (block->FindKey("Password") && block->GetInt(value)) password = value != 0;
   if (block->FindKey("NumbersOnly") && block->GetInt(value)) numbersOnly = value != 0;
@@ -67,7 +69,7 @@ ZGEntity2DGUITextType* ZGEntity2DGUIText::TextType() const {
 ZGEntity2DGUIFont* ZGEntity2DGUIText::GetFont() {
   ZGEntity2DGUITextType* type = TextType();
   if (!type) return nullptr;
-  type->Load(false);
+  type->EnsureLoaded();
   return type->Font();
 }
 
@@ -184,7 +186,7 @@ int ZGEntity2DGUIText::GetString(uint32_t id, std::string& value) {
 
 int ZGEntity2DGUIText::Think(float elapsed) {
   ZGEntity2DGUITextType* type = TextType();
-  if (type) type->Load(false);
+  if (type) type->EnsureLoaded();
   if (type && rewrap_ && type->wrapWidth > 0) {
     Invalidate();
     lines_.clear();

@@ -74,7 +74,7 @@ void ZGEntity2DGUIToggleButton::PointerGone() {
 }
 
 int ZGEntity2DGUIToggleButton::Think(float elapsed) {
-  if (GetType()) GetType()->Load(false);
+  if (GetType()) GetType()->EnsureLoaded();
   for (auto& button : buttons_) {
     if (!button) continue;
     button->SetPosition({x_, y_});

@@ -14,7 +14,9 @@
 
 namespace {
 constexpr float kToolTipLife = 305.0f;
-constexpr uint8_t kToolTipMaxAlpha = 224;
+// Opaque once faded in, so the text under the tip (a button's) never shows through it.
+constexpr uint8_t kToolTipMaxAlpha = 255;
+constexpr int32_t kToolTipMargin = 2;
 
 int32_t ClampPriority(int32_t priority) {
   return std::min(priority, kMaxPriority);
@@ -84,17 +86,18 @@ ZGSceneEntry* ZGEntity2DSceneType::AddNamedElement(const std::string& prefix,
 int ZGEntity2DSceneType::Load(bool reload) {
   if (IsLoading()) return 1;
   if (reload) Unload();
-  if (IsLoaded()) {
-    SetLoadedFlag(true);
-    return 1;
-  }
+  // Loaded or not: elements that could not be made are tried again, and every element's
+  // type fetches what it still misses.
   ZGTypeLoadScope scope(*this);
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const auto& a, const auto& b) { return a->priority < b->priority; });
   ZGEntityRegistry* registry = GetRegistry();
   if (registry) {
     for (auto& entry : entries_) {
-      if (entry->instance) continue;
+      if (entry->instance) {
+        if (entry->instance->GetType()) entry->instance->GetType()->Load(false);
+        continue;
+      }
       entry->instance = registry->Create<ZGEntity2DGUIElement>(entry->ref, kKindElement);
       if (!entry->instance) continue;
       if (entry->instance->GetType()) entry->instance->GetType()->Load(false);
@@ -444,12 +447,18 @@ void ZGEntity2DScene::LayOutToolTip(ToolTip& tip, int32_t x, int32_t y) {
   ZGScreen2D* screen = Services().Screen();
   const int32_t screenW = screen ? screen->GetWidth() : 640;
   const int32_t screenH = screen ? screen->GetHeight() : 480;
-  const auto width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
-  x = std::max(0, std::min(x, screenW - width - 4));
-  y = std::max(0, std::min(y, screenH - height - 4));
-  text->SetPosition({x + 2, y + 2});
+  // A glyph's cell reaches past its advance (its shadow): the last letter needs that room
+  // inside the tip, and the tip a margin inside the screen.
+  int32_t overhang = 0;
+  if (ZGEntity2DGUIFont* font = text->GetFont())
+    if (ZGEntity2DGUIFontType* fontType = font->FontType())
+      overhang = std::max(0, fontType->charWidth - font->Advance());
+  const auto width = static_cast<int32_t>(w) + overhang, height = static_cast<int32_t>(h);
+  x = std::max(kToolTipMargin, std::min(x, screenW - width - 8 - kToolTipMargin));
+  y = std::max(kToolTipMargin, std::min(y, screenH - height - 6 - kToolTipMargin));
+  text->SetPosition({x + 4, y + 3});
   MarkDirty(tip.rect);
-  tip.rect = {x, x + width + 4, y, y + height + 4};
+  tip.rect = {x, x + width + 8, y, y + height + 6};
   MarkDirty(tip.rect);
 }
 

@@ -210,7 +210,7 @@ ZGEntityBase* ZGEntityImageFrameType::CreateEntity() {
 }
 
 int ZGEntityImageFrameType::Load(bool reload) {
-  if (!BeginLoad(reload)) return 1;
+  if (!BeginPictureLoad(reload)) return 1;
   ZGTypeLoadScope scope(*this);
   if (ZGResourceCache* cache = Services().Cache())
     for (int i = 0; i < kPieceCount; ++i)
@@ -255,7 +255,7 @@ int ZGEntityImageFrame::Draw() {
   auto* type = dynamic_cast<T*>(GetType());
   ZGScreen2D* screen = Screen();
   if (!type || !screen || !visible_) return 1;
-  type->Load(false);
+  type->EnsureLoaded();
   bool failed = false;
   auto tile = [&](T::Piece piece, int32_t x, int32_t y, int32_t w, int32_t h, bool key) {
     if (w <= 0 || h <= 0) return;

@@ -23,15 +23,30 @@ ZGEntityDialogScene::~ZGEntityDialogScene() = default;
 void ZGEntityDialogScene::LoadScene(bool reload) {
   if (reload) UnloadScene();
   if (created_) return;
-  auto* type = dynamic_cast<ZGEntityDialogSceneType*>(GetType());
-  if (type && type->GetRegistry())
-    scene_ = type->GetRegistry()->Create<ZGEntity2DScene>(type->sceneRef, kKindScene);
-  if (scene_) scene_->SetHostDialog(this);
   created_ = true;
+  auto* type = dynamic_cast<ZGEntityDialogSceneType*>(GetType());
+  ZGEntityRegistry* registry = type ? type->GetRegistry() : nullptr;
+  ZGEntityBaseType* defined =
+      registry ? registry->FindType(type->sceneRef.className, type->sceneRef.typeName) : nullptr;
+  // A scene that (through its elements) shows this dialog again is a definition cycle: the
+  // defined type counts as loading while its copy is made and loaded, and a second dialog
+  // inside gets no scene.
+  if (!defined || defined->IsLoading()) return;
+  ZGTypeLoadScope busy(*defined);
+  sceneType_ = registry->CloneType(type->sceneRef);
+  if (sceneType_ && sceneType_->IsA(kKindScene)) {
+    std::unique_ptr<ZGEntityBase> made(sceneType_->CreateEntity());
+    if (auto* scene = dynamic_cast<ZGEntity2DScene*>(made.get())) {
+      made.release();
+      scene_.reset(scene);
+    }
+  }
+  if (scene_) scene_->SetHostDialog(this);
 }
 
 void ZGEntityDialogScene::UnloadScene() {
   scene_.reset();
+  sceneType_.reset();
   created_ = false;
 }
 

@@ -40,6 +40,9 @@ class ZGEntityDialogScene : public ZGEntityDialogBox {
   // Puts the hosted scene's elements inside the dialog.
   void PlaceElements();
 
+  // The hosted scene's own type, built again from its definition: the scene's elements are
+  // the type's, and two dialogs of one kind open at once must not share them.
+  std::unique_ptr<ZGEntityBaseType> sceneType_;
   std::unique_ptr<ZGEntity2DScene> scene_;
   bool created_ = false;
 };

@@ -15,43 +15,29 @@ ZGEntityMessageBoxType::ZGEntityMessageBoxType(ZGDefinitionBlock* block, ZGEntit
     if (block->FindKey(kKeys[i])) ReadEntityRef(*block, registry, partRefs[i]);
 }
 
-ZGEntityMessageBoxType::~ZGEntityMessageBoxType() {
-  ZGEntityMessageBoxType::Unload();
-}
+ZGEntityMessageBoxType::~ZGEntityMessageBoxType() = default;
 
 ZGEntityBase* ZGEntityMessageBoxType::CreateEntity() {
   return new ZGEntityMessageBox(this);
 }
 
-int ZGEntityMessageBoxType::Load(bool reload) {
-  if (!BeginLoad(reload)) return 1;
-  ZGTypeLoadScope scope(*this);
-  if (GetRegistry())
-    for (int i = 0; i < kPartCount; ++i)
-      if (!parts_[i])
-        parts_[i] = GetRegistry()->Create<ZGEntity2DGUIElement>(partRefs[i], kKindElement);
-  SetLoadedFlag(true);
-  return 1;
+ZGEntityMessageBox::ZGEntityMessageBox(ZGEntityBaseType* type) : ZGEntityDialogBox(type) {
+  MakeParts();
 }
-
-void ZGEntityMessageBoxType::Unload() {
-  for (auto& part : parts_) part.reset();
-  SetLoadedFlag(false);
-}
-
-ZGEntityMessageBox::ZGEntityMessageBox(ZGEntityBaseType* type) : ZGEntityDialogBox(type) {}
 
 ZGEntityMessageBoxType* ZGEntityMessageBox::MessageType() const {
   return dynamic_cast<ZGEntityMessageBoxType*>(GetType());
 }
 
-ZGEntity2DGUIElement* ZGEntityMessageBox::PartAt(int part) const {
+void ZGEntityMessageBox::MakeParts() {
   ZGEntityMessageBoxType* type = MessageType();
-  return type ? type->PartAt(part) : nullptr;
+  ZGEntityRegistry* registry = type ? type->GetRegistry() : nullptr;
+  if (!registry) return;
+  for (int i = 0; i < ZGEntityMessageBoxType::kPartCount; ++i)
+    parts_[i] = registry->Create<ZGEntity2DGUIElement>(type->partRefs[i], kKindElement);
 }
 
 void ZGEntityMessageBox::SetText(const std::string& text) {
-  if (ZGEntityMessageBoxType* type = MessageType()) type->Load(false);
   text_ = text;
   shown_[ZGEntityMessageBoxType::kText] = true;
   if (ZGEntity2DGUIElement* part = PartAt(ZGEntityMessageBoxType::kText)) {
@@ -143,8 +129,6 @@ int ZGEntityMessageBox::Draw() {
   for (int part = 0; part < ZGEntityMessageBoxType::kPartCount; ++part) {
     ZGEntity2DGUIElement* element = PartAt(part);
     if (!element || !shown_[part]) continue;
-    // The parts are shared by every box of the type: this box's text goes in first.
-    if (part == ZGEntityMessageBoxType::kText) element->SetString(kPropText, text_);
     PlacePart(part);
     element->SetAlpha(alpha_);
     element->Draw();

@@ -11,17 +11,11 @@ class ZGEntityMessageBoxType : public ZGEntityDialogBoxType {
   ZGEntityMessageBoxType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
   ~ZGEntityMessageBoxType() override;
   ZGEntityBase* CreateEntity() override;
-  int Load(bool reload) override;
-  void Unload() override;
   bool IsA(uint32_t kind) const override {
     return kind == kKindMessageBox || ZGEntityDialogBoxType::IsA(kind);
   }
-  ZGEntity2DGUIElement* PartAt(int part) const { return parts_[part].get(); }
 
   ZGEntityRef partRefs[kPartCount];
-
- private:
-  std::unique_ptr<ZGEntity2DGUIElement> parts_[kPartCount];
 };
 
 class ZGEntityMessageBox : public ZGEntityDialogBox {
@@ -38,15 +32,19 @@ class ZGEntityMessageBox : public ZGEntityDialogBox {
   int KeyPress(int32_t key) override;
 
   bool IsShown(int part) const { return shown_[part]; }
+  // The box's own text or button (null when its reference does not resolve). Every box
+  // makes its own parts, so two open boxes of one type never show each other's text.
+  ZGEntity2DGUIElement* PartAt(int part) const { return parts_[part].get(); }
   // A part's place on the screen.
   ZGPoint PartPosition(int part) const;
 
  private:
   ZGEntityMessageBoxType* MessageType() const;
-  ZGEntity2DGUIElement* PartAt(int part) const;
+  void MakeParts();
   void SizeBox();
   void PlacePart(int part);
 
+  std::unique_ptr<ZGEntity2DGUIElement> parts_[ZGEntityMessageBoxType::kPartCount];
   std::string text_;
   int32_t textWidth_ = 0;
   int32_t textHeight_ = 0;

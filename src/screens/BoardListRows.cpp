@@ -41,7 +41,8 @@ std::string VersusBoardListRow(const std::string& title, uint32_t boardCount, in
       row[0] = static_cast<char>(0xD3), row[1] = static_cast<char>(0xD4);
       break;
     default:
-      row[0] = '*', row[1] = '+';
+      // Packs without an icon of their own get no mark (not two stray characters).
+      row[0] = ' ', row[1] = ' ';
       break;
   }
   return row;

@@ -3,6 +3,7 @@
 
 #include "gameplay/CVGameSession.h"
 #include "gui/ZGEntity2DScene.h"
+#include "screens/ScreenKinds.h"
 #include "screens/StdGameWiring.h"
 
 // The create-game dialog of a network game (opened by the lobby): the sets two players can
@@ -15,6 +16,9 @@ class CVEntityCreateGameSceneType : public ZGEntity2DSceneType {
  public:
   CVEntityCreateGameSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
   ZGEntityBase* CreateEntity() override;
+  bool IsA(uint32_t kind) const override {
+    return kind == kKindGameOptions || ZGEntity2DSceneType::IsA(kind);
+  }
 
   ZGSceneEntry* boardList = nullptr;
   ZGSceneEntry* preview = nullptr;

@@ -3,12 +3,16 @@
 #include <vector>
 
 #include "gui/ZGEntity2DScene.h"
+#include "screens/ScreenKinds.h"
 
 // The definition of the network game help: the text list and its three buttons.
 class CVEntityNetGameHelpType : public ZGEntity2DSceneType {
  public:
   CVEntityNetGameHelpType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
   ZGEntityBase* CreateEntity() override;
+  bool IsA(uint32_t kind) const override {
+    return kind == kKindNetGameHelp || ZGEntity2DSceneType::IsA(kind);
+  }
 
   ZGSceneEntry* helpText = nullptr;
   ZGSceneEntry* prev = nullptr;

@@ -4,6 +4,7 @@
 
 #include "gameroom/ZGNetGameView.h"
 #include "gui/ZGEntity2DScene.h"
+#include "screens/ScreenKinds.h"
 #include "screens/SteeringFeed.h"
 
 class CVGameplayNet;
@@ -32,6 +33,9 @@ class CVEntityNetGameSceneType : public ZGEntity2DSceneType {
 
   CVEntityNetGameSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
   ZGEntityBase* CreateEntity() override;
+  bool IsA(uint32_t kind) const override {
+    return kind == kKindNetGame || ZGEntity2DSceneType::IsA(kind);
+  }
 
   // In the order of kTextNames; an entry is null when the definition leaves it out.
   ZGSceneEntry* texts[kTextCount] = {};

@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/ZGEntity2DScene.h"
+#include "screens/ScreenKinds.h"
 #include "screens/StdGameWiring.h"
 
 // The game options dialog (shown inside a dialog scene): random boards, difficulty,
@@ -9,6 +10,9 @@ class CVEntityGameOptionsSceneType : public ZGEntity2DSceneType {
  public:
   CVEntityGameOptionsSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
   ZGEntityBase* CreateEntity() override;
+  bool IsA(uint32_t kind) const override {
+    return kind == kKindGameOptions || ZGEntity2DSceneType::IsA(kind);
+  }
 
   ZGSceneEntry* random = nullptr;
   ZGSceneEntry* difficulty = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gui/ZGEntity2DScene.h"
+#include "screens/ScreenKinds.h"
 #include "screens/StdGameWiring.h"
 
 // The hot-seat dialog: a name entry and the list of players who take turns at this
@@ -15,6 +16,9 @@ class CVEntityHotSeatSceneType : public ZGEntity2DSceneType {
   static constexpr const char* kFullToolTip = "Four players at most";
   CVEntityHotSeatSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
   ZGEntityBase* CreateEntity() override;
+  bool IsA(uint32_t kind) const override {
+    return kind == kKindGameOptions || ZGEntity2DSceneType::IsA(kind);
+  }
 
   ZGSceneEntry* playerName = nullptr;
   ZGSceneEntry* playerList = nullptr;

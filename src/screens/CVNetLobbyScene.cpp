@@ -345,7 +345,7 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
     if (ZGEntity2DGUIElement* ball = El(t->ball)) {
       const bool busy = room && engine &&
                         (engine->ConnectionState().Running() || engine->ActivityState().Running());
-      ball->SetUInt(kPropAnimating, busy ? 1 : 0);
+      ball->SetInt(kPropAnimating, busy ? 1 : 0);
     }
     SetText(t->lobbyText, room ? room->name : "No Game Room Selected");
     // The room's own name (from its answer) is the one remembered, once it is connected.

@@ -9,6 +9,7 @@
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "screens/CVStdGameScene.h"
+#include "screens/PlayTextBands.h"
 #include "screens/PlayTexts.h"
 
 namespace {
@@ -175,6 +176,9 @@ void CVEntityReplayScene::DrawOverlay() const {
 int CVEntityReplayScene::Draw() {
   if (player_ && player_->Gameplay()) {
     player_->Gameplay()->Draw();
+    if (ZGScreen2D* screen = Wiring().screen)
+      if (CVEntityReplaySceneType* t = ReplayType())
+        DrawPlayTextBands(*screen, *player_->Gameplay(), t->texts);
     DrawOverlay();
   } else if (ZGScreen2D* screen = Wiring().screen) {
     // Nothing to play: the night-blue of the menus behind the box that says why.

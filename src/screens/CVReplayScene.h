@@ -7,6 +7,7 @@
 #include "gameplay/ReplayFormat.h"
 #include "gameplay/ReplayPlayer.h"
 #include "gui/ZGEntity2DScene.h"
+#include "screens/PlayTextBands.h"
 #include "screens/StdGameWiring.h"
 
 // Plays a replay on the play field (class "CVReplay", type "replay"): the replay named by
@@ -19,7 +20,7 @@
 // "REPLAY", the speed or "PAUSED", the time) and "KeysEnt" (the keys).
 class CVEntityReplaySceneType : public ZGEntity2DSceneType {
  public:
-  static constexpr size_t kTextCount = 19;
+  static constexpr size_t kTextCount = kPlayTextCount;
   CVEntityReplaySceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
   ZGEntityBase* CreateEntity() override;
 

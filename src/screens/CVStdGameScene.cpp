@@ -9,6 +9,7 @@
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
+#include "screens/PlayTextBands.h"
 #include "screens/PlayTexts.h"
 
 namespace {
@@ -228,34 +229,6 @@ void CVEntityStdGameScene::RecordScoresHere() {
   scores.shared.pendingScore.reset();
 }
 
-// Dark glass bands behind the messages and the bonus lines, so they read over any board.
-std::vector<ZGRect> CVEntityStdGameScene::TextBands() const {
-  std::vector<ZGRect> bands;
-  CVEntityStdGameSceneType* t = GameType();
-  if (!t || !gameplay_) return bands;
-  auto band = [&](ZGSceneEntry* first, ZGSceneEntry* last, int32_t halfWidth, bool centred) {
-    if (!first || !last) return;
-    const int32_t left = centred ? first->x - halfWidth : first->x - 24;
-    bands.push_back(ZGRect{left, left + 2 * halfWidth, first->y - 10, last->y + 34});
-  };
-  if (!gameplay_->MessageLine1().empty()) band(t->texts[1], t->texts[2], 170, true);
-  if (gameplay_->IsBoardFinished())
-    band(t->texts[7], gameplay_->IsSetFinished() ? t->texts[18] : t->texts[12], 150, false);
-  return bands;
-}
-
-void CVEntityStdGameScene::DrawTextBands() const {
-  ZGScreen2D* screen = Wiring().screen;
-  if (!screen) return;
-  const ZGColor glass = ZGColor::FromRGBA(11, 16, 36, 168);
-  const ZGColor rule = ZGColor::FromRGBA(185, 120, 30, 255);
-  for (const ZGRect& r : TextBands()) {
-    screen->FillRect(r, glass);
-    screen->HLine(r.top, r.left, r.right - 1, rule);
-    screen->HLine(r.bottom - 1, r.left, r.right - 1, rule);
-  }
-}
-
 int CVEntityStdGameScene::Draw() {
   if (gameplay_ && started_) {
     ZGScreen2D* screen = Wiring().screen;
@@ -266,7 +239,8 @@ int CVEntityStdGameScene::Draw() {
       if (repaintWholeField_) gameplay_->ForgetDrawnFrame();
       repaintWholeField_ = false;
       gameplay_->MarkChangedAreas();
-      const std::vector<ZGRect> bands = TextBands();
+      const std::vector<ZGRect> bands =
+          GameType() ? PlayTextBands(*gameplay_, GameType()->texts) : std::vector<ZGRect>{};
       for (const ZGRect& r : bandsDrawn_) screen->AddDirtyRect(r, false);
       for (const ZGRect& r : bands) screen->AddDirtyRect(r, false);
       bandsDrawn_ = bands;
@@ -275,7 +249,9 @@ int CVEntityStdGameScene::Draw() {
       repaintWholeField_ = true;
     }
     gameplay_->Draw();
-    DrawTextBands();
+    if (ZGScreen2D* screen = Wiring().screen)
+      if (CVEntityStdGameSceneType* t = GameType())
+        DrawPlayTextBands(*screen, *gameplay_, t->texts);
   }
   return ZGEntity2DScene::Draw();
 }

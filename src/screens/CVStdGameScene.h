@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui/ZGEntity2DScene.h"
+#include "screens/PlayTextBands.h"
 #include "screens/StdGameRecording.h"
 #include "screens/StdGameWiring.h"
 #include "screens/SteeringFeed.h"
@@ -17,7 +18,7 @@ class CVGameplay;
 // pauses, offers quitting with a saved game and moves on when the game is over.
 class CVEntityStdGameSceneType : public ZGEntity2DSceneType {
  public:
-  static constexpr size_t kTextCount = 19;
+  static constexpr size_t kTextCount = kPlayTextCount;
   CVEntityStdGameSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry);
   ZGEntityBase* CreateEntity() override;
 
@@ -66,9 +67,6 @@ class CVEntityStdGameScene : public ZGEntity2DScene {
   // high-score screen will.
   void RecordScoresHere();
   void HoldPointer(bool hold);
-  // The dark bands behind the messages and the bonus list, where they show this frame.
-  std::vector<ZGRect> TextBands() const;
-  void DrawTextBands() const;
 
   // The play draws its chances from a generator of its own, seeded from the game's at the
   // start, so the replay knows the seed.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Generator.h"
+#include "entity/ZGEntityRegistry.h"
 #include "files/ZGDefinitionBlock.h"
+#include "gui/ZGEntity2DGUIFont.h"
 
 namespace {
 
@@ -63,8 +65,18 @@ TEST_F(ShippedDefinitions, FontsReadBackAsDrawn) {
       ASSERT_EQ(b.GetCharAndInt(c, w), 1) << key;
       advances[static_cast<unsigned char>(c)] = w;
     }
-    for (int code = 32; code < 256; ++code)
+    for (int code = 32; code < 128; ++code)
       EXPECT_EQ(advances[code], font.advances[code]) << "code " << code;
+    // The whole table, the letters from 128 up included, as the game's font type reads it.
+    ZGEntityRegistry registry;
+    ZGEntity2DGUIFontType type(&b, registry);
+    for (int code = 32; code < 256; ++code)
+      EXPECT_EQ(type.advance[code], font.advances[code]) << "code " << code;
+    // Accented letters are as wide as their plain letters, not padded to the widest glyph.
+    if (!font.fixedPitch)
+      for (auto [accented, plain] : {std::pair{0xE9, 'e'}, {0xF6, 'o'}, {0xE5, 'a'}, {0xC9, 'E'}})
+        EXPECT_EQ(type.advance[accented], type.advance[static_cast<unsigned char>(plain)])
+            << "code " << accented;
     if (font.fixedPitch) {
       EXPECT_EQ(advances['1'], advances['W']);
       EXPECT_EQ(advances[' '], advances['W']);

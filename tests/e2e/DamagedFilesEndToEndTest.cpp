@@ -203,7 +203,7 @@ TEST_F(DamagedFilesEndToEnd, AScoreTableWithOneChangedByteIsKeptAsideToldAndItsE
   EXPECT_GT(DifferingPixels(withBox, rows, ZGRect{170, 470, 140, 340}), 5000);
   int lettered = 0;
   for (int row = 0; row < 10; ++row)
-    for (int x = 52; x < 240; ++x)
+    for (int x = 34; x < 216; ++x)  // the name column
       for (int y = 227 + 15 * row - 1; y < 227 + 15 * row + 13; ++y) {
         const uint16_t p = rows.At(x, y);
         lettered += ((p >> 10) & 31) >= 24 && ((p >> 5) & 31) >= 24;

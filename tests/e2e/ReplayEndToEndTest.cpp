@@ -121,6 +121,12 @@ TEST_F(ReplayEndToEnd, AReplayPlaysOnScreenWithItsOverlayAndKeys) {
   const fs::path replay = RecordQuitAndResume();
   if (replay.empty()) GTEST_SKIP() << "the scripted paddle lost the game; nothing was saved";
   ASSERT_EQ(Game("--replay '" + replay.string() + "'", "replay_watch.txt"), 0) << Output();
+  // "Get Ready" lies on the dark band with its amber rules, as in the game itself.
+  const ZGScreenshot ready = Shot("replay-ready.png");
+  const uint16_t amber = (185 >> 3) << 10 | (120 >> 3) << 5 | (30 >> 3);
+  int rulePixels = 0;
+  for (int32_t x = 150; x < 490; ++x) rulePixels += ready.At(x, 190) == amber;
+  EXPECT_EQ(rulePixels, 340);
   const ZGScreenshot playing = Shot("replay-playing.png");
   const ZGScreenshot faster = Shot("replay-x4.png");
   const ZGScreenshot paused = Shot("replay-paused.png");

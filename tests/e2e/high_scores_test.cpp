@@ -89,7 +89,7 @@ class HighScoresScript : public ::testing::Test {
   static void ExpectRows(const ZGScreenshot& s, bool filled) {
     for (int row = 0; row < 10; ++row) {
       const int top = 227 + 15 * row;
-      const int light = LightPixels(s, 52, top - 1, 240, top + 13);
+      const int light = LightPixels(s, 34, top - 1, 216, top + 13);  // the name column
       if (filled)
         EXPECT_GT(light, 10) << "row " << row + 1 << " shows a name";
       else

@@ -90,7 +90,7 @@ TEST(DefinitionBlock, NumberListsSplitAtCommasTheWayTheGameReadsThem) {
       {"7", 3, {7, -1, -1}},
       {"1,2,3,4", 2, {1, 2, -1}},
       {"  -12abc, +3", 2, {-12, 3, -1}},
-      {"x, 99999999999", 2, {0, INT32_MAX, -1}},
+      {"x, 99999999999", 2, {0, kDefinitionNumberLimit, -1}},  // held to the limit
       {"1,", 3, {1, -1, -1}},
   };
   for (const Case& c : cases) {

@@ -49,6 +49,18 @@ TEST_F(ElementTest, SlowFadeStillMovesAndZeroDurationAppliesAtOnce) {
   EXPECT_EQ(e->GetAlpha(), 255);
 }
 
+TEST_F(ElementTest, SlowFadeInOfAHiddenElementStartsAndShowsIt) {
+  auto e = Plain();
+  e->SetVisible(false);
+  e->FadeIn(100000);  // 0.00255 alpha a millisecond: the first whole unit after 40 frames
+  Run(*e, 10, 10.0f);
+  EXPECT_FALSE(e->IsVisible());
+  Run(*e, 90, 10.0f);
+  EXPECT_TRUE(e->IsVisible());
+  EXPECT_FALSE(e->IsDisabled());
+  EXPECT_EQ(e->GetAlpha(), 2);
+}
+
 TEST_F(ElementTest, PulseSwingsBetweenItsLimits) {
   auto e = Plain();
   e->SetAlpha(255);

@@ -117,6 +117,14 @@ class GuiFixture : public ::testing::Test {
         "chars \x7F" +
         chars.substr(1) + "\nnumfontelements 1\nFontWidth1 W,9\n" + extra);
   }
+  // The test font, a 12-pixel arrow picture (sprite,Arrow) and a row text (text,Row): what
+  // a list box is made of.
+  void DefineListParts() {
+    WriteTestFont();
+    WriteImage("arrow.bmp", 12, 12);
+    Define("class sprite\ntype Arrow\nimage arrow.bmp\n");
+    Define("class text\ntype Row\nFontEnt font,Test\n");
+  }
   ZGEntityRef Define(const std::string& text) {
     ZGDefinitionBlock block;
     block.LoadFromMemory(text.data(), text.size());

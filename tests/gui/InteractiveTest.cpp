@@ -123,12 +123,7 @@ TEST_F(InteractiveTest, ToggleCyclesAndClampsAndWithoutStatesStaysAtZero) {
 
 class ListBoxTest : public GuiFixture {
  protected:
-  void SetUp() override {
-    WriteTestFont();
-    WriteImage("arrow.bmp", 12, 12);
-    Define("class sprite\ntype Arrow\nimage arrow.bmp\n");
-    Define("class text\ntype Row\nFontEnt font,Test\n");
-  }
+  void SetUp() override { DefineListParts(); }
   std::unique_ptr<ZGEntity2DGUIListBox> List(const std::string& keys) {
     static int n = 0;
     const std::string type = "L" + std::to_string(n++);
@@ -258,6 +253,70 @@ TEST_F(ListBoxTest, DataAndTextLookups) {
   std::string text;
   list->GetString(kPropListSelect, text);
   EXPECT_EQ(text, "item 2");
+}
+
+}  // namespace
+
+namespace {
+
+class ListBoxLooksTest : public ListBoxTest {
+ protected:
+  std::unique_ptr<ZGEntity2DGUIListBox> Filled(const std::string& keys) {
+    auto list = List(keys);
+    Fill(*list, 20);
+    list->SetUInt(kPropListSelect, 0);
+    return list;
+  }
+  uint16_t Presented(int32_t x, int32_t y) {
+    ZGLockInfo info = screen_.GetPresented();
+    return reinterpret_cast<const uint16_t*>(info.pixels + size_t(y) * size_t(info.pitch))[x];
+  }
+  void Frame(ZGEntity2DGUIListBox& list) {
+    list.Think(10.0f);
+    list.Draw();
+    screen_.BufferUpdate();
+  }
+};
+
+TEST_F(ListBoxLooksTest, DownArrowSitsAtTheFootOfTheRows) {
+  // The test font's row is 10 + 3 pixels: a smaller LineHeight still gives rows of 13.
+  const struct {
+    int32_t lineHeight;
+    int32_t rowHeight;
+  } cases[] = {{0, 13}, {5, 13}, {13, 13}, {20, 20}};
+  for (const auto& c : cases) {
+    auto list = Filled("LineHeight " + std::to_string(c.lineHeight) + "\n");
+    list->Think(10.0f);
+    list->Draw();
+    ZGRect arrow;
+    ASSERT_NE(list->DownArrow(), nullptr);
+    list->DownArrow()->GetRect(arrow);
+    // The 12-pixel arrow ends one pixel below the last row.
+    EXPECT_EQ(arrow.top + 12, 100 + 5 * c.rowHeight + 1) << c.lineHeight;
+    // A click on the arrow where it is drawn moves the selection down.
+    EXPECT_TRUE(list->Click({arrow.left + 6, arrow.top + 6}));
+    EXPECT_EQ(list->GetSelected(), 1) << c.lineHeight;
+  }
+}
+
+TEST_F(ListBoxLooksTest, ThumbLooksRaisedAgainOnceTheButtonIsLetGo) {
+  auto list = Filled("BoxLightColor 255,255,255\nBoxShadowColor 0,0,0\n");
+  Frame(*list);
+  int32_t top = 0, height = 0;
+  list->ThumbSpan(top, height);
+  const int32_t edgeX = 100 + 160 + 8;
+  const uint16_t white = 0x7FFF;
+  EXPECT_EQ(Presented(edgeX, top), white);
+  // Held on the thumb: its edges swap, the light one goes dark.
+  input_.mouse = {edgeX + 2, top + height / 2};
+  input_.left = true;
+  Frame(*list);
+  list->ThumbSpan(top, height);
+  EXPECT_NE(Presented(edgeX, top), white);
+  input_.left = false;
+  Frame(*list);
+  list->ThumbSpan(top, height);
+  EXPECT_EQ(Presented(edgeX, top), white);
 }
 
 }  // namespace

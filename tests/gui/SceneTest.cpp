@@ -268,3 +268,74 @@ TEST_F(SceneTest, IdleSceneMarksNothingDirty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture that was missing when a screen was first shown is shown once it exists and
+// the screen is entered again.
+class ReloadTest : public GuiFixture {};
+
+TEST_F(ReloadTest, MissingPictureIsTriedAgainWhenTheScreenIsEnteredAgain) {
+  Define("class sprite\ntype Late\nimage late.bmp\n");
+  Define("class 2DScene\ntype LateScene\nNumGUIElements 1\nGUIElement1Ent sprite,Late\n");
+  ZGEntityBaseType* sceneType = registry_->FindType("2DScene", "LateScene");
+  ASSERT_NE(sceneType, nullptr);
+  auto width = [&] {
+    auto scene = Make<ZGEntity2DScene>("2DScene", "LateScene", kKindScene);
+    scene->Think(10);
+    scene->Draw();
+    int32_t w = 0;
+    auto* type = dynamic_cast<ZGEntity2DSceneType*>(sceneType);
+    type->Entries()[0]->instance->GetInt(kPropImageWidth, w);
+    return w;
+  };
+  EXPECT_EQ(width(), 0);
+  // Leaving the screen unloads its type; the sprite's own type stays loaded.
+  sceneType->Unload();
+  WriteImage("late.bmp", 24, 8);
+  sceneType->Load(false);
+  EXPECT_EQ(width(), 24);
+}
+
+TEST_F(ReloadTest, LoadingAgainNeverClosesACircleOfButtonLooks) {
+  // A's pressed look is button B, whose normal look is button A: the first load breaks the
+  // circle, and loading again (as a screen entered again does) leaves it broken.
+  Define("class button\ntype A\nDownImageEnt button,B\n");
+  Define("class button\ntype B\nMainImageEnt button,A\n");
+  for (int round = 0; round < 2; ++round) {
+    auto a = Make<ZGEntity2DGUIElement>("button", "A");
+    auto b = Make<ZGEntity2DGUIElement>("button", "B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (ZGEntity2DGUIElement* e : {a.get(), b.get()}) {
+      e->GetType()->Load(false);
+      e->Think(10);
+      e->Draw();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class ToolTipLookTest : public GuiFixture {};
+
+TEST_F(ToolTipLookTest, FadedInTipIsOpaqueSoNothingShowsThrough) {
+  WriteTestFont();
+  Define("class text\ntype Tip\nFontEnt font,Test\nWrapWidth 40\n");
+  Define("class 2DScene\ntype S\nToolTipTextEnt text,Tip\nToolTipBGCol 0,0,255,255\n");
+  Define("class 2DGUIElement\ntype Plain\n");
+  auto scene = Make<ZGEntity2DScene>("2DScene", "S");
+  auto e = Make<ZGEntity2DGUIElement>("2DGUIElement", "Plain");
+  for (int ms = 0; ms < 600; ms += 10) {
+    scene->ShowToolTip(e.get(), 100, 100, "Over a button");
+    scene->Think(10.0f);
+  }
+  ASSERT_TRUE(scene->IsToolTipShown());
+  scene->Draw();
+  const ZGRect r = scene->ToolTipRect();
+  EXPECT_EQ(PixelAtFrame(r.left + 1, r.top + 1), 0x001F);  // pure blue, nothing blended in
+}
+
+}  // namespace

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VersusRows, PackIconsReplaceTheFirstTwoCharacters) {
   // Width 14: "**" + title cut to 8, blanks up to 14 - 2 - 2 = 10, then the count.
-  EXPECT_EQ(VersusBoardListRow("Powder Keg", 24, 14, 2), "*+Powder K24");
+  // A pack without an icon has a blank mark, never two stray characters.
+  EXPECT_EQ(VersusBoardListRow("Powder Keg", 24, 14, 2), "  Powder K24");
   const std::string pack0 = VersusBoardListRow("Keg", 3, 10, 0);
   EXPECT_EQ(static_cast<unsigned char>(pack0[0]), 0xD5);
   EXPECT_EQ(static_cast<unsigned char>(pack0[1]), 0xD6);
@@ -48,7 +49,7 @@ TEST(VersusRows, PackIconsReplaceTheFirstTwoCharacters) {
 
 TEST(VersusRows, TinyWidthsNeverCutBelowTheIcons) {
   const std::string row = VersusBoardListRow("Keg", 7, 0, 3);
-  EXPECT_EQ(row, "*+7");
+  EXPECT_EQ(row, "  7");
 }
 
 }  // namespace

@@ -90,8 +90,7 @@ class StdGameFixture : public GuiFixture {
   static std::string MessageOf(ZGEntity2DScene& scene) {
     if (scene.OpenDialogCount() == 0) return "";
     auto* box = dynamic_cast<ZGEntityMessageBox*>(scene.OpenDialog(0));
-    auto* type = box ? dynamic_cast<ZGEntityMessageBoxType*>(box->GetType()) : nullptr;
-    ZGEntity2DGUIElement* text = type ? type->PartAt(ZGEntityMessageBoxType::kText) : nullptr;
+    ZGEntity2DGUIElement* text = box ? box->PartAt(ZGEntityMessageBoxType::kText) : nullptr;
     std::string shown;
     if (text) text->GetString(kPropGetText, shown);
     return shown;

@@ -234,9 +234,8 @@ std::vector<FontAsset> MakeFonts() {
         cell = wide.Crop(iconCell[code] * mono, 0, mono, font.charHeight);
       } else if (glyphs[i].found) {
         const GlyphBitmap& g = glyphs[i];
-        // Letters above 127 all advance by the default width; centre them in it.
-        int shift =
-            (!design.fixedPitch && code >= 128) ? std::max(0, (maxAdvance - g.advance) / 2) : 0;
+        // Every letter, above 127 too, advances by its own width (see the advances below).
+        const int shift = 0;
         auto cov = [&](int x, int y) -> float {
           int gx = x - (originX + g.left + shift), gy = y - (baseline - g.top);
           if (gx < 0 || gy < 0 || gx >= g.width || gy >= g.height) return 0;
@@ -298,6 +297,20 @@ std::vector<FontAsset> MakeFonts() {
     }
     for (size_t i = 0; i < font.chars.size(); ++i)
       if (font.chars[i] == '\x7F') font.advances[0x7F] = font.advance;
+    // Letters from 128 up cannot be named in a "FontWidth" value: their advances go in one
+    // list, codes 128 to 255 in order (icons and missing glyphs keep the default).
+    std::string high;
+    if (!design.fixedPitch) {
+      for (int code = 128; code < 256; ++code) {
+        const size_t i = font.chars.rfind(static_cast<char>(code));
+        int adv = font.advance;
+        if (i != std::string::npos && glyphs[i].found &&
+            !iconOf.count(static_cast<unsigned char>(code)))
+          adv = glyphs[i].advance;
+        font.advances[code] = adv;
+        high += (code == 128 ? "" : ",") + std::to_string(adv);
+      }
+    }
 
     std::string base = std::string("common/fonts/") + design.type;
     font.sheetPath = base + ".bmp";
@@ -314,6 +327,7 @@ std::vector<FontAsset> MakeFonts() {
     font.definition = head;
     font.definition += "chars " + CharsValue(font.chars) + "\r\n";
     font.definition += "numfontelements " + std::to_string(count) + "\r\n" + widths;
+    if (!high.empty()) font.definition += "HighAdvances " + high + "\r\n";
     fonts.push_back(std::move(font));
   }
   return fonts;

@@ -5,7 +5,10 @@
 //   corvent-steerplan --data DIR --seed N --controls keys|pad --prefix MENU.txt --out OUT.txt
 //                     [--name NAME] [--scene TYPE]
 //   corvent-steerplan --data DIR --seed N --play SCRIPT [--scene TYPE]
+//   (both also take [--shots FOLDER])
 // The run starts in the scene of type TYPE (default "stdgamemenu"), as "corvent --scene".
+// The script's screenshots go into FOLDER, by default a new temporary folder, never into the
+// working folder.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +28,8 @@ int Usage() {
   std::fputs(
       "usage: corvent-steerplan --data DIR --seed N --controls keys|pad --prefix MENU.txt "
       "--out OUT.txt [--name NAME] [--scene TYPE]\n"
-      "       corvent-steerplan --data DIR --seed N --play SCRIPT [--scene TYPE]\n",
+      "       corvent-steerplan --data DIR --seed N --play SCRIPT [--scene TYPE]\n"
+      "       (both also take --shots FOLDER; default: a new temporary folder)\n",
       stderr);
   return 2;
 }
@@ -37,11 +41,19 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
+// A new folder of our own under the system's temporary folder; empty on failure.
+std::string MakeShotsFolder() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "corvent-steerplan-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string prefixPath, outPath, playPath, controls = "keys", name = "steer";
-  std::string scene = "stdgamemenu";
+  std::string scene = "stdgamemenu", shotsPath;
   uint32_t seed = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -62,6 +74,8 @@ int main(int argc, char** argv) {
       name = next();
     } else if (arg == "--scene") {
       scene = next();
+    } else if (arg == "--shots") {
+      shotsPath = next();
     } else {
       return Usage();
     }
@@ -79,9 +93,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "corvent-steerplan: %s\n", error.c_str());
     return 2;
   }
+  if (shotsPath.empty()) shotsPath = MakeShotsFolder();
+  if (shotsPath.empty()) {
+    std::fprintf(stderr, "corvent-steerplan: cannot make a folder for the screenshots\n");
+    return 2;
+  }
+  shotsPath = std::filesystem::absolute(shotsPath).string();
+  // Screenshots named without a folder land in the shots folder.
   for (ZGScriptCommand& command : script.commands)
-    if (command.kind == ZGScriptCommand::Kind::kScreenshot)
-      command.text = std::filesystem::absolute(command.text).string();
+    if (command.kind == ZGScriptCommand::Kind::kScreenshot &&
+        std::filesystem::path(command.text).is_relative())
+      command.text = (std::filesystem::path(shotsPath) / command.text).string();
+  std::printf("screenshots go to %s\n", shotsPath.c_str());
   std::unique_ptr<SteeringPlanner> planner;
   if (!play) {
     // The menu part must not end the run: the planner plays on after it.
