@@ -58,7 +58,7 @@ class HighScoresScript : public ::testing::Test {
     std::ofstream(dir_ / "script.txt") << script;
     const std::string command = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
                                 "' XDG_DATA_HOME='" + dir_.string() +
-                                "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR
+                                "' CORVENT_COMMON_DATA_HOME= CORVENT_REPAINT_CHECK=1 '" CORVENT_BINARY_DIR
                                 "/corvent' --headless --scene " +
                                 scene + " --script script.txt > out.txt 2>&1";
     const int status = std::system(command.c_str());
