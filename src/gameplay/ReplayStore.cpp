@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "base/Log.h"
 #include "files/AtomicFile.h"
+#include "files/DamagedCopy.h"
 #include "util/ReadFile.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +22,26 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 bool SafeText(const std::string& s) {
   return s.find_first_of("\t\r\n") == std::string::npos;
+}
+
+void Tell(const std::string& text) {
+  std::fprintf(stderr, "corvent: %s\n", text.c_str());
+  LogF("*** %s", text.c_str());
+}
+
+// An index with lines that cannot be read is kept beside it, byte for byte, before the next
+// write leaves only its readable lines; the player is told once for each damaged file.
+void KeepDamagedIndex(const std::string& path, const std::string& text, size_t readable) {
+  std::string copy;
+  bool keptBefore = false;
+  if (!KeepDamagedCopy(path, text, copy, 0644, std::time(nullptr), &keptBefore)) {
+    Tell("The replay index " + path + " is damaged and could not be kept aside; its " +
+         std::to_string(readable) + " readable links are kept.");
+    return;
+  }
+  if (keptBefore) return;
+  Tell("The replay index " + path + " was damaged. It is kept beside it as " + copy + "; its " +
+       std::to_string(readable) + " readable links are kept.");
 }
 
 }  // namespace
@@ -72,18 +94,33 @@ std::optional<std::vector<CVReplayStore::Link_>> CVReplayStore::ReadIndex() cons
   if (status.type() == fs::file_type::not_found) return links;
   const auto size = fs::file_size(path, ec);
   std::string text;
+  if (!ec && status.type() == fs::file_type::regular && size > kMaxIndexBytes) {
+    // Bigger than any index the game writes: moved aside, so that the links start afresh
+    // without reading it.
+    std::string aside;
+    if (MoveDamagedAside(path, aside)) {
+      Tell("The replay index " + path + " was not read: it is larger than " +
+           std::to_string(kMaxIndexBytes) + " bytes. It is moved aside as " + aside + ".");
+      return links;
+    }
+    return std::nullopt;
+  }
   if (ec || size > kMaxIndexBytes || !ReadWholeFile(path, text)) return std::nullopt;
   std::istringstream lines(text);
   std::string line;
+  size_t unreadable = 0;  // lines that are not a link the game wrote
   while (links.size() < kMaxIndexLines && std::getline(lines, line)) {
+    if (line.empty()) continue;
     std::vector<std::string> f;
     std::string field;
     std::istringstream parts(line);
     while (std::getline(parts, field, '\t')) f.push_back(field);
-    if (f.size() != 8) continue;
     Link_ l;
-    l.file = f[0];
-    if (l.file.find('/') != std::string::npos || !EndsWith(l.file, kExtension)) continue;
+    if (f.size() == 8) l.file = f[0];
+    if (f.size() != 8 || l.file.find('/') != std::string::npos || !EndsWith(l.file, kExtension)) {
+      ++unreadable;
+      continue;
+    }
     try {
       l.score = static_cast<uint32_t>(std::stoul(f[1]));
       l.boards = std::stoi(f[2]);
@@ -92,11 +129,13 @@ std::optional<std::vector<CVReplayStore::Link_>> CVReplayStore::ReadIndex() cons
       l.random = std::stoi(f[5]);
       l.repeat = std::stoi(f[6]);
     } catch (...) {
+      ++unreadable;
       continue;
     }
     l.title = f[7];
     links.push_back(std::move(l));
   }
+  if (unreadable > 0) KeepDamagedIndex(path, text, links.size());
   return links;
 }
 

@@ -8,6 +8,8 @@
 #include "gameplay/CVStdHighScore.h"
 #include "gameplay/ReplayStore.h"
 #include "gameplay/ZGHighScore.h"
+#include "support/LogCapture.h"
+#include "util/ReadFile.h"
 
 namespace {
 
@@ -179,6 +181,47 @@ TEST_F(ReplayStoreTest, ADamagedIndexLosesOnlyItsBadLines) {
       << Name(0) << "\t700\t3\t2\t0\t0\t0\tSalt Flats\n";
   EXPECT_EQ(store.ReplayFor("Salt Flats", Entry(700)), Folder() + Name(0));
   EXPECT_EQ(store.ReplayFor("Salt Flats", Entry(1)), "");
+}
+
+// What cannot be read of an index is kept beside it, byte for byte, and told once, before the
+// next write leaves only the links that could be read; an index far too large to be one is
+// moved aside unread and told.
+TEST_F(ReplayStoreTest, ADamagedOrOversizedIndexIsKeptAsideAndTold) {
+  LogCapture log;
+  CVReplayStore store(Folder(), Scores(), 10);
+  SaveTable({700});
+  ASSERT_TRUE(store.Save(Replay(Name(0))));
+  const std::string index = Folder() + CVReplayStore::kIndexName;
+  const std::string damaged = "garbage\x01\x02\n" + Name(0) + "\t700\t3\t2\t0\t0\t0\tSalt Flats\n";
+  std::ofstream(index, std::ios::binary) << damaged;
+  auto copies = [&] {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(Folder()))
+      if (e.path().filename().string().rfind("index.txt.damaged-", 0) == 0) found.push_back(e.path());
+    return found;
+  };
+  EXPECT_EQ(store.ReplayFor("Salt Flats", Entry(700)), Folder() + Name(0));
+  ASSERT_TRUE(store.Save(Replay(Name(1))));  // rewrites the index
+  const std::vector<fs::path> kept = copies();
+  ASSERT_EQ(kept.size(), 1u);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(kept[0].string(), bytes));
+  EXPECT_EQ(bytes, damaged);
+  EXPECT_NE(log.Text().find("The replay index " + index + " was damaged. It is kept beside it as"),
+            std::string::npos)
+      << log.Text();
+  EXPECT_EQ(store.ReplayFor("Salt Flats", Entry(700)), Folder() + Name(0)) << "the link stays";
+
+  fs::remove(kept[0]);
+  {
+    std::ofstream huge(index, std::ios::binary | std::ios::trunc);
+    huge.seekp(std::streamoff(1) << 30);
+    huge.put('\n');
+  }
+  EXPECT_EQ(store.ReplayFor("Salt Flats", Entry(700)), "");
+  EXPECT_EQ(copies().size(), 1u) << "moved aside";
+  EXPECT_FALSE(fs::exists(index) && fs::file_size(index) > (1u << 20));
+  EXPECT_NE(log.Text().find("was not read: it is larger than"), std::string::npos) << log.Text();
 }
 
 TEST_F(ReplayStoreTest, NewNamesSortByTimeAndNeverReuseAFile) {
