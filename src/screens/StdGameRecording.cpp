@@ -1,6 +1,8 @@
 #include "screens/StdGameRecording.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "base/Log.h"
@@ -50,6 +52,17 @@ void CVStdGameRecording::Begin(bool resumed, uint32_t seed, bool pointerConfined
   }
 }
 
+namespace {
+
+// The player is told on standard error as well as in the log: the game goes on, but a
+// replay they may want is missing.
+void TellReplayNotWritten(const std::string& path, const char* why) {
+  std::fprintf(stderr, "corvent: the replay %s could not be written (%s)\n", path.c_str(), why);
+  LogF("*** The replay %s could not be written (%s)", path.c_str(), why);
+}
+
+}  // namespace
+
 void CVStdGameRecording::Started() {
   // Whatever the saved game's replay held now goes on in this one.
   std::remove(CVReplayStore::PartialPath(wiring_.SavedGamePath()).c_str());
@@ -63,7 +76,7 @@ bool CVStdGameRecording::Write() {
   if (written_)
     writtenPath_ = store.Folder() + recorder_.Replay().fileName;
   else
-    LogF("*** The replay %s could not be written", recorder_.Replay().fileName.c_str());
+    TellReplayNotWritten(store.Folder() + recorder_.Replay().fileName, std::strerror(errno));
   return written_;
 }
 
