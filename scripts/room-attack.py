@@ -8,7 +8,8 @@ them chat for a while without an attack and then through the attack, and prints 
 latency (median, 99th percentile, maximum), the chats lost, whether a bystander was dropped,
 the room's CPU (share of one core) and what the attack achieved. Everything is spoken from
 this file's own code: the connection layer's datagrams, the bit stream and the room
-messages. It sends only to 127.0.0.1, and every loop is bounded in count and time.
+messages. It sends only to 127.0.0.1 (the handshake flood from 127.0.0.2, another loopback
+host), and every loop is bounded in count and time.
 
     scripts/room-attack.py [--build build] [--modes all|m1,m2] [--baseline 4] [--attack 10]
 """
@@ -26,6 +27,8 @@ import tempfile
 import time
 
 LOOPBACK = "127.0.0.1"
+# The handshake flood comes from another loopback host, as a stranger's would.
+ATTACKER = "127.0.0.2"
 MASK = 0x5EC0A11D  # the room key, also the handshake mask
 ROOM_GUID = "5C0E6B2A-8F31-4D7E-9A64-2B17C3D9E0F5"  # the game's default room
 VERSION = 16
@@ -541,12 +544,13 @@ def attack_ordered_backlog(ctx):
 
 
 def attack_handshake_flood(ctx):
-    """32 sockets of one address send 4-byte connection requests four times a second; a
-    late player tries to connect and log in meanwhile."""
+    """32 sockets of one address (another loopback host than the players') send 4-byte
+    connection requests four times a second; a late player tries to connect and log in
+    meanwhile."""
     socks = []
     for _ in range(32):
         s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.bind((LOOPBACK, 0))
+        s.bind((ATTACKER, 0))
         s.setblocking(False)
         socks.append(s)
     state = {"next": 0.0, "sent": 0, "back": 0, "late": None, "late_at": time.monotonic() + 1}
