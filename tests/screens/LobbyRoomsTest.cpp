@@ -197,6 +197,8 @@ TEST_F(LobbyRoomsTest, RoomThatDoesNotAnswerShowsTheAddressTriedAndItsThreeWaysO
     box = dynamic_cast<ZGEntityNoRoomScene*>(ui_->scene->FindDialogScene(kKindNoRoom));
   }
   ASSERT_NE(box, nullptr);
+  // Each box is its own dialog with its own elements.
+  t = dynamic_cast<ZGEntityNoRoomSceneType*>(box->GetType());
   ui_->Frame();
   // "Change" opens the room chooser.
   Click(t->changeBtn);
