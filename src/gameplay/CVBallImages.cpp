@@ -9,23 +9,24 @@ struct Tone {
   float r, g, b;
 };
 
-// Each kind's colours: the bright body, the deeper tone it takes toward its edge. The
-// bodies are pale enough to stay bright on every backdrop; the edges tell the kinds apart.
+// Each kind's colours: the bright body, the deeper tone it takes toward its edge, and how
+// much of the sampled picture shows through the body (the bent backdrop; for fire and ice,
+// their swirling flames). The bodies are pale enough to stay bright on every backdrop; the
+// edges tell the kinds apart.
 struct Palette {
   Tone body, edge;
+  float glass;
 };
 
 constexpr Palette kPalettes[4] = {
-    {{255, 255, 255}, {150, 168, 200}},  // normal: silver
-    {{255, 250, 200}, {255, 128, 24}},   // fire: white-hot yellow to orange
-    {{220, 255, 255}, {0, 196, 230}},    // blitz: pale cyan
-    {{236, 246, 255}, {96, 156, 255}},   // ice: frost to blue
+    {{255, 255, 255}, {150, 168, 200}, 0.08f},  // normal: silver
+    {{255, 250, 200}, {255, 128, 24}, 0.2f},    // fire: white-hot yellow to orange
+    {{220, 255, 255}, {0, 196, 230}, 0.08f},    // blitz: pale cyan
+    {{236, 246, 255}, {96, 156, 255}, 0.2f},    // ice: frost to blue
 };
 
 // How dark the rim makes what lies under it, at its darkest.
 constexpr float kRimShade = 0.6f;
-// How much of the bent picture behind shows through the body.
-constexpr float kGlass = 0.08f;
 
 float Clamp01(float v) {
   return std::clamp(v, 0.0f, 1.0f);
@@ -68,7 +69,7 @@ CVBallPixel Shade(const Palette& palette, float gx, float gy, float f, int32_t n
     const float c = (body + (deep - body) * edge) * shade;
     return c + (255.0f - c) * h;
   };
-  const float glass = kGlass * (1.0f - h);
+  const float glass = palette.glass * (1.0f - h);
   const float paint = cover * (1.0f - glass);
   p.r = Channel(tone(palette.body.r, palette.edge.r) * paint);
   p.g = Channel(tone(palette.body.g, palette.edge.g) * paint);

@@ -200,7 +200,7 @@ TEST(BallImages, TheDiscIsPaintedTheRimDarkensAndTheCornersStayStill) {
           // Inside the disc: bright paint over nothing of the pixel's own picture.
           if (d <= f - 0.5f) {
             EXPECT_EQ(p.keep, 0) << i << "," << j;
-            EXPECT_GE(p.r + p.g + p.b, 3 * 120) << i << "," << j;
+            EXPECT_GE(p.r + p.g + p.b, 3 * 100) << i << "," << j;
           }
           // Just outside it the rim darkens what lies there; beyond the rim nothing changes.
           if (d >= f + 0.5f && d <= f + 1.0f) {
@@ -221,8 +221,10 @@ TEST(BallImages, TheDiscIsPaintedTheRimDarkensAndTheCornersStayStill) {
           EXPECT_LE(std::abs(p.dy), 2 * n);
         }
       }
-      EXPECT_TRUE(table.front().IsClear());                                          // a corner
-      EXPECT_GT(table[static_cast<size_t>((side / 2) * side + side / 2)].glass, 0);  // the centre
+      EXPECT_TRUE(table.front().IsClear());  // a corner
+      const CVBallPixel& centre = table[static_cast<size_t>((side / 2) * side + side / 2)];
+      EXPECT_GT(centre.glass, 0);  // the bent picture shows through the middle
+      EXPECT_GE(centre.r + centre.g + centre.b, 3 * 180);
     }
   }
 }
