@@ -55,9 +55,9 @@ ZGRect CVGameplay::ObjectArea(const CVPlayObject& o) const {
         // The arcs over a paddle that holds the ball, with their glow.
         const float span = 0.92f * paddleHalfWidth_;
         const int32_t py = static_cast<int32_t>(paddleY_);
-        area = BoundingRect(area, ZGRect{static_cast<int32_t>(paddleX_ - span) - 2,
-                                         static_cast<int32_t>(paddleX_ + span) + 3, py - 22,
-                                         py - 7});
+        area =
+            BoundingRect(area, ZGRect{static_cast<int32_t>(paddleX_ - span) - 2,
+                                      static_cast<int32_t>(paddleX_ + span) + 3, py - 22, py - 7});
       }
       return area;
     }
@@ -66,13 +66,14 @@ ZGRect CVGameplay::ObjectArea(const CVPlayObject& o) const {
       const int32_t size = std::clamp(o.param, 0, 2);
       const int32_t variant = fireOrIce_ ? (ice_ ? CVBallImages::kIce : CVBallImages::kFire)
                                          : (blitz_ ? CVBallImages::kBlitz : CVBallImages::kNormal);
-      const int32_t n = kBallDiameters[size];
+      const int32_t n = BallImageSide(size);
       // The pixels the refraction reads are repainted too, so the ball bends this frame's
       // picture, not the last one's.
       const int32_t reach =
-          fireOrIce_ ? 0
-                     : BallReach(ballImages_->tables[static_cast<size_t>(variant)]
-                                                    [static_cast<size_t>(size)]);
+          fireOrIce_
+              ? 0
+              : BallReach(
+                    ballImages_->tables[static_cast<size_t>(variant)][static_cast<size_t>(size)]);
       const int32_t left = x - n / 2, top = y - n / 2;
       return {left - reach, left + n + reach, top - reach, top + n + reach};
     }
@@ -86,8 +87,8 @@ ZGRect CVGameplay::ObjectArea(const CVPlayObject& o) const {
       return {x - 1, x + 2, y - 1, y + 2};
     case kObjExplosion:
       if (o.param != 0 || !set_) return {};
-      return ListImageArea(ice_ ? iceImages_ : fireImages_, o.image, CellCentreX(x),
-                           CellCentreY(y), true);
+      return ListImageArea(ice_ ? iceImages_ : fireImages_, o.image, CellCentreX(x), CellCentreY(y),
+                           true);
     case kObjLightning: {
       if (!set_) return {};
       const int32_t cx = CellCentreX(x), cy = CellCentreY(y);

@@ -200,7 +200,7 @@ void CVGameplay::DrawBall(ZGScreen2D& screen, const CVPlayObject& o) const {
                                      : (blitz_ ? CVBallImages::kBlitz : CVBallImages::kNormal);
   const std::vector<CVBallPixel>& table =
       ballImages_->tables[static_cast<size_t>(variant)][static_cast<size_t>(size)];
-  const int32_t n = kBallDiameters[size];
+  const int32_t n = BallImageSide(size);
   const int32_t left = static_cast<int32_t>(o.x) - n / 2;
   const int32_t top = static_cast<int32_t>(o.y) - n / 2;
 
@@ -229,7 +229,7 @@ void CVGameplay::DrawBall(ZGScreen2D& screen, const CVPlayObject& o) const {
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = 0; j < n; ++j) {
       const CVBallPixel& bp = table[static_cast<size_t>(i * n + j)];
-      if (bp.coverage == 0) continue;
+      if (bp.glass == 0) continue;
       Rgb sample{50, 50, 50};
       if (texture) {
         const int32_t tw = static_cast<int32_t>(texture->width),
@@ -249,11 +249,13 @@ void CVGameplay::DrawBall(ZGScreen2D& screen, const CVPlayObject& o) const {
     for (int32_t j = 0; j < n; ++j) {
       const CVBallPixel& bp = table[static_cast<size_t>(i * n + j)];
       const int32_t px = left + j, py = top + i;
-      if (bp.coverage == 0 || px < 0 || py < 0 || px >= info.width || py >= info.height) continue;
+      if (bp.IsClear() || px < 0 || py < 0 || px >= info.width || py >= info.height) continue;
       const Rgb s = samples[static_cast<size_t>(i * n + j)];
-      const int32_t k = 255 - bp.coverage;
-      pixelAt(px, py) = ToPixel({s.r + (bp.r - s.r) * k / 256, s.g + (bp.g - s.g) * k / 256,
-                                 s.b + (bp.b - s.b) * k / 256});
+      uint16_t& pixel = pixelAt(px, py);
+      const Rgb own = FromPixel(pixel);
+      pixel = ToPixel({(own.r * bp.keep + s.r * bp.glass) / 256 + bp.r,
+                       (own.g * bp.keep + s.g * bp.glass) / 256 + bp.g,
+                       (own.b * bp.keep + s.b * bp.glass) / 256 + bp.b});
     }
   }
   screen.Unlock();

@@ -181,33 +181,50 @@ TEST_F(PlayMediaTest, SoundsPanWithTheirPositionAndMissingOnesStaySilent) {
   EXPECT_FLOAT_EQ(game_->PaddleHalfWidth(), static_cast<float>((8 + (20 + 12) % 3) / 2));
 }
 
-TEST(BallImages, OnlyTheDiscIsShadedAndTheCornersStayStill) {
+TEST(BallImages, TheDiscIsPaintedTheRimDarkensAndTheCornersStayStill) {
   CVBallImages images;
   BuildBallImages(images);
   for (int variant = 0; variant < 4; ++variant) {
     for (int size = 0; size < 3; ++size) {
       SCOPED_TRACE(testing::Message() << "variant " << variant << " size " << size);
       const int n = kBallDiameters[size];
+      const int side = BallImageSide(size);
       const auto& table = images.tables[static_cast<size_t>(variant)][static_cast<size_t>(size)];
-      ASSERT_EQ(table.size(), static_cast<size_t>(n * n));
-      const float f = static_cast<float>(n) / 2;
-      for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-          const CVBallPixel& p = table[static_cast<size_t>(i * n + j)];
-          const float gx = static_cast<float>(j) + 0.5f - f, gy = static_cast<float>(i) + 0.5f - f;
-          const bool inside = std::sqrt(gx * gx + gy * gy) / f <= 1.0f;
-          // Outside the disc: transparent, with no refraction offset at all.
-          EXPECT_EQ(p.coverage > 0, inside) << i << "," << j;
-          if (!inside) {
+      ASSERT_EQ(table.size(), static_cast<size_t>(side * side));
+      const float f = static_cast<float>(n) / 2, c = static_cast<float>(side) / 2;
+      for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+          const CVBallPixel& p = table[static_cast<size_t>(i * side + j)];
+          const float gx = static_cast<float>(j) + 0.5f - c, gy = static_cast<float>(i) + 0.5f - c;
+          const float d = std::sqrt(gx * gx + gy * gy);
+          // Inside the disc: bright paint over nothing of the pixel's own picture.
+          if (d <= f - 0.5f) {
+            EXPECT_EQ(p.keep, 0) << i << "," << j;
+            EXPECT_GE(p.r + p.g + p.b, 3 * 100) << i << "," << j;
+          }
+          // Just outside it the rim darkens what lies there; beyond the rim nothing changes.
+          if (d >= f + 0.5f && d <= f + 1.0f) {
+            EXPECT_LT(p.keep, 160) << i << "," << j;
+          }
+          if (d >= f + 2.0f) {
+            EXPECT_TRUE(p.IsClear()) << i << "," << j;
+          }
+          if (d >= f + 0.5f) {
+            EXPECT_EQ(p.glass, 0) << i << "," << j;
+          }
+          if (d > f) {  // the bent picture is read only under the disc
             EXPECT_EQ(p.dx, 0) << i << "," << j;
             EXPECT_EQ(p.dy, 0) << i << "," << j;
           }
+          EXPECT_LE(p.keep + p.glass, 256);
           EXPECT_LE(std::abs(p.dx), 2 * n);
           EXPECT_LE(std::abs(p.dy), 2 * n);
         }
       }
-      EXPECT_EQ(table.front().coverage, 0);                                    // a corner
-      EXPECT_GT(table[static_cast<size_t>((n / 2) * n + n / 2)].coverage, 0);  // the centre
+      EXPECT_TRUE(table.front().IsClear());  // a corner
+      const CVBallPixel& centre = table[static_cast<size_t>((side / 2) * side + side / 2)];
+      EXPECT_GT(centre.glass, 0);  // the bent picture shows through the middle
+      EXPECT_GE(centre.r + centre.g + centre.b, 3 * 180);
     }
   }
 }
