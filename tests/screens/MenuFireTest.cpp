@@ -1,5 +1,6 @@
 // The main menu's fire as a player sees it in a fresh headless run (the menu is the first
-// screen, the virtual clock starts at 0): it burns from the first frames.
+// screen, the virtual clock starts at 0): it burns from the first frames and shows the sky
+// through where it is thin.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -60,6 +61,24 @@ TEST(MainMenuFire, BurnsAndMovesInTheFirstSecondOfAFreshHeadlessRun) {
       EXPECT_GT(Changed(previous, lit), 100u) << "at " << (step + 1) * 100 << " ms";
     previous = lit;
   }
+}
+
+TEST(MainMenuFire, TheNightSkyShowsThroughWhereTheFireIsThin) {
+  if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
+  LiveGame game;
+  game.Move({520, 300});
+  game.Wait(1000);
+  // Over the fire's upper rows the sky's blue stays where the flames do not reach; an
+  // opaque fire paints them black (its heat is 0 there) or in pure palette colours, which
+  // have no blue below heat 224.
+  const ZGLockInfo shown = game.Screen().GetPresented();
+  size_t sky = 0;
+  for (int32_t y = kFireTop; y < kFireTop + 30; ++y)
+    for (int32_t x = 0; x < shown.width; ++x) {
+      const Rgb c = At(shown, x, y);
+      sky += c.b > 0 && c.b >= c.r;
+    }
+  EXPECT_GT(sky, size_t(shown.width) * 30 / 4);
 }
 
 }  // namespace
