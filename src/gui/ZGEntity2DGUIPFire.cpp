@@ -120,8 +120,11 @@ std::array<ZGColor, 256> ZGEntity2DGUIPFire::MakePalette(int32_t scheme) {
 
 ZGEntity2DGUIPFire::ZGEntity2DGUIPFire(ZGEntityBaseType* type) : ZGEntity2DGUIElement(type) {
   // Each fire keeps its own generator, seeded from the run's clock (a virtual clock in
-  // headless runs, so their pictures repeat).
-  random_.Seed(static_cast<uint32_t>(CurrentClock().NowMicroseconds() / 1000));
+  // headless runs, so their pictures repeat). Seed 0 would leave the generator's whole state
+  // zero, and every draw after it zero too: a fire made at the first millisecond of a run
+  // would never move. Such a fire takes the generator's own default seed instead.
+  const auto now = static_cast<uint32_t>(CurrentClock().NowMicroseconds() / 1000);
+  random_.Seed(now != 0 ? now : ZGRandom::kDefaultSeed);
   ZGEntity2DGUIPFireType* t = FireType();
   if (!t) return;
   palette_ = MakePalette(t->colorScheme);

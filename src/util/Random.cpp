@@ -21,7 +21,7 @@ void ZGRandom::Regenerate() {
 
 uint32_t ZGRandom::Next() {
   if (index_ >= 624) {
-    if (index_ == 625) Seed(4357);
+    if (index_ == 625) Seed(kDefaultSeed);
     Regenerate();
   }
   uint32_t y = state_[index_++];

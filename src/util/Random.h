@@ -5,6 +5,8 @@
 // one for the menus and the settings, each play engine the one it is given.
 class ZGRandom {
  public:
+  // The seed of a generator used before it was seeded.
+  static constexpr uint32_t kDefaultSeed = 4357;
   void Seed(uint32_t seed);
   uint32_t Next();
   bool IsSeeded() const { return index_ != 625; }

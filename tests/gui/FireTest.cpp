@@ -80,6 +80,17 @@ TEST_F(FireTest, FallingParticlesBounceOnTheFloor) {
   EXPECT_TRUE(bounced);
 }
 
+// A fire made at the first millisecond of a run (a fresh headless run's clock) scatters its
+// particles like any other: its generator is not left drawing nothing but zeros.
+TEST_F(FireTest, AFireMadeAtTheClocksStartScattersItsParticles) {
+  const FixedClock clock(0);
+  auto fire = Fire("Width 200\nHeight 100\nNumParticles 16\n");
+  int apart = 0;
+  for (const auto& p : fire->Particles())
+    apart += p.x != fire->Particles()[0].x || p.y != fire->Particles()[0].y;
+  EXPECT_GT(apart, 8);
+}
+
 TEST_F(FireTest, HotPixelCoolsWithinAFewRowsAndFlamesRespectTheHalf) {
   const FixedClock clock(1);
   auto fire = Fire("Width 64\nHeight 64\nNumParticles 0\nBurnFade 6\nGravTime 0\n");

@@ -91,6 +91,8 @@ std::vector<DataFile> EncodeContent(const GameContent& content, std::vector<std:
   }
   for (const auto& [path, picture] : content.guiPictures)
     addNonEmpty(path, WriteBMP(ToBitmap15(picture, path)));
+  for (const auto& [path, picture] : content.heatPictures)
+    addNonEmpty(path, WriteBMP(ToBitmap8(picture, path)));
   for (const auto& [path, list] : content.imageLists) {
     std::vector<ZGBitmap> frames;
     for (const ListFrame& frame : list.frames)

@@ -5,13 +5,14 @@
 #include <fstream>
 
 #include "Backgrounds.h"
+#include "FireEmbers.h"
 #include "FontRaster.h"
 #include "GuiPictures.h"
+#include "LobbyPictures.h"
 #include "MenuPictures.h"
 #include "NetGamePictures.h"
 #include "ReplayPictures.h"
 #include "ScorePictures.h"
-#include "LobbyPictures.h"
 #include "Sprites.h"
 #include "StdGamePictures.h"
 #include "Texts.h"
@@ -86,11 +87,13 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   // The GUI framework's shared definitions ("data/gui/*.ent") and their pictures.
   for (const fs::path& file : SortedFiles(fs::path(sourceDir) / "gui", ".ent")) {
     std::string text;
-    if (ReadWholeFile(file, text)) content.texts["common/gui/" + file.filename().string()] = ToCrLf(text);
+    if (ReadWholeFile(file, text))
+      content.texts["common/gui/" + file.filename().string()] = ToCrLf(text);
   }
   content.guiPictures = MakeGuiPictures(content.fonts);
   AddNetGamePictures(content.fonts, content.guiPictures);
   for (auto& [path, picture] : MakeMenuPictures()) content.guiPictures[path] = std::move(picture);
+  content.heatPictures["common/gui/MenuEmbers.bmp"] = MakeFireEmbers(640, 108);
   AddScorePictures(content);  // the high-score screen and the text pages
   AddLobbyPictures(content);
   AddRoomFinderPictures(content.guiPictures, content.fonts);

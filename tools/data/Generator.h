@@ -15,10 +15,11 @@ struct GameContent {
   std::map<std::string, ImageList> imageLists;  // archive path -> list
   std::vector<NamedSound> sounds;
   std::vector<BoardSetDesign> boardSets;
-  std::map<std::string, std::string> boardTexts;      // description files, by archive path
-  std::map<std::string, std::string> texts;           // help pages and other text, by path
-  std::map<std::string, std::vector<uint8_t>> songs;  // loose song files, by path
-  std::map<std::string, Canvas> guiPictures;          // the GUI framework's pictures
+  std::map<std::string, std::string> boardTexts;       // description files, by archive path
+  std::map<std::string, std::string> texts;            // help pages and other text, by path
+  std::map<std::string, std::vector<uint8_t>> songs;   // loose song files, by path
+  std::map<std::string, Canvas> guiPictures;           // the GUI framework's pictures
+  std::map<std::string, PalettePicture> heatPictures;  // 8-bit pictures read as numbers
 };
 
 // One file of the data folder: loose on disk (archive empty) or an entry of an archive.

@@ -14,7 +14,7 @@ constexpr int kMenuButtonW = 240;
 constexpr int kMenuButtonH = 40;
 constexpr int kValueButtonW = 150;
 constexpr int kValueButtonH = 32;
-constexpr int kBackdropHeight = 372;  // the menus' fire burns below
+constexpr int kBackdropHeight = 480;  // the whole screen: the menus' fire burns over it
 
 // Text straight from a DejaVu face (the menus use sizes the bitmap fonts do not have).
 int RasterTextWidth(const FontRaster& face, const std::string& text) {
@@ -113,22 +113,23 @@ Canvas Button(const FontRaster* face, int w, int h, const std::string& label, in
   return c;
 }
 
-// Deep night blue fading to black where the fire begins, with a faint starfield and a soft
-// glow behind the title. It ends where the fire starts: the fire is opaque, and a picture
-// under it would be drawn again (and hidden again) on every frame.
+// Deep night blue darkening towards the horizon, with a faint starfield and a soft glow
+// behind the title. It fills the screen: the menus' fire burns over its lower part and
+// lets it show through where the flames are thin.
 Canvas Backdrop() {
   Canvas c(640, kBackdropHeight);
+  const Rgba horizon = Shade(style::kNight, 0.8f);
   for (int y = 0; y < kBackdropHeight; ++y)
     for (int x = 0; x < 640; ++x) {
-      const float t = std::clamp(y / 368.0f, 0.0f, 1.0f);
-      Rgba col = Mix(style::kNightLight, Rgba{0, 0, 0, 255}, t * t * (3 - 2 * t));
+      const float t = std::clamp(y / 400.0f, 0.0f, 1.0f);
+      Rgba col = Mix(style::kNightLight, horizon, t * t * (3 - 2 * t));
       const float dx = (x - 320) / 300.0f, dy = (y - 78) / 90.0f;
       const float glow = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
       col = Mix(col, style::kGoldDeep, glow * glow * 0.22f * (1.0f - t));
       const float n = Fbm(x / 90.0f, y / 90.0f, 77, 4);
       col = Shade(col, 0.85f + 0.3f * n);
-      if (y < 360 && HashU32(static_cast<uint32_t>(y * 640 + x) ^ 0x5EC0u) % 1400 == 0)
-        col = Mix(col, style::kCream, 0.55f * (1.0f - t));
+      if (y < 440 && HashU32(static_cast<uint32_t>(y * 640 + x) ^ 0x5EC0u) % 1400 == 0)
+        col = Mix(col, style::kCream, 0.55f * (1.0f - 0.7f * t));
       c.Set(x, y, col);
     }
   return c;
