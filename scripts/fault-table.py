@@ -30,6 +30,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import filecheck  # noqa: E402
+from filecheck import environment, write_script  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # A copy of the program, so that a build meanwhile does not pull it away mid-run.
@@ -49,13 +50,6 @@ if os.environ.get("CORVENT_FAULTS"):
     FAULTS = os.environ["CORVENT_FAULTS"].split(",")
 QUICK = ["fifo", "garbage", "1 GB"]
 NOBODY = 65534
-
-
-def environment(home):
-    env = dict(os.environ)
-    env.update(XDG_CONFIG_HOME=home, XDG_DATA_HOME=home,
-               CORVENT_COMMON_DATA_HOME=os.path.join(home, "common"))
-    return env
 
 
 def folder_of(home, where):
@@ -125,21 +119,6 @@ def play_lobby(build, home, port, prefix=()):
         room.terminate()
         room.wait()
         shutil.rmtree(room_data, ignore_errors=True)
-
-
-def write_script(build, top):
-    writer = os.path.join(top, "writer")
-    os.makedirs(writer)
-    env = environment(writer)
-    env["CORVENT_COMMON_DATA_HOME"] = ""
-    out = os.path.join(top, "full.txt")
-    subprocess.run([os.path.join(build, "tools", "autoplay", "corvent-autoplay-script"),
-                    "--data", os.path.join(build, "data"), "--seed", "5",
-                    "--menu", os.path.join(SOURCE, "tests", "e2e", "standard_game_full_menu.txt"),
-                    "--after", os.path.join(SOURCE, "tests", "e2e", "standard_game_full_end.txt"),
-                    "--max-minutes", "4", "--boards", "0", "--out", out],
-                   env=env, check=True, stdout=subprocess.DEVNULL, timeout=300)
-    return out
 
 
 def make_template(build, top, script):

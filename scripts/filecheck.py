@@ -3,6 +3,7 @@ whether a file is whole (as the game's own writer leaves it) and what it holds."
 import os
 import re
 import struct
+import subprocess
 
 SETTINGS_HEADER = b"CORVENT SETTINGS STORE 1\n"
 SAVED_GAME_MAGIC = b"VSVC"
@@ -100,3 +101,30 @@ def damaged_copies(top):
     for folder, _dirs, files in os.walk(top):
         found += [os.path.join(folder, f) for f in files if ".damaged-" in f]
     return found
+
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def environment(home):
+    """A run's environment with every per-user folder in `home`."""
+    env = dict(os.environ)
+    env.update(XDG_CONFIG_HOME=home, XDG_DATA_HOME=home,
+               CORVENT_COMMON_DATA_HOME=os.path.join(home, "common"))
+    return env
+
+
+def write_script(build, folder):
+    """Writes the whole-game script (corvent-autoplay-script, seed 5) into `folder`."""
+    writer = os.path.join(folder, "writer")
+    os.makedirs(writer)
+    env = environment(writer)
+    env["CORVENT_COMMON_DATA_HOME"] = ""
+    out = os.path.join(folder, "full.txt")
+    subprocess.run([os.path.join(build, "tools", "autoplay", "corvent-autoplay-script"),
+                    "--data", os.path.join(build, "data"), "--seed", "5",
+                    "--menu", os.path.join(SOURCE, "tests", "e2e", "standard_game_full_menu.txt"),
+                    "--after", os.path.join(SOURCE, "tests", "e2e", "standard_game_full_end.txt"),
+                    "--max-minutes", "4", "--boards", "0", "--out", out],
+                   env=env, check=True, stdout=subprocess.DEVNULL, timeout=300)
+    return out

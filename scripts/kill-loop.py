@@ -28,32 +28,11 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import filecheck  # noqa: E402
+from filecheck import environment, write_script  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # A copy of the program, so that a build meanwhile does not pull it away mid-run.
 GAME = []
-
-
-def environment(home):
-    env = dict(os.environ)
-    env.update(XDG_CONFIG_HOME=home, XDG_DATA_HOME=home,
-               CORVENT_COMMON_DATA_HOME=os.path.join(home, "common"))
-    return env
-
-
-def write_script(build, folder):
-    writer = os.path.join(folder, "writer")
-    os.makedirs(writer)
-    env = environment(writer)
-    env["CORVENT_COMMON_DATA_HOME"] = ""
-    out = os.path.join(folder, "full.txt")
-    subprocess.run([os.path.join(build, "tools", "autoplay", "corvent-autoplay-script"),
-                    "--data", os.path.join(build, "data"), "--seed", "5",
-                    "--menu", os.path.join(SOURCE, "tests", "e2e", "standard_game_full_menu.txt"),
-                    "--after", os.path.join(SOURCE, "tests", "e2e", "standard_game_full_end.txt"),
-                    "--max-minutes", "4", "--boards", "0", "--out", out],
-                   env=env, check=True, stdout=subprocess.DEVNULL, timeout=300)
-    return out
 
 
 def start(build, home, script):
