@@ -12,6 +12,7 @@
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntity2DGUIFont.h"
+#include "gui/ZGEntity2DGUIMultiText.h"
 #include "screens/TextWrap.h"
 
 CVEntityTextPageSceneType::CVEntityTextPageSceneType(ZGDefinitionBlock* block,
@@ -24,6 +25,8 @@ CVEntityTextPageSceneType::CVEntityTextPageSceneType(ZGDefinitionBlock* block,
   if (block->FindKey("TextWidth")) block->GetInt(textWidth);
   if (block->FindKey("LinesPerPage")) block->GetInt(linesPerPage);
   if (block->FindKey("NextSceneEnt")) ReadEntityRef(*block, registry, nextScene);
+  if (block->FindKey("CapsuleEnt")) ReadEntityRef(*block, registry, capsule);
+  this->registry = &registry;
 }
 
 ZGEntityBase* CVEntityTextPageSceneType::CreateEntity() {
@@ -53,14 +56,22 @@ std::string CVEntityTextPageScene::PageText() const {
   return state->boardSets[static_cast<size_t>(selected)]->descriptionText;
 }
 
+namespace {
+// A capsule picture's width and the gap after it.
+constexpr int32_t kCapsuleIndent = 42;
+}  // namespace
+
 int CVEntityTextPageScene::Think(float elapsed) {
   CVEntityTextPageSceneType* t = PageType();
   ZGEntity2DGUIElement* element = t ? t->text->instance.get() : nullptr;
   if (element) {
-    std::string text = PageText();
     ZGEntity2DGUIFont* font = element->GetFont();
     auto measure = [font](const std::string& line) { return font ? font->TextWidth(line) : 0; };
-    text = PageOf(WrapText(text, font ? t->textWidth : 0, measure));
+    pages_ =
+        ::PageText(PageText(), font ? t->textWidth : 0, t->linesPerPage, measure, kCapsuleIndent);
+    pageCount_ = static_cast<int32_t>(pages_.pages.size());
+    page_ = std::min(page_, pageCount_ - 1);
+    const std::string text = PageString(pages_, static_cast<size_t>(page_));
     if (!shownOnce_ || text != shown_) {
       element->SetString(kPropText, text);
       // The text element keeps no dirty area of its own: the page is drawn again whole.
@@ -69,45 +80,54 @@ int CVEntityTextPageScene::Think(float elapsed) {
       shownOnce_ = true;
     }
   }
+  if (t && !capsule_ && !t->capsule.IsEmpty() && t->registry)
+    capsule_ = t->registry->Create<ZGEntity2DGUIElement>(t->capsule, kKindElement);
   return ZGEntity2DScene::Think(elapsed);
 }
 
-std::string CVEntityTextPageScene::PageOf(const std::string& wrapped) {
-  // Lines of "=" or "-" only underline the heading in the file; the heading font does here.
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= wrapped.size() && !wrapped.empty()) {
-    size_t end = wrapped.find("\r\n", start);
-    if (end == std::string::npos) end = wrapped.size();
-    const std::string line = wrapped.substr(start, end - start);
-    const bool rule = !line.empty() && line.find_first_not_of("=-") == std::string::npos;
-    if (!rule) lines.push_back(line);
-    start = end + 2;
-  }
-  CVEntityTextPageSceneType* t = PageType();
-  const int32_t perPage = t ? t->linesPerPage : 0;
-  const auto count = static_cast<int32_t>(lines.size());
-  // Every page after the first repeats the heading and a blank line above its lines.
-  const int32_t body = perPage - 2;
-  if (body < 1 || count <= perPage) {
-    pageCount_ = 1;
-    page_ = 0;
-  } else {
-    pageCount_ = 1 + (count - perPage + body - 1) / body;
-    page_ = std::min(page_, pageCount_ - 1);
-  }
-  size_t first = 0, last = lines.size();
-  if (pageCount_ > 1) {
-    first = page_ == 0 ? 0 : static_cast<size_t>(perPage + (page_ - 1) * body);
-    last = std::min(lines.size(), first + static_cast<size_t>(page_ == 0 ? perPage : body));
-  }
-  std::string out;
-  if (page_ > 0) out = lines[0] + "\r\n";
-  for (size_t i = first; i < last; ++i) {
-    if (page_ > 0 || i > first) out += "\r\n";
-    out += lines[i];
-  }
+std::vector<std::pair<size_t, int32_t>> CVEntityTextPageScene::ShownCapsules() const {
+  std::vector<std::pair<size_t, int32_t>> out;
+  if (page_ < 0 || static_cast<size_t>(page_) >= pages_.pages.size()) return out;
+  const std::vector<PagedLine>& lines = pages_.pages[static_cast<size_t>(page_)];
+  // The shown text is the heading, a blank line, then the page's lines.
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].capsule != 0) out.emplace_back(i + 2, lines[i].capsule);
   return out;
+}
+
+ZGPoint CVEntityTextPageScene::LinePosition(size_t line) const {
+  CVEntityTextPageSceneType* t = PageType();
+  if (!t || !t->text || !t->text->instance) return {};
+  ZGEntity2DGUIElement* element = t->text->instance.get();
+  ZGPoint at = element->GetPosition();
+  if (line == 0) return at;
+  uint32_t titleHeight = 0, mainHeight = 0;
+  auto* multi = dynamic_cast<ZGEntity2DGUIMultiTextType*>(element->GetType());
+  if (multi && multi->TitleFont())
+    titleHeight = static_cast<uint32_t>(multi->TitleFont()->LineHeight());
+  if (ZGEntity2DGUIFont* font = element->GetFont())
+    mainHeight = static_cast<uint32_t>(font->LineHeight());
+  at.y += static_cast<int32_t>(titleHeight + 2 + (line - 1) * (mainHeight + 2));
+  return at;
+}
+
+int CVEntityTextPageScene::DrawTop() {
+  ZGEntity2DScene::DrawTop();
+  if (!capsule_) return 1;
+  for (const auto& [line, number] : ShownCapsules()) {
+    ZGPoint at = LinePosition(line);
+    // The picture's middle on the middle of the line's letters.
+    int32_t lineHeight = 0;
+    if (ZGEntity2DGUIFont* font = PageType()->text->instance->GetFont())
+      lineHeight = static_cast<int32_t>(font->LineHeight());
+    int32_t height = 0;
+    capsule_->GetInt(kPropImageHeight, height);
+    at.y += (lineHeight - height) / 2;
+    capsule_->SetPosition(at);
+    capsule_->SetInt(kPropFrame, number - 1);
+    capsule_->Draw();
+  }
+  return 1;
 }
 
 void CVEntityTextPageScene::MoveOn() {
