@@ -1,7 +1,6 @@
 #include "screens/TextPaging.h"
 
-#include <cstdlib>
-
+#include "gui/PictureMarks.h"
 #include "screens/TextWrap.h"
 
 namespace {
@@ -30,27 +29,13 @@ bool IsBlank(const std::string& line) {
   return line.find_first_not_of(" \t") == std::string::npos;
 }
 
-// "{capsule N}": N (1 to 22) and the rest of the line; 0 without a valid mark.
-int32_t TakeCapsule(std::string& line) {
-  const std::string mark = kCapsuleMark;
-  if (line.compare(0, mark.size(), mark) != 0) return 0;
-  const size_t close = line.find('}', mark.size());
-  if (close == std::string::npos) return 0;
-  const int number = std::atoi(line.substr(mark.size(), close - mark.size()).c_str());
-  if (number < 1 || number > 22) return 0;
-  size_t rest = close + 1;
-  while (rest < line.size() && line[rest] == ' ') ++rest;
-  line = line.substr(rest);
-  return number;
-}
-
 // One source line wrapped: its page lines.
 using Block = std::vector<PagedLine>;
 
 Block WrapSourceLine(std::string line, int32_t width,
                      const std::function<int32_t(const std::string&)>& measure,
                      int32_t capsuleIndent) {
-  const int32_t capsule = TakeCapsule(line);
+  const int32_t capsule = TakeCapsuleMark(line);
   std::string indent;
   if (capsule != 0)
     while (measure(indent + "x") - measure("x") < capsuleIndent && indent.size() < 40)

@@ -18,9 +18,6 @@ struct TextPages {
   std::vector<std::vector<PagedLine>> pages;
 };
 
-// The mark at the start of a source line that puts a capsule's picture there.
-inline constexpr const char* kCapsuleMark = "{capsule ";
-
 // Wraps `text` to `width` pixels and cuts it into pages of at most `linesPerPage` lines
 // (heading and blank line included; 0: one page). Pages break between paragraphs (runs of
 // lines without a blank line), and only a paragraph taller than a page is broken, between
