@@ -26,6 +26,10 @@ CVEntityTextPageSceneType::CVEntityTextPageSceneType(ZGDefinitionBlock* block,
   if (block->FindKey("LinesPerPage")) block->GetInt(linesPerPage);
   if (block->FindKey("NextSceneEnt")) ReadEntityRef(*block, registry, nextScene);
   if (block->FindKey("CapsuleEnt")) ReadEntityRef(*block, registry, capsule);
+  if (block->FindKey("PanelPadding")) block->GetInt(panelPadding);
+  if (block->FindKey("PanelBottom")) block->GetInt(panelBottom);
+  if (block->FindKey("PanelColor")) block->GetColor(panelColor);
+  if (block->FindKey("PanelEdge")) block->GetColor(panelEdge);
   this->registry = &registry;
 }
 
@@ -78,6 +82,7 @@ int CVEntityTextPageScene::Think(float elapsed) {
       if (ZGScreen2D* screen = Services().Screen()) screen->AddDirtyRect({0, 640, 0, 480}, false);
       shown_ = text;
       shownOnce_ = true;
+      FitPanel();
     }
   }
   if (t && !capsule_ && !t->capsule.IsEmpty() && t->registry)
@@ -111,7 +116,44 @@ ZGPoint CVEntityTextPageScene::LinePosition(size_t line) const {
   return at;
 }
 
+void CVEntityTextPageScene::FitPanel() {
+  CVEntityTextPageSceneType* t = PageType();
+  if (!t || t->panelPadding <= 0 || !t->text || !t->text->instance) return;
+  ZGEntity2DGUIElement* element = t->text->instance.get();
+  // The text's size: its widest line (the heading in its own font) and its last line's end.
+  int32_t width = 0;
+  size_t count = 0;
+  auto* multi = dynamic_cast<ZGEntity2DGUIMultiTextType*>(element->GetType());
+  ZGEntity2DGUIFont* font = element->GetFont();
+  for (size_t start = 0; start <= shown_.size() && !shown_.empty(); ++count) {
+    size_t end = shown_.find("\r\n", start);
+    if (end == std::string::npos) end = shown_.size();
+    const std::string line = shown_.substr(start, end - start);
+    ZGEntity2DGUIFont* lineFont =
+        count == 0 && multi && multi->TitleFont() ? multi->TitleFont() : font;
+    if (lineFont) width = std::max(width, lineFont->TextWidth(line));
+    start = end + 2;
+  }
+  const ZGPoint origin = LinePosition(0);
+  int32_t height = count == 0 ? 0 : LinePosition(count).y - origin.y - 2;
+  const int32_t pad = t->panelPadding;
+  const int32_t panelWidth = std::min(640 - 2 * 20, width + 2 * pad);
+  const int32_t panelHeight = std::min(t->panelBottom - 2 * 20, height + 2 * pad);
+  panel_.left = (640 - panelWidth) / 2;
+  panel_.right = panel_.left + panelWidth;
+  panel_.top = std::max(20, (t->panelBottom - panelHeight) / 2);
+  panel_.bottom = panel_.top + panelHeight;
+  element->SetPosition({panel_.left + pad, panel_.top + pad});
+}
+
 int CVEntityTextPageScene::DrawTop() {
+  if (panel_.right > panel_.left) {
+    if (ZGScreen2D* screen = Services().Screen()) {
+      CVEntityTextPageSceneType* t = PageType();
+      screen->FillRect(panel_, t->panelColor);
+      screen->FrameRect(panel_, t->panelEdge);
+    }
+  }
   ZGEntity2DScene::DrawTop();
   if (!capsule_) return 1;
   for (const auto& [line, number] : ShownCapsules()) {

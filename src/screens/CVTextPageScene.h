@@ -30,6 +30,10 @@ class CVEntityTextPageSceneType : public ZGEntity2DSceneType {
   ZGEntityRef nextScene{"CVHighScore", "highscores"};
   ZGEntityRef capsule;
   ZGEntityRegistry* registry = nullptr;
+  int32_t panelPadding = 0;
+  int32_t panelBottom = 440;
+  ZGColor panelColor = ZGColor::FromRGBA(11, 16, 36, 235);
+  ZGColor panelEdge = ZGColor::FromRGBA(242, 193, 78, 255);
 
  private:
   CVScoreScreensWiring wiring_;
@@ -52,6 +56,8 @@ class CVEntityTextPageScene : public ZGEntity2DScene {
   const std::string& ShownText() const { return shown_; }
   int32_t PageIndex() const { return page_; }
   int32_t PageCount() const { return pageCount_; }
+  // The panel drawn around the text (empty without "PanelPadding").
+  const ZGRect& Panel() const { return panel_; }
 
  private:
   CVEntityTextPageSceneType* PageType() const;
@@ -59,6 +65,8 @@ class CVEntityTextPageScene : public ZGEntity2DScene {
   void MoveOn();
   // Where line `line` of the shown text is drawn (line 0 the heading).
   ZGPoint LinePosition(size_t line) const;
+  // Sizes the panel to the shown text and moves the text into it.
+  void FitPanel();
 
   std::string helpText_;
   int32_t page_ = 0;
@@ -66,5 +74,6 @@ class CVEntityTextPageScene : public ZGEntity2DScene {
   std::string shown_;
   bool shownOnce_ = false;
   TextPages pages_;
+  ZGRect panel_;
   std::unique_ptr<ZGEntity2DGUIElement> capsule_;
 };

@@ -28,6 +28,46 @@ TEST_F(TextPage, ShowsTheSelectedSetsDescriptionAndGoesOnToTheHighScores) {
   EXPECT_EQ(game_.queued, (std::vector<std::string>{"CVHighScore,highscores"}));
 }
 
+// The page after a game draws its panel around the description: a one-line text gets a
+// small panel, a longer one a taller panel, and the text sits inside it.
+TEST_F(TextPage, ThePanelAfterAGameIsSizedToItsText) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"short", "Ashfall\r\n\r\nA mountain that will not stay quiet."},
+      {"long",
+       "Ashfall\r\n\r\nA mountain that will not stay quiet.\r\n\r\nThe ash falls all day "
+       "and the bricks glow under it; every board is hotter than the one before, and the last "
+       "one burns.\r\n\r\nClear them all to see the sky again."},
+  };
+  std::vector<int32_t> heights;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_.boardSets[0]->descriptionText = c.text;
+    CVEntityTextPageScene& page = Open("textpage");
+    KeepShot(std::string("textpage-") + c.name + ".png");
+    const ZGRect panel = page.Panel();
+    ASSERT_GT(panel.right, panel.left);
+    auto* type = dynamic_cast<CVEntityTextPageSceneType*>(page.GetType());
+    ASSERT_NE(type, nullptr);
+    ZGEntity2DGUIElement* text = type->text->instance.get();
+    uint32_t width = 0, height = 0;
+    text->GetUInt(0x506, width);
+    text->GetUInt(0x507, height);
+    const ZGPoint at = text->GetPosition();
+    EXPECT_GE(at.x, panel.left + 8);
+    EXPECT_GE(at.y, panel.top + 8);
+    EXPECT_LE(at.x + static_cast<int32_t>(width), panel.right - 8);
+    EXPECT_LE(at.y + static_cast<int32_t>(height), panel.bottom - 8);
+    EXPECT_EQ(panel.left + panel.right, 640) << "centred";
+    heights.push_back(panel.bottom - panel.top);
+  }
+  EXPECT_LT(heights[0], 140) << "one sentence, a small panel";
+  EXPECT_GT(heights[1], heights[0] + 40);
+}
+
 TEST_F(TextPage, AClickGoesOnToo) {
   Open("textpage");
   ClickAt({320, 240});
