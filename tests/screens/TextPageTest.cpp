@@ -169,11 +169,11 @@ TEST_F(TextPage, EveryHelpPageWrapsItsLinesToThePanel) {
   }
 }
 
-TEST_F(TextPage, TheLastHelpPageReturnsToTheMainMenu) {
+TEST_F(TextPage, TheLastHelpPageReturnsToTheStandardGameMenu) {
   Open("helpplayers");
   auto& page = dynamic_cast<CVEntityTextPageScene&>(*scene_);
   for (int i = 0; i < page.PageCount(); ++i) Key(' ');
-  EXPECT_EQ(game_.queued, (std::vector<std::string>{"CVMainMenu,mainmenu"}));
+  EXPECT_EQ(game_.queued, (std::vector<std::string>{"CVStdGameMenu,stdgamemenu"}));
 }
 
 // Each character is 10 pixels wide.
