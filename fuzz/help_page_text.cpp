@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "screens/TextPaging.h"
 #include "screens/TextWrap.h"
 
 namespace {
@@ -29,6 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string wrapped = WrapText(text, width, Measure);
   if (Letters(wrapped) != Letters(text)) std::abort();
+  // Cut into pages (picture marks included): no page holds more lines than it may, and
+  // every picture is a power-up's.
+  const int32_t perPage = data[0] % 24;
+  const TextPages pages = PageText(text, width, perPage, Measure, 20);
+  for (const auto& page : pages.pages) {
+    if (perPage > 2 && page.size() > static_cast<size_t>(perPage - 2)) std::abort();
+    for (const PagedLine& line : page)
+      if (line.capsule < 0 || line.capsule > 22) std::abort();
+  }
   if (width <= 0) return 0;
   size_t start = 0;
   while (start <= wrapped.size()) {

@@ -81,6 +81,7 @@ int CVGame::StartGame() {
   }
   Trace("StartGame - Initalized Sound");
   ReadConfig();
+  if (settings) state_.replaysKept = settings->replaysKept;
 
   entityRegistry_ = CreateEntityRegistry();
   Systems().entityRegistry = entityRegistry_.get();
@@ -136,9 +137,14 @@ void CVGame::ReadConfig() {
   if (config.FindKey("HighPriorityClass") && config.GetInt(value)) {
     if (ZGScreen2D* screen = Systems().screen) screen->SetHighPriority(value != 0);
   }
-  // How many replays the replays folder keeps (high-score replays come on top).
-  if (config.FindKey("ReplaysKept") && config.GetInt(value))
-    state_.replaysKept = std::clamp(value, 1, 10000);
+  // How many replays the replays folder keeps is the player's setting ("Replays Kept", in
+  // the settings menu); an older config.cfg's "ReplaysKept" stands in until one is chosen.
+  CVSettings* settings = Systems().settings;
+  ZGSettingsManager* store = Systems().settingsManager;
+  int32_t chosen = 0;
+  const bool stored = store && store->OpenDefault() && store->GetInt("Replays Kept", chosen);
+  if (settings && !stored && config.FindKey("ReplaysKept") && config.GetInt(value))
+    settings->replaysKept = std::clamp(value, 1, 10000);
   Trace("StartGame - Loaded config.cfg");
 }
 

@@ -15,7 +15,7 @@ struct CVGameState {
   CVBoardSetList boardSets;
   ZGHighScores highScores;
   ZGRandom random;
-  // Replays: how many are kept ("ReplaysKept" in config.cfg), and the one the replay
+  // Replays: how many are kept (the "Replays Kept" setting), and the one the replay
   // screen plays next with the scene it goes back to (empty: the game ends after it).
   int32_t replaysKept = 50;
   std::string replayToWatch;

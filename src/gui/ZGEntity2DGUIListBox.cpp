@@ -10,6 +10,7 @@
 #include "files/ZGFileSystem.h"
 #include "gfx/ZGScreen2D.h"
 #include "gui/ClippedShapes.h"
+#include "gui/PictureMarks.h"
 #include "gui/ZGEntity2DGUIFont.h"
 #include "gui/ZGEntity2DGUIText.h"
 
@@ -164,8 +165,8 @@ void ZGEntity2DGUIListBox::LoadFile(const std::string& name) {
   }
   const int32_t width = type->listWidth;
   std::string line;
-  for (uint8_t byte : bytes) {
-    const char c = static_cast<char>(byte);
+  // Picture marks are for text pages; a list shows their lines without them.
+  for (const char c : WithoutCapsuleMarks(std::string(bytes.begin(), bytes.end()))) {
     if (c == '\r') {
       AddItem(line);
       line.clear();

@@ -7,6 +7,18 @@
 #include "settings/CVSettings.h"
 #include "sound/ZGSoundManager.h"
 
+const std::vector<int32_t>& ReplaysKeptChoices() {
+  static const std::vector<int32_t> choices = {10, 25, 50, 100, 250, 500};
+  return choices;
+}
+
+int32_t ReplaysKeptState(int32_t kept) {
+  const std::vector<int32_t>& choices = ReplaysKeptChoices();
+  for (size_t i = 0; i < choices.size(); ++i)
+    if (kept <= choices[i]) return static_cast<int32_t>(i);
+  return static_cast<int32_t>(choices.size() - 1);
+}
+
 CVEntitySettingsMenuSceneType::CVEntitySettingsMenuSceneType(ZGDefinitionBlock* block,
                                                              ZGEntityRegistry& registry,
                                                              CVMenuServices services)
@@ -43,24 +55,17 @@ int32_t CVEntitySettingsMenuScene::StateOf(ZGSceneEntry* toggle) {
 int CVEntitySettingsMenuScene::Think(float elapsed) {
   CVEntitySettingsMenuSceneType* t = MenuType();
   if (const CVSettings* s = t ? t->MenuServices().Settings() : nullptr) {
-    const std::pair<ZGSceneEntry*, int32_t> states[] = {{t->music, s->musicOff},
-                                                        {t->sound, s->soundLevel},
-                                                        {t->stereo, s->stereoReversed},
-                                                        {t->display, s->fullScreen},
-                                                        {t->background, s->backgroundMode},
-                                                        {t->steering, s->steering}};
+    const std::pair<ZGSceneEntry*, int32_t> states[] = {
+        {t->music, s->musicOff},
+        {t->sound, s->soundLevel},
+        {t->stereo, s->stereoReversed},
+        {t->display, s->fullScreen},
+        {t->background, s->backgroundMode},
+        {t->steering, s->steering},
+        {t->replaysKept, ReplaysKeptState(s->replaysKept)}};
     for (const auto& [toggle, value] : states)
       if (toggle && toggle->instance)
         toggle->instance->SetUInt(kPropToggleState, static_cast<uint32_t>(value));
-  }
-  // The replays limit is a start-up option ("ReplaysKept" in config.cfg): shown, not changed.
-  if (t && t->replaysKept && t->replaysKept->instance) {
-    const std::string text =
-        "Replays kept: " + std::to_string(t->state ? t->state->replaysKept : 50) +
-        "  (ReplaysKept in config.cfg)";
-    std::string shown;
-    t->replaysKept->instance->GetString(kPropGetText, shown);
-    if (shown != text) t->replaysKept->instance->SetString(kPropText, text);
   }
   return ZGEntity2DScene::Think(elapsed);
 }
@@ -139,6 +144,15 @@ int CVEntitySettingsMenuScene::MouseUp(ZGPoint point, int32_t button) {
   if (ClickEntry(t->steering, point)) {
     // Mouse, keys or gamepad: the next game steers with it.
     if (settings) settings->steering = StateOf(t->steering);
+    return 1;
+  }
+  if (ClickEntry(t->replaysKept, point)) {
+    const std::vector<int32_t>& choices = ReplaysKeptChoices();
+    const auto index = static_cast<size_t>(StateOf(t->replaysKept));
+    if (settings && index < choices.size()) {
+      settings->replaysKept = choices[index];
+      if (t->state) t->state->replaysKept = settings->replaysKept;
+    }
     return 1;
   }
   return 0;

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "gui/ZGEntity2DScene.h"
 #include "screens/CVMenuServices.h"
 
@@ -15,19 +18,26 @@ class CVEntitySettingsMenuSceneType : public ZGEntity2DSceneType {
 
   ZGSceneEntry* back = nullptr;
   ZGSceneEntry* standardGame = nullptr;
-  ZGSceneEntry* music = nullptr;       // state = "Music Off"
-  ZGSceneEntry* sound = nullptr;       // state = "Sound Level", 0..4
-  ZGSceneEntry* stereo = nullptr;      // state = "Stereo Reversed"
-  ZGSceneEntry* display = nullptr;     // state = "Full Screen"
-  ZGSceneEntry* background = nullptr;  // state = "Background Mode", 0..2
-  ZGSceneEntry* steering = nullptr;    // state = "Steering": mouse, keys, gamepad
-  ZGSceneEntry* replaysKept = nullptr;  // text: how many replays are kept (config.cfg)
-  // The game's state, for the replays limit (the systems record's when the type is made).
-  const CVGameState* state = nullptr;
+  ZGSceneEntry* music = nullptr;        // state = "Music Off"
+  ZGSceneEntry* sound = nullptr;        // state = "Sound Level", 0..4
+  ZGSceneEntry* stereo = nullptr;       // state = "Stereo Reversed"
+  ZGSceneEntry* display = nullptr;      // state = "Full Screen"
+  ZGSceneEntry* background = nullptr;   // state = "Background Mode", 0..2
+  ZGSceneEntry* steering = nullptr;     // state = "Steering": mouse, keys, gamepad
+  ZGSceneEntry* replaysKept = nullptr;  // state = index in ReplaysKeptChoices()
+  // The game's state, whose replays limit follows the setting (the systems record's when
+  // the type is made).
+  CVGameState* state = nullptr;
 
  private:
   CVMenuServices services_;
 };
+
+// The numbers of replays the settings menu offers, in toggle order.
+const std::vector<int32_t>& ReplaysKeptChoices();
+// The toggle state that shows `kept`: its choice, else the first larger one (the last
+// choice for a larger number).
+int32_t ReplaysKeptState(int32_t kept);
 
 // The player's sound and display settings. Its toggles show the settings every frame (so
 // a change made with a function key shows at once) and change them when clicked; Back and

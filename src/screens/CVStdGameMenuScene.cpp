@@ -29,6 +29,7 @@ CVEntityStdGameMenuSceneType::CVEntityStdGameMenuSceneType(ZGDefinitionBlock* bl
   hotSeat = AddNamedElement("HotSeat", block);
   options = AddNamedElement("Options", block);
   highScore = AddNamedElement("HighScore", block);
+  help = AddNamedElement("Help", block);
   boardList = AddNamedElement("BoardList", block);
   preview = AddNamedElement("BoardSetPreview", block);
   notInstalled = AddNamedElement("NotInstalled", block);
@@ -288,6 +289,11 @@ int CVEntityStdGameMenuScene::MouseUp(ZGPoint point, int32_t button) {
   }
   if (ClickEntry(t->highScore, point)) {
     ShowHighScores();
+    return 1;
+  }
+  if (ClickEntry(t->help, point)) {
+    w.SaveSettings();
+    w.Queue("CVTextPage", "helprules", transition);
     return 1;
   }
   for (int32_t p = 0; p < CVEntityStdGameMenuSceneType::kPacks; ++p) {

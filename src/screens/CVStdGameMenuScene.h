@@ -21,6 +21,7 @@ class CVEntityStdGameMenuSceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* hotSeat = nullptr;
   ZGSceneEntry* options = nullptr;
   ZGSceneEntry* highScore = nullptr;
+  ZGSceneEntry* help = nullptr;  // the first help page
   ZGSceneEntry* boardList = nullptr;
   ZGSceneEntry* preview = nullptr;
   ZGSceneEntry* notInstalled = nullptr;

@@ -12,6 +12,7 @@
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntity2DGUIFont.h"
+#include "gui/ZGEntity2DGUIMultiText.h"
 #include "screens/TextWrap.h"
 
 CVEntityTextPageSceneType::CVEntityTextPageSceneType(ZGDefinitionBlock* block,
@@ -24,6 +25,12 @@ CVEntityTextPageSceneType::CVEntityTextPageSceneType(ZGDefinitionBlock* block,
   if (block->FindKey("TextWidth")) block->GetInt(textWidth);
   if (block->FindKey("LinesPerPage")) block->GetInt(linesPerPage);
   if (block->FindKey("NextSceneEnt")) ReadEntityRef(*block, registry, nextScene);
+  if (block->FindKey("CapsuleEnt")) ReadEntityRef(*block, registry, capsule);
+  if (block->FindKey("PanelPadding")) block->GetInt(panelPadding);
+  if (block->FindKey("PanelBottom")) block->GetInt(panelBottom);
+  if (block->FindKey("PanelColor")) block->GetColor(panelColor);
+  if (block->FindKey("PanelEdge")) block->GetColor(panelEdge);
+  this->registry = &registry;
 }
 
 ZGEntityBase* CVEntityTextPageSceneType::CreateEntity() {
@@ -53,61 +60,116 @@ std::string CVEntityTextPageScene::PageText() const {
   return state->boardSets[static_cast<size_t>(selected)]->descriptionText;
 }
 
+namespace {
+// A capsule picture's width and the gap after it.
+constexpr int32_t kCapsuleIndent = 42;
+}  // namespace
+
 int CVEntityTextPageScene::Think(float elapsed) {
   CVEntityTextPageSceneType* t = PageType();
   ZGEntity2DGUIElement* element = t ? t->text->instance.get() : nullptr;
   if (element) {
-    std::string text = PageText();
     ZGEntity2DGUIFont* font = element->GetFont();
     auto measure = [font](const std::string& line) { return font ? font->TextWidth(line) : 0; };
-    text = PageOf(WrapText(text, font ? t->textWidth : 0, measure));
+    pages_ =
+        ::PageText(PageText(), font ? t->textWidth : 0, t->linesPerPage, measure, kCapsuleIndent);
+    pageCount_ = static_cast<int32_t>(pages_.pages.size());
+    page_ = std::min(page_, pageCount_ - 1);
+    const std::string text = PageString(pages_, static_cast<size_t>(page_));
     if (!shownOnce_ || text != shown_) {
       element->SetString(kPropText, text);
       // The text element keeps no dirty area of its own: the page is drawn again whole.
       if (ZGScreen2D* screen = Services().Screen()) screen->AddDirtyRect({0, 640, 0, 480}, false);
       shown_ = text;
       shownOnce_ = true;
+      FitPanel();
     }
   }
+  if (t && !capsule_ && !t->capsule.IsEmpty() && t->registry)
+    capsule_ = t->registry->Create<ZGEntity2DGUIElement>(t->capsule, kKindElement);
   return ZGEntity2DScene::Think(elapsed);
 }
 
-std::string CVEntityTextPageScene::PageOf(const std::string& wrapped) {
-  // Lines of "=" or "-" only underline the heading in the file; the heading font does here.
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= wrapped.size() && !wrapped.empty()) {
-    size_t end = wrapped.find("\r\n", start);
-    if (end == std::string::npos) end = wrapped.size();
-    const std::string line = wrapped.substr(start, end - start);
-    const bool rule = !line.empty() && line.find_first_not_of("=-") == std::string::npos;
-    if (!rule) lines.push_back(line);
+std::vector<std::pair<size_t, int32_t>> CVEntityTextPageScene::ShownCapsules() const {
+  std::vector<std::pair<size_t, int32_t>> out;
+  if (page_ < 0 || static_cast<size_t>(page_) >= pages_.pages.size()) return out;
+  const std::vector<PagedLine>& lines = pages_.pages[static_cast<size_t>(page_)];
+  // The shown text is the heading, a blank line, then the page's lines.
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].capsule != 0) out.emplace_back(i + 2, lines[i].capsule);
+  return out;
+}
+
+ZGPoint CVEntityTextPageScene::LinePosition(size_t line) const {
+  CVEntityTextPageSceneType* t = PageType();
+  if (!t || !t->text || !t->text->instance) return {};
+  ZGEntity2DGUIElement* element = t->text->instance.get();
+  ZGPoint at = element->GetPosition();
+  if (line == 0) return at;
+  uint32_t titleHeight = 0, mainHeight = 0;
+  auto* multi = dynamic_cast<ZGEntity2DGUIMultiTextType*>(element->GetType());
+  if (multi && multi->TitleFont())
+    titleHeight = static_cast<uint32_t>(multi->TitleFont()->LineHeight());
+  if (ZGEntity2DGUIFont* font = element->GetFont())
+    mainHeight = static_cast<uint32_t>(font->LineHeight());
+  at.y += static_cast<int32_t>(titleHeight + 2 + (line - 1) * (mainHeight + 2));
+  return at;
+}
+
+void CVEntityTextPageScene::FitPanel() {
+  CVEntityTextPageSceneType* t = PageType();
+  if (!t || t->panelPadding <= 0 || !t->text || !t->text->instance) return;
+  ZGEntity2DGUIElement* element = t->text->instance.get();
+  // The text's size: its widest line (the heading in its own font) and its last line's end.
+  int32_t width = 0;
+  size_t count = 0;
+  auto* multi = dynamic_cast<ZGEntity2DGUIMultiTextType*>(element->GetType());
+  ZGEntity2DGUIFont* font = element->GetFont();
+  for (size_t start = 0; start <= shown_.size() && !shown_.empty(); ++count) {
+    size_t end = shown_.find("\r\n", start);
+    if (end == std::string::npos) end = shown_.size();
+    const std::string line = shown_.substr(start, end - start);
+    ZGEntity2DGUIFont* lineFont =
+        count == 0 && multi && multi->TitleFont() ? multi->TitleFont() : font;
+    if (lineFont) width = std::max(width, lineFont->TextWidth(line));
     start = end + 2;
   }
-  CVEntityTextPageSceneType* t = PageType();
-  const int32_t perPage = t ? t->linesPerPage : 0;
-  const auto count = static_cast<int32_t>(lines.size());
-  // Every page after the first repeats the heading and a blank line above its lines.
-  const int32_t body = perPage - 2;
-  if (body < 1 || count <= perPage) {
-    pageCount_ = 1;
-    page_ = 0;
-  } else {
-    pageCount_ = 1 + (count - perPage + body - 1) / body;
-    page_ = std::min(page_, pageCount_ - 1);
+  const ZGPoint origin = LinePosition(0);
+  int32_t height = count == 0 ? 0 : LinePosition(count).y - origin.y - 2;
+  const int32_t pad = t->panelPadding;
+  const int32_t panelWidth = std::min(640 - 2 * 20, width + 2 * pad);
+  const int32_t panelHeight = std::min(t->panelBottom - 2 * 20, height + 2 * pad);
+  panel_.left = (640 - panelWidth) / 2;
+  panel_.right = panel_.left + panelWidth;
+  panel_.top = std::max(20, (t->panelBottom - panelHeight) / 2);
+  panel_.bottom = panel_.top + panelHeight;
+  element->SetPosition({panel_.left + pad, panel_.top + pad});
+}
+
+int CVEntityTextPageScene::DrawTop() {
+  if (panel_.right > panel_.left) {
+    if (ZGScreen2D* screen = Services().Screen()) {
+      CVEntityTextPageSceneType* t = PageType();
+      screen->FillRect(panel_, t->panelColor);
+      screen->FrameRect(panel_, t->panelEdge);
+    }
   }
-  size_t first = 0, last = lines.size();
-  if (pageCount_ > 1) {
-    first = page_ == 0 ? 0 : static_cast<size_t>(perPage + (page_ - 1) * body);
-    last = std::min(lines.size(), first + static_cast<size_t>(page_ == 0 ? perPage : body));
+  ZGEntity2DScene::DrawTop();
+  if (!capsule_) return 1;
+  for (const auto& [line, number] : ShownCapsules()) {
+    ZGPoint at = LinePosition(line);
+    // The picture's middle on the middle of the line's letters.
+    int32_t lineHeight = 0;
+    if (ZGEntity2DGUIFont* font = PageType()->text->instance->GetFont())
+      lineHeight = static_cast<int32_t>(font->LineHeight());
+    int32_t height = 0;
+    capsule_->GetInt(kPropImageHeight, height);
+    at.y += (lineHeight - height) / 2;
+    capsule_->SetPosition(at);
+    capsule_->SetInt(kPropFrame, number - 1);
+    capsule_->Draw();
   }
-  std::string out;
-  if (page_ > 0) out = lines[0] + "\r\n";
-  for (size_t i = first; i < last; ++i) {
-    if (page_ > 0 || i > first) out += "\r\n";
-    out += lines[i];
-  }
-  return out;
+  return 1;
 }
 
 void CVEntityTextPageScene::MoveOn() {

@@ -57,6 +57,7 @@ const Field kFields[] = {
     Int("Last Lobby Port", &CVSettings::lastLobbyPort, kDefaultLobbyPort, 1, 65535),
     Text("Web Page", &CVSettings::webPage),
     Int("Steering", &CVSettings::steering, 0, 0, 2),
+    Int("Replays Kept", &CVSettings::replaysKept, kDefaultReplaysKept, 1, 10000),
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ inline constexpr int32_t kDefaultClientPort = 26121;
 // The project's page, opened by the main menu's web page button.
 inline constexpr const char* kDefaultWebPage = "https://corvent.example.org/";
 
+inline constexpr int32_t kDefaultReplaysKept = 50;
+
 // The game's options, one record for the whole run (the entry function owns it and
 // publishes it in the systems record), kept in the settings store under the value names
 // below (in this order).
@@ -53,6 +55,8 @@ struct CVSettings {
   std::string webPage = kDefaultWebPage;             // "Web Page"
   // How the paddle is steered: 0 the mouse, 1 the keys, 2 a gamepad (CVSteeringMode).
   int32_t steering = 0;  // "Steering" 0..2
+  // How many replays the replays folder keeps (replays of high-score entries come on top).
+  int32_t replaysKept = kDefaultReplaysKept;  // "Replays Kept" 1..10000
 
   // Reads every stored value from the store's default key; a missing value keeps the
   // field, a value outside its range gives the field its default. 0 without a store.

@@ -79,7 +79,7 @@ TEST_F(MenusEndToEnd, TheMusicSettingChangedInTheSettingsMenuIsKeptAcrossARestar
   EXPECT_TRUE(SameArea(main, back, buttons));
 
   // The music toggle changed its look, and the change was saved.
-  const ZGRect musicToggle{320, 470, 104, 136};
+  const ZGRect musicToggle{320, 470, 76, 104};
   EXPECT_FALSE(SameArea(before, after, musicToggle));
   EXPECT_NE(Settings().find("\"Music Off\"=dword:00000001"), std::string::npos) << Settings();
 

@@ -289,7 +289,10 @@ TEST_F(ShippedLayout, EveryScreenAndDialogKeepsItsElementsApart) {
   const std::pair<const char*, const char*> screens[] = {
       {"CVMainMenu", "mainmenu"},       {"CVSettingsMenu", "settingsmenu"},
       {"CVStdGameMenu", "stdgamemenu"}, {"CVHighScore", "highscores"},
-      {"CVTextPage", "helprules"},      {"CVNetLobby", "CVNetLobby"},
+      {"CVTextPage", "helprules"},      {"CVTextPage", "helpkeys"},
+      {"CVTextPage", "helppowerups"},   {"CVTextPage", "helphotseat"},
+      {"CVTextPage", "helpnetwork"},    {"CVTextPage", "helpplayers"},
+      {"CVTextPage", "textpage"},       {"CVNetLobby", "CVNetLobby"},
       {"CVStdGame", "stdgame"},
   };
   const char* const dialogs[] = {

@@ -337,4 +337,57 @@ TEST_F(MenuScreensTest, SteeringToggleShowsAndCyclesMouseKeysAndGamepad) {
   EXPECT_TRUE(sound_.log.empty());
 }
 
+TEST_F(MenuScreensTest, ReplaysKeptIsAToggleThatCyclesItsChoices) {
+  auto* menu = Open<CVEntitySettingsMenuScene>("CVSettingsMenu", "settingsmenu");
+  ASSERT_NE(menu, nullptr);
+  auto* type = static_cast<CVEntitySettingsMenuSceneType*>(menu->GetType());
+  ASSERT_NE(type->replaysKept, nullptr);
+  ASSERT_NE(type->replaysKept->instance, nullptr);
+  auto shown = [&] {
+    uint32_t state = 99;
+    type->replaysKept->instance->GetUInt(kPropToggleState, state);
+    return state;
+  };
+  EXPECT_EQ(settings_.replaysKept, 50);
+  EXPECT_EQ(shown(), 2u) << "50 is the third choice";
+  // A number between the choices shows the next larger one; one above them all the last.
+  const std::pair<int32_t, uint32_t> between[] = {{1, 0}, {30, 2}, {101, 4}, {9000, 5}};
+  for (const auto& [kept, state] : between) {
+    settings_.replaysKept = kept;
+    menu->Think(10.0f);
+    EXPECT_EQ(shown(), state) << kept;
+  }
+  settings_.replaysKept = 250;
+  menu->Think(10.0f);
+  for (int32_t expected : {500, 10, 25, 50}) {
+    Click(type->replaysKept);
+    EXPECT_EQ(settings_.replaysKept, expected);
+  }
+  EXPECT_EQ(store_.saves, 0) << "the toggle changes the record; Back saves it";
+}
+
+TEST(ReplaysKeptSetting, IsStoredWithItsRange) {
+  CVSettings settings;
+  EXPECT_EQ(settings.replaysKept, 50);
+  class OneValue : public EmptySettingsStore {
+   public:
+    explicit OneValue(int32_t v) : v_(v) {}
+    int GetInt(const std::string& name, int32_t& out) override {
+      if (name != "Replays Kept") return 0;
+      out = v_;
+      return 1;
+    }
+    int32_t v_;
+  };
+  const std::pair<int32_t, int32_t> cases[] = {
+      {250, 250}, {1, 1}, {10000, 10000}, {0, 50}, {10001, 50}};
+  for (const auto& [stored, loaded] : cases) {
+    OneValue store(stored);
+    CVSettings s;
+    s.replaysKept = 7;
+    s.Load(store);
+    EXPECT_EQ(s.replaysKept, loaded) << stored;
+  }
+}
+
 }  // namespace

@@ -167,6 +167,26 @@ TEST_F(NetGameHelpTest, ShowPageFindsTheFileByNameInAnyCase) {
             std::string::npos);
 }
 
+TEST_F(NetGameHelpTest, TheListShowsAPowerUpLineWithoutItsPictureMark) {
+  WriteFile("help/powerups.help", "Caps\r\n{capsule 8} Laser\r\n{capsule x} Kept\r\n");
+  auto help = Make<CVEntityNetGameHelp>("CVNetGameHelp", "netgamehelp");
+  ASSERT_EQ(help->Files().size(), 1u);
+  auto* t = dynamic_cast<CVEntityNetGameHelpType*>(help->GetType());
+  ASSERT_TRUE(t && t->helpText && t->helpText->instance);
+  ZGEntity2DGUIElement* list = t->helpText->instance.get();
+  uint32_t count = 0;
+  list->GetUInt(kPropListCount, count);
+  ASSERT_EQ(count, 3u);
+  auto row = [list](uint32_t i) {
+    std::string text;
+    list->SetUInt(kPropListSelect, i);
+    list->GetString(kPropListSelect, text);
+    return text;
+  };
+  EXPECT_EQ(row(1), "Laser");
+  EXPECT_EQ(row(2), "{capsule x} Kept") << "not a mark: the line stays as it is";
+}
+
 }  // namespace
 
 namespace {

@@ -21,8 +21,8 @@ class StdGameMenuTest : public StdGameFixture {
         "class CVStdGameMenu\ntype stdgamemenu\nBoardListEnt ListBox,L\nBoardListEntPos 0,200\n"
         "BoardSetAuthorEnt text,Author\nNotInstalledEnt animsprite,Frames\n"
         "BoardPacksBigEnt animsprite,Frames\n";
-    const char* buttons[] = {"Back", "Start", "Resume", "HotSeat", "Options", "HighScore"};
-    for (int i = 0; i < 6; ++i)
+    const char* buttons[] = {"Back", "Start", "Resume", "HotSeat", "Options", "HighScore", "Help"};
+    for (int i = 0; i < 7; ++i)
       menu += std::string(buttons[i]) + "Ent button,B\n" + buttons[i] + "EntPos " +
               std::to_string(i * 50) + ",0\n";
     for (int p = 1; p <= 8; ++p) {
@@ -199,6 +199,13 @@ TEST_F(StdGameMenuTest, HighScoresNeedASelectedSet) {
   scene->Think(0.0f);
   Click(*scene, type_->highScore);
   EXPECT_EQ(game_.queued, (std::vector<std::string>{"CVHighScore|highscores"}));
+}
+
+TEST_F(StdGameMenuTest, HelpOpensTheFirstHelpPage) {
+  auto scene = Open();
+  ASSERT_NE(type_->help, nullptr);
+  Click(*scene, type_->help);
+  EXPECT_EQ(game_.queued, (std::vector<std::string>{"CVTextPage|helprules"}));
 }
 
 TEST_F(StdGameMenuTest, CancellingTheOptionsRestoresAllFourAfterSeveralClicks) {

@@ -41,6 +41,7 @@ constexpr LobbyButton kButtons[] = {
     {"Use", "Log In", 80, 24},
     {"Close", "Close", 80, 24},
     {"Send", "Send", 80, 24},
+    {"OK", "OK", 80, 24},
     {"Leave", "Leave", 80, 24},
     {"Invite", "Chat Room", 80, 24},
     {"News", "News", 96, 24},

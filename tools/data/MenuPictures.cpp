@@ -177,7 +177,10 @@ const std::vector<std::pair<std::string, std::string>>& MenuValueLabels() {
       {"ValueWindow", "Window"}, {"ValueFullScreen", "Full Screen"},
       {"ValueFull", "Full"},     {"ValueDimmed", "Dimmed"},
       {"ValueNone", "None"},     {"ValueMouse", "Mouse"},
-      {"ValueKeys", "Keys"},     {"ValueGamepad", "Gamepad"}};
+      {"ValueKeys", "Keys"},     {"ValueGamepad", "Gamepad"},
+      {"Replays10", "10"},       {"Replays25", "25"},
+      {"Replays50", "50"},       {"Replays100", "100"},
+      {"Replays250", "250"},     {"Replays500", "500"}};
   return labels;
 }
 
