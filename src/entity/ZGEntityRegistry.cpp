@@ -1,5 +1,6 @@
 #include "entity/ZGEntityRegistry.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/Log.h"
@@ -160,7 +161,18 @@ std::unique_ptr<ZGEntityBase> ZGEntityRegistry::CreateEntity(const std::string& 
   // A type loads what it names as it is loaded itself, so a circle of references meets a
   // type that is still loading here instead of nesting entities without end.
   type->Load(false);
-  return std::unique_ptr<ZGEntityBase>(type->CreateEntity());
+  // A type whose entities make one of their own kind (a list box whose arrow is that list
+  // box) is a circle too, met while the entity is made rather than while its type loads.
+  const std::string key = className + "|" + typeName;
+  if (std::find(making_.begin(), making_.end(), key) != making_.end()) {
+    LogF("*** %s|%s - entity made inside its own making, not created.", className.c_str(),
+         typeName.c_str());
+    return nullptr;
+  }
+  making_.push_back(key);
+  std::unique_ptr<ZGEntityBase> made(type->CreateEntity());
+  making_.pop_back();
+  return made;
 }
 
 void ZGEntityRegistry::ClearTypes() {

@@ -88,6 +88,9 @@ class ZGEntityRegistry : public ZGInlineDefinitionHandler {
   std::map<std::string, std::unique_ptr<ZGEntityBaseType>> types_;
   uint32_t createdTypes_ = 0;
   int inlineDepth_ = 0;
+  // The types whose entities are being made, outermost first: an entity that makes, inside
+  // its own making, another of a type on this list would nest without end.
+  std::vector<std::string> making_;
 };
 
 // Reads a reference from the found key of a block, defining inline types through the

@@ -315,6 +315,20 @@ TEST_F(ReloadTest, LoadingAgainNeverClosesACircleOfButtonLooks) {
   }
 }
 
+TEST_F(ReloadTest, AListBoxWhoseArrowIsItselfIsMadeWithoutThatArrow) {
+  // Its arrows are made with the list box itself, after its type has loaded: the one it
+  // makes inside its own making is refused instead of nesting without end.
+  WriteTestFont();
+  Define("class text\ntype Row\nFontEnt font,Test\n");
+  Define(
+      "class ListBox\ntype Self\nTextEnt text,Row\nListHeight 4\nListWidth 10\n"
+      "LineHeight 12\nDownArrowEnt ListBox,Self\n");
+  auto list = Make<ZGEntity2DGUIElement>("ListBox", "Self");
+  ASSERT_NE(list, nullptr);
+  list->Think(10);
+  list->Draw();
+}
+
 }  // namespace
 
 namespace {
