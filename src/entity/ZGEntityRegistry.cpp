@@ -162,9 +162,10 @@ std::unique_ptr<ZGEntityBase> ZGEntityRegistry::CreateEntity(const std::string& 
   // type that is still loading here instead of nesting entities without end.
   type->Load(false);
   // A type whose entities make one of their own kind (a list box whose arrow is that list
-  // box) is a circle too, met while the entity is made rather than while its type loads.
+  // box) is a circle too, met while the entity is made rather than while its type loads:
+  // one level inside itself is made (a dialog's own rule stops there), a second is not.
   const std::string key = className + "|" + typeName;
-  if (std::find(making_.begin(), making_.end(), key) != making_.end()) {
+  if (std::count(making_.begin(), making_.end(), key) >= 2) {
     LogF("*** %s|%s - entity made inside its own making, not created.", className.c_str(),
          typeName.c_str());
     return nullptr;

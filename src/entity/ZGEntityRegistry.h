@@ -89,7 +89,7 @@ class ZGEntityRegistry : public ZGInlineDefinitionHandler {
   uint32_t createdTypes_ = 0;
   int inlineDepth_ = 0;
   // The types whose entities are being made, outermost first: an entity that makes, inside
-  // its own making, another of a type on this list would nest without end.
+  // its own making, more of a type already on this list would nest without end.
   std::vector<std::string> making_;
 };
 

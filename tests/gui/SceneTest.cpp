@@ -315,9 +315,9 @@ TEST_F(ReloadTest, LoadingAgainNeverClosesACircleOfButtonLooks) {
   }
 }
 
-TEST_F(ReloadTest, AListBoxWhoseArrowIsItselfIsMadeWithoutThatArrow) {
-  // Its arrows are made with the list box itself, after its type has loaded: the one it
-  // makes inside its own making is refused instead of nesting without end.
+TEST_F(ReloadTest, AListBoxWhoseArrowIsItselfStopsAtOneLevel) {
+  // Its arrows are made with the list box itself, after its type has loaded: list boxes
+  // made inside their own making stop at one level instead of nesting without end.
   WriteTestFont();
   Define("class text\ntype Row\nFontEnt font,Test\n");
   Define(
