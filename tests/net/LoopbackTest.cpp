@@ -38,6 +38,29 @@ std::unique_ptr<M> RealManager(const ZGClock& clock, int port, bool accept) {
   return manager;
 }
 
+// A server and a client manager on real loopback sockets, the client's port above the
+// server's, each with a recording callback; the server greets each peer that connects with a
+// reliable "hello".
+struct RealPair {
+  RealPair(const ZGClock& clock, int serverPort) : server(RealManager(clock, serverPort, true)) {
+    if (!server) return;
+    client = RealManager(clock, server->GetBoundPort() + 1, false);
+    if (!client) return;
+    server->SetCallback(&serverCallback);
+    client->SetCallback(&clientCallback);
+    M* s = server.get();
+    serverCallback.onConnected = [s](int slot) { s->QueueMessage(slot, M::kReliable, "hello", 5); };
+  }
+  RealPair(const RealPair&) = delete;
+  RealPair& operator=(const RealPair&) = delete;
+  std::vector<std::pair<M*, RecordingCallback*>> Both() {
+    return {{server.get(), &serverCallback}, {client.get(), &clientCallback}};
+  }
+
+  std::unique_ptr<M> server, client;
+  RecordingCallback serverCallback, clientCallback;
+};
+
 // Pumps in real time until `done` or the deadline (a guard against hanging, not a measure).
 bool PumpUntil(const std::function<bool()>& done,
                const std::vector<std::pair<M*, RecordingCallback*>>& all, int seconds = 20) {
@@ -85,18 +108,14 @@ const int g_peerRun = [] {
 
 TEST(Loopback, TwoManagersInOneProcessTalkOverRealSockets) {
   ZGMonotonicClock clock;
-  auto server = RealManager(clock, BasePort(), true);
-  ASSERT_TRUE(server);
-  auto client = RealManager(clock, server->GetBoundPort() + 1, false);
-  ASSERT_TRUE(client);
+  RealPair pair(clock, BasePort());
+  ASSERT_TRUE(pair.server && pair.client);
+  std::unique_ptr<M>& server = pair.server;
+  std::unique_ptr<M>& client = pair.client;
+  RecordingCallback& serverCallback = pair.serverCallback;
+  RecordingCallback& clientCallback = pair.clientCallback;
   EXPECT_GT(client->GetBoundPort(), server->GetBoundPort());
-  RecordingCallback serverCallback, clientCallback;
-  server->SetCallback(&serverCallback);
-  client->SetCallback(&clientCallback);
-  M* s = server.get();
-  serverCallback.onConnected = [s](int slot) { s->QueueMessage(slot, M::kReliable, "hello", 5); };
-  const std::vector<std::pair<M*, RecordingCallback*>> both = {{s, &serverCallback},
-                                                               {client.get(), &clientCallback}};
+  const auto both = pair.Both();
 
   const int slot = client->Connect("127.0.0.1", server->GetBoundPort());
   ASSERT_NE(slot, M::kNoConnection);
@@ -131,17 +150,13 @@ TEST(Loopback, TwoManagersInOneProcessTalkOverRealSockets) {
 // way, queued at once, all delivered once and in order.
 TEST(Loopback, AnOrderedFloodArrivesWholeAndInOrderOverRealSockets) {
   ZGMonotonicClock clock;
-  auto server = RealManager(clock, BasePort() + 1500, true);
-  ASSERT_TRUE(server);
-  auto client = RealManager(clock, server->GetBoundPort() + 1, false);
-  ASSERT_TRUE(client);
-  RecordingCallback serverCallback, clientCallback;
-  server->SetCallback(&serverCallback);
-  client->SetCallback(&clientCallback);
-  M* s = server.get();
-  serverCallback.onConnected = [s](int slot) { s->QueueMessage(slot, M::kReliable, "hello", 5); };
-  const std::vector<std::pair<M*, RecordingCallback*>> both = {{s, &serverCallback},
-                                                               {client.get(), &clientCallback}};
+  RealPair pair(clock, BasePort() + 1500);
+  ASSERT_TRUE(pair.server && pair.client);
+  std::unique_ptr<M>& server = pair.server;
+  std::unique_ptr<M>& client = pair.client;
+  RecordingCallback& serverCallback = pair.serverCallback;
+  RecordingCallback& clientCallback = pair.clientCallback;
+  const auto both = pair.Both();
   const int slot = client->Connect("127.0.0.1", server->GetBoundPort());
   ASSERT_TRUE(PumpUntil([&] { return client->GetState(slot) == ZGConnection::kConnected; }, both));
   ASSERT_TRUE(PumpUntil([&] { return !clientCallback.packets.empty(); }, both));
