@@ -78,9 +78,28 @@ bool WaitFor(const std::string& file, const std::string& text, int ms = 10000) {
   return false;
 }
 
+// A UDP port the kernel has just handed out, with the one above it free as well; a port drawn
+// at random could be held by another test running at the same time.
 int FreePort() {
-  std::random_device seed;
-  return 30000 + static_cast<int>(seed() % 20000);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);  // as the room binds it
+    socklen_t length = sizeof address;
+    const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    close(probe);
+    const int port = ntohs(address.sin_port);
+    if (!bound || port >= 65535) continue;
+    const int above = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in next = address;
+    next.sin_port = htons(static_cast<uint16_t>(port + 1));
+    const bool aboveFree = bind(above, reinterpret_cast<sockaddr*>(&next), sizeof next) == 0;
+    close(above);
+    if (aboveFree) return port;
+  }
+  return 0;
 }
 
 // A client engine on a real UDP socket on the loopback address.
@@ -199,7 +218,7 @@ TEST_F(RoomHostProcessTest, KilledDuringSavesTheRoomFileIsAlwaysWhole) {
 TEST_F(RoomHostProcessTest, TakenPortAndDamagedRoomFileEndWithAClearMessage) {
   const int port = FreePort();
   RoomProcess first(Args(port), errors_);
-  ASSERT_TRUE(WaitFor(errors_, "hosting"));
+  ASSERT_TRUE(WaitFor(errors_, "hosting")) << ReadText(errors_);
   TempFolder other;
   const std::string otherErrors = other / "stderr.txt";
   RoomProcess second({"--data", other.Path(), "--port", std::to_string(port)}, otherErrors);
