@@ -12,6 +12,11 @@
 
 class ZGLobby;
 class ZGLobbyGame;
+class ZGRoomChat;
+class ZGRoomGames;
+class ZGRoomHosting;
+class ZGRoomPlayers;
+class ZGRoomView;
 struct RoomListEntry;
 class ZGLobbyPlayer;
 class ZGEntityChatMessageScene;
@@ -125,6 +130,12 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
  private:
   CVEntityNetLobbySceneType* T() const;
   CVLobbyServices Lobby() const;
+  // The room engine's faces this scene uses (null while there is no engine).
+  ZGRoomView* View() const { return Lobby().View(); }
+  ZGRoomPlayers* Players() const { return Lobby().Players(); }
+  ZGRoomChat* Chat() const { return Lobby().Chat(); }
+  ZGRoomGames* Games() const { return Lobby().Games(); }
+  ZGRoomHosting* Hosting() const { return Lobby().Hosting(); }
   ZGLobbyPlayer* SelectedPlayer() const;
   ZGLobbyPlayer* LocalPlayer() const;
   void SelectFromList();
@@ -183,7 +194,7 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   std::vector<std::string> pendingStatus_;
   // The record a new player is typed into until the editor closes.
   std::unique_ptr<ZGLobbyPlayer> newPlayer_;
-  ZGLobbyCallback* engineSet_ = nullptr;
+  ZGRoomView* viewSet_ = nullptr;
   // A new room being typed into the room editor.
   std::unique_ptr<ZGLobby> editedRoom_;
 };

@@ -10,7 +10,7 @@
 #include "gameroom/LobbyNames.h"
 #include "gameroom/RoomFileHeader.h"
 #include "gameroom/ZGLobby.h"
-#include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGLobbyUi.h"
 #include "gameroom/ZGRoomSearch.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
@@ -70,12 +70,13 @@ ZGEntityChangeLobbyScene::ZGEntityChangeLobbyScene(ZGEntityBaseType* type)
   finderAddress_ = settings.finderAddress;
   broadcastIp_ = BroadcastIpOf(settings);
   // The rooms hosted here are the engine's room files.
-  if (services.engine) {
-    roomFolder_ = services.engine->RoomFolder();
+  ZGRoomSearch* search = services.Search();
+  if (search) {
+    roomFolder_ = search->RoomFolder();
   } else if (services.store) {
     roomFolder_ = services.store->GetUserDataFolder("GameRooms");
   }
-  SetEngine(services.engine);
+  SetEngine(search);
   if (ZGEntityChangeLobbySceneType* t = ChooserType()) {
     SetText(t->nameText, "");
     SetText(t->passwordText, "");
