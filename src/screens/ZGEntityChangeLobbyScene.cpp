@@ -290,6 +290,8 @@ void ZGEntityChangeLobbyScene::LoadSavedRooms() {
     entry->guid = room.guid;
     entry->name = room.name;
     entry->location = room.location;
+    // The host's own notes, shown in the details as another room's are.
+    entry->notes = room.notes;
     entry->hostedHere = true;
     AddRoomEntry(std::move(entry), false);
   }
