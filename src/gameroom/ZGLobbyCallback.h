@@ -188,6 +188,7 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
   uint32_t RoomKey() const { return env_.roomKey; }
   // Saves and closes the open room (the room file is written, the master server told).
   void CloseRoom() override;
+  void DiscardRoom() override;
   // Drops the open room without saving it (its files stay as they are on disk).
   void AbandonRoom();
   // The answer to a yes/no box (the name offer, a chat room invitation or join request).
@@ -307,6 +308,9 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
 
   void DispatchServer(int connection, LobbyReader& in);
   void DispatchClient(LobbyReader& in);
+
+  // Closes the open room, saving it first when asked.
+  void EndRoom(bool save);
 
   void Log(const std::string& line);
   void LogF(const char* format, ...) __attribute__((format(printf, 2, 3)));

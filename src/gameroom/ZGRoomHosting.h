@@ -23,6 +23,9 @@ class ZGRoomHosting {
   virtual void RetryConnection() = 0;
   // Saves and closes the open room.
   virtual void CloseRoom() = 0;
+  // Closes the open room without saving it (its file is being deleted); the master server
+  // hears that it has gone.
+  virtual void DiscardRoom() = 0;
   virtual void UpdateMasterServer(bool active) = 0;
   // A model of the room kind this engine keeps, for a room being made.
   virtual std::unique_ptr<ZGLobby> CreateRoomModel(const ZGGuid& room, const std::string& name) = 0;

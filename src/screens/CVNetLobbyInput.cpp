@@ -54,7 +54,7 @@ int CVEntityNetLobbyScene::MouseUp(ZGPoint point, int32_t button) {
   if (clicked(t->chatBtn)) OpenChatMessageDialog();
   if (clicked(t->chatRoomBtn) && LocalPlayer() && SelectedPlayer() && chat)
     chat->OpenChatRoom({selectedId_}, "Unknown");
-  if (clicked(t->changeLobbyBtn)) OpenDialogScene("changelobbybox", kRoomChooserBox);
+  if (clicked(t->changeLobbyBtn)) OpenRoomChooser();
   if (clicked(t->changePlayerBtn)) {
     if (room)
       OpenChooser();

@@ -137,7 +137,7 @@ void CVEntityNetLobbyScene::UseRoom(const RoomListEntry& entry) {
   }
 }
 
-void CVEntityNetLobbyScene::LeaveRoom() {
+void CVEntityNetLobbyScene::LeaveRoom(bool keepFile) {
   ZGRoomView* view = View();
   ZGRoomPlayers* players = Players();
   ZGRoomHosting* hosting = Hosting();
@@ -145,10 +145,39 @@ void CVEntityNetLobbyScene::LeaveRoom() {
   if (view->LocalPlayer()) players->Logout(false);
   if (newPlayer_ && view->LocalPlayer() == newPlayer_.get()) players->SetLocalPlayer(nullptr);
   newPlayer_.reset();
-  hosting->CloseRoom();
+  if (keepFile)
+    hosting->CloseRoom();
+  else
+    hosting->DiscardRoom();
   selectedId_ = -1;
   lastSeenChanges_ = 0;
   lastSeenGameChanges_ = 0;
+}
+
+void CVEntityNetLobbyScene::OpenRoomChooser() {
+  ZGEntityDialogBox* box = OpenDialogScene("changelobbybox", kRoomChooserBox);
+  if (auto* chooser = dynamic_cast<ZGEntityChangeLobbyScene*>(SceneOf(box)))
+    chooser->SetOnDeleting([this](const RoomListEntry& entry) { RoomFileDeleting(entry); });
+}
+
+void CVEntityNetLobbyScene::RoomFileDeleting(const RoomListEntry& entry) {
+  if (!entry.hostedHere) return;
+  CVLobbyServices services = Lobby();
+  ZGRoomView* view = services.View();
+  ZGLobby* room = view ? view->Room() : nullptr;
+  if (room && room->guid == entry.guid && view->GetMode() == ZGRoomView::kServer) {
+    LeaveRoom(false);
+    filledOnce_ = false;  // the lobby behind the chooser shows it at once
+  }
+  if (!services.settings || services.settings->lastLobbyId != GuidToString(entry.guid)) return;
+  const CVSettings defaults;
+  CVSettings& s = *services.settings;
+  s.lastLobbyId = defaults.lastLobbyId;
+  s.lastLobbyName = defaults.lastLobbyName;
+  s.lastLobbyCode = defaults.lastLobbyCode;
+  s.lastLobbyAddr = defaults.lastLobbyAddr;
+  s.lastLobbyPort = defaults.lastLobbyPort;
+  if (services.saveSettings) services.saveSettings();
 }
 
 void CVEntityNetLobbyScene::LogInToHostedRoom() {
@@ -156,6 +185,7 @@ void CVEntityNetLobbyScene::LogInToHostedRoom() {
   ZGRoomPlayers* players = Players();
   ZGLobby* room = view ? view->Room() : nullptr;
   if (!room || !players || view->GetMode() != ZGRoomView::kServer || view->LocalPlayer()) return;
+  if (view->ConnectionState().State() == ZGRoomView::kAwaitingLogin) return;  // one under way
   const std::vector<ZGRememberedLogin> logins = players->ListLocalLogins(room->guid);
   if (logins.size() == 1) {
     const ZGRememberedLogin& login = logins.front();
@@ -206,7 +236,7 @@ void CVEntityNetLobbyScene::NoRoomClosed(ZGEntityDialogBox& box) {
   ZGRoomHosting* hosting = Hosting();
   switch (box.GetResult()) {
     case ZGEntityNoRoomScene::kChange:
-      OpenDialogScene("changelobbybox", kRoomChooserBox);
+      OpenRoomChooser();
       break;
     case ZGEntityNoRoomScene::kMainMenu:
       Leave();

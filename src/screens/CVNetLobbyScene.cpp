@@ -143,8 +143,12 @@ CVEntityNetLobbyScene::CVEntityNetLobbyScene(ZGEntityBaseType* type) : ZGEntity2
   }
   RebuildPlayerList();
   // A room already open (back from a game, say) goes on connecting or asks for a player as
-  // a newly opened one does.
-  if (ZGRoomHosting* hosting = Hosting()) hosting->StartConnection();
+  // a newly opened one does; a room hosted here logs its player in as choosing it does.
+  ZGRoomView* view = View();
+  if (view && view->GetMode() == ZGRoomView::kServer)
+    LogInToHostedRoom();
+  else if (ZGRoomHosting* hosting = Hosting())
+    hosting->StartConnection();
 }
 
 CVEntityNetLobbyScene::~CVEntityNetLobbyScene() {

@@ -169,10 +169,15 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   // Opens the chosen room: as its host when it is hosted here, else as a client of its
   // Internet address (or its local-network one).
   void UseRoom(const RoomListEntry& entry);
-  // Logs out and closes the open room.
-  void LeaveRoom();
-  // In a room hosted here: the one remembered login logs in; several ask which; none make a
-  // new player.
+  // Logs out and closes the open room (unsaved when its file is being deleted).
+  void LeaveRoom(bool keepFile = true);
+  // The chooser is about to delete the file of a room hosted here: when it is the open room
+  // it is closed unsaved, and a remembered one is forgotten, so that neither writes it back.
+  void RoomFileDeleting(const RoomListEntry& entry);
+  // The room chooser, telling this scene of the rooms it deletes.
+  void OpenRoomChooser();
+  // In a room hosted here without a player logged in or logging in: the one remembered
+  // login logs in; several ask which; none make a new player.
   void LogInToHostedRoom();
   // The open room becomes the remembered one (saved at once).
   void RememberRoom();

@@ -458,6 +458,7 @@ bool ZGEntityChangeLobbyScene::OnDialogClosed(ZGEntityDialogBox& box) {
   if (box.GetDialogId() == kDeleteQuestionId && box.GetResult() == kDialogYes) {
     // The room the question was asked about, even if the selection moved since.
     if (const RoomListEntry* entry = list_.Find(deleteId_)) {
+      if (onDeleting_) onDeleting_(*entry);
       std::error_code error;
       std::filesystem::remove(
           std::filesystem::path(roomFolder_) / (GuidToString(entry->guid) + ".cvl"), error);
