@@ -28,6 +28,8 @@ bool CVEntityNetLobbyScene::RoomDialogClosed(ZGEntityDialogBox& box) {
   if (box.GetDialogId() == kRoomChooserBox) RoomChooserClosed(box);
   if (box.GetDialogId() == kRoomEditorBox) RoomEditorClosed(box);
   if (box.GetDialogId() == kNoRoomBox) NoRoomClosed(box);
+  if (box.GetDialogId() == kRoomChooserBox || box.GetDialogId() == kRoomEditorBox)
+    ShowHeldNoRoomBox(box);
   RebuildPlayerList();
   // The room may have changed under the next box (the player editor of a room just made):
   // the next frame shows it behind that box.
@@ -167,6 +169,7 @@ void CVEntityNetLobbyScene::RoomFileDeleting(const RoomListEntry& entry) {
   ZGLobby* room = view ? view->Room() : nullptr;
   if (room && room->guid == entry.guid && view->GetMode() == ZGRoomView::kServer) {
     LeaveRoom(false);
+    Status("Game Room '" + entry.name + "' deleted.");
     filledOnce_ = false;  // the lobby behind the chooser shows it at once
   }
   if (!services.settings || services.settings->lastLobbyId != GuidToString(entry.guid)) return;
@@ -225,11 +228,42 @@ void CVEntityNetLobbyScene::RememberRoom() {
 
 void CVEntityNetLobbyScene::RoomNotAnswering(const std::string& address, uint16_t port) {
   if (FindDialogScene(kKindNoRoom)) return;
+  // A player choosing or making a room meanwhile is not interrupted (the box's "Change"
+  // would open a second chooser over the first).
+  ZGRoomView* view = View();
+  if (RoomDialogOpen()) {
+    if (view && view->Room()) heldNoRoom_.reset(new HeldNoRoom{view->Room()->guid, address, port});
+    return;
+  }
+  OpenNoRoomBox(address, port);
+}
+
+void CVEntityNetLobbyScene::OpenNoRoomBox(const std::string& address, uint16_t port) {
   ZGEntityDialogBox* box = OpenDialogScene("noroombox", kNoRoomBox);
   if (auto* noRoom = dynamic_cast<ZGEntityNoRoomScene*>(SceneOf(box))) {
     noRoom->SetAddress(address, port);
     LogF("The lobby shows: %s", noRoom->Message().c_str());
   }
+}
+
+bool CVEntityNetLobbyScene::RoomDialogOpen(const ZGEntityDialogBox* closing) const {
+  for (size_t i = 0; i < OpenDialogCount(); ++i) {
+    const ZGEntityDialogBox* box = ZGEntity2DScene::OpenDialog(i);
+    if (box && box != closing &&
+        (box->GetDialogId() == kRoomChooserBox || box->GetDialogId() == kRoomEditorBox))
+      return true;
+  }
+  return false;
+}
+
+void CVEntityNetLobbyScene::ShowHeldNoRoomBox(const ZGEntityDialogBox& closing) {
+  if (!heldNoRoom_ || RoomDialogOpen(&closing)) return;
+  const std::unique_ptr<HeldNoRoom> held = std::move(heldNoRoom_);
+  ZGRoomView* view = View();
+  ZGLobby* room = view ? view->Room() : nullptr;
+  if (room && room->guid == held->room && view->GetMode() == ZGRoomView::kClient &&
+      view->ConnectionState().State() == ZGRoomView::kConnecting)
+    OpenNoRoomBox(held->address, held->port);
 }
 
 void CVEntityNetLobbyScene::NoRoomClosed(ZGEntityDialogBox& box) {

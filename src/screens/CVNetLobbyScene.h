@@ -182,6 +182,12 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   // The open room becomes the remembered one (saved at once).
   void RememberRoom();
   void NoRoomClosed(ZGEntityDialogBox& box);
+  // True while the room chooser or the room editor is open (`closing` not counted).
+  bool RoomDialogOpen(const ZGEntityDialogBox* closing = nullptr) const;
+  // The no-room box held back while a room dialog was open: shown once they have closed,
+  // when the same room still does not answer.
+  void ShowHeldNoRoomBox(const ZGEntityDialogBox& closing);
+  void OpenNoRoomBox(const std::string& address, uint16_t port);
   // The no-room box goes once the room answers.
   void CloseNoRoomBoxWhenConnected();
   void CreateGameClosed(ZGEntityDialogBox& box);
@@ -202,4 +208,10 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   ZGRoomView* viewSet_ = nullptr;
   // A new room being typed into the room editor.
   std::unique_ptr<ZGLobby> editedRoom_;
+  struct HeldNoRoom {
+    ZGGuid room;
+    std::string address;
+    uint16_t port = 0;
+  };
+  std::unique_ptr<HeldNoRoom> heldNoRoom_;
 };

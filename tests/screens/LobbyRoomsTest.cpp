@@ -226,6 +226,25 @@ TEST_F(LobbyRoomsTest, RoomThatDoesNotAnswerShowsTheAddressTriedAndItsThreeWaysO
   EXPECT_NE(ui_->Top<ZGEntityChangeLobbyScene>(), nullptr);
 }
 
+TEST_F(LobbyRoomsTest, NoRoomBoxWaitsWhileThePlayerIsChoosingARoom) {
+  ZGEntityChangeLobbyScene* chooser = OpenChooser();
+  ASSERT_NE(chooser, nullptr);
+  // Longer than the first time-out takes to raise the box over a bare lobby.
+  for (int i = 0; i < 105; ++i) {
+    Step(100);
+    ASSERT_EQ(ui_->scene->FindDialogScene(kKindNoRoom), nullptr) << "after " << i * 100 << " ms";
+  }
+  // The chooser's own message (no master server answers) and the chooser close; the room
+  // still does not answer, so the box comes.
+  while (!ui_->TopMessage().empty()) ui_->TopBox()->Close(kDialogOK);
+  ASSERT_EQ(ui_->Top<ZGEntityChangeLobbyScene>(), chooser);
+  Click(TypeOf(chooser)->cancelButton);
+  auto* box = dynamic_cast<ZGEntityNoRoomScene*>(ui_->scene->FindDialogScene(kKindNoRoom));
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->Message().find("10.0.0.1, port 25121"), std::string::npos) << box->Message();
+  EXPECT_EQ(ui_->Top<ZGEntityChangeLobbyScene>(), nullptr);
+}
+
 TEST_F(LobbyRoomsTest, NoRoomBoxGoesWhenTheRoomAnswersAfterAll) {
   ZGEntity2DScene* box = nullptr;
   for (int i = 0; i < 100 && !box; ++i) {
@@ -284,6 +303,7 @@ TEST_F(LobbyRoomsTest, RoomHostedHereAndDeletedInTheChooserStaysDeleted) {
   EXPECT_EQ(LobbyUi::Text(ui_->Type()->lobbyText), "No Game Room Selected");
   EXPECT_NE(settingsA_.lastLobbyId, GuidToString(guid));
   EXPECT_TRUE(settingsA_.lastLobbyCode.empty());
+  EXPECT_EQ(ui_->scene->FindDialogScene(kKindNoRoom), nullptr);
 
   // Leaving, and a lobby opened again, bring nothing back.
   Click(TypeOf(chooser)->cancelButton);
