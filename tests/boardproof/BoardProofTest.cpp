@@ -1,0 +1,139 @@
+// The clearability proof over small boards: a plain board is clearable; a board whose
+// faults the play shows is named with the fault and where it is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "boardproof/BoardProof.h"
+#include "gameplay/BoardFixtures.h"
+#include "gameplay/CVBoardSet.h"
+
+namespace {
+
+using fixtures::EmptyBoard;
+
+constexpr int32_t kNormal = 1;
+constexpr int32_t kInvin = 9;
+
+// The test palette without its zapped image: no power-up or safety net turns the
+// indestructible bricks of these sets into breakable ones.
+std::unique_ptr<CVBoardSet> SetWithoutZapped(const std::vector<CVBoard>& boards) {
+  auto set = fixtures::MakeSet(boards);
+  std::vector<std::string> names = fixtures::TestBrickNames();
+  names[14] = "grey";
+  set->ClassifyBrickImages(names);
+  return set;
+}
+
+CVBoard PlainBoard() {
+  CVBoard b = EmptyBoard(7, "Plain");
+  for (int r = 3; r < 7; ++r)
+    for (int c = 4; c < 30; ++c) b.At(c, r) = 1 + r % 4;
+  return b;
+}
+
+// Bricks in rows 4-6, columns 12-17 (from 0) inside a box of indestructible bricks, and a
+// few free bricks below it.
+CVBoard SealedBoard() {
+  CVBoard b = EmptyBoard(7, "Sealed");
+  for (int c = 10; c < 20; ++c) b.At(c, 2) = b.At(c, 8) = kInvin;
+  for (int r = 2; r <= 8; ++r) b.At(10, r) = b.At(19, r) = kInvin;
+  for (int r = 4; r < 7; ++r)
+    for (int c = 12; c < 18; ++c) b.At(c, r) = kNormal;
+  for (int c = 2; c < 8; ++c) b.At(c, 12) = 2;
+  return b;
+}
+
+struct Case {
+  const char* name;
+  CVBoard board;
+  bool clearable;
+  std::string reason;
+};
+
+TEST(BoardProof, NamesTheFaultTheGamesShow) {
+  const std::vector<Case> cases = {
+      {"plain", PlainBoard(), true, ""},
+      {"sealed", SealedBoard(), false, "18 bricks are never reached (rows 5-7, columns 13-18)"},
+  };
+  for (const Case& c : cases) {
+    auto set = SetWithoutZapped({PlainBoard(), c.board});
+    const BoardVerdict verdict = ProveBoard(*set, 1, BoardProofOptions{});
+    EXPECT_EQ(verdict.board, 1u) << c.name;
+    EXPECT_EQ(verdict.clearable, c.clearable) << c.name;
+    EXPECT_EQ(verdict.reason, c.reason) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Polls as a game does each frame, until the job is done; the progress it shows never
+// goes back.
+std::vector<float> PollUntilDone(const BoardProofJob& job) {
+  std::vector<float> seen;
+  while (!job.Done()) {
+    const float p = job.Progress();
+    if (seen.empty() || p != seen.back()) seen.push_back(p);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  seen.push_back(job.Progress());
+  return seen;
+}
+
+TEST(BoardProofJob, ProvesEveryBoardInTheBackground) {
+  auto set = SetWithoutZapped({PlainBoard(), SealedBoard(), PlainBoard()});
+  const CVBoardSet* given = set.get();
+  BoardProofJob job(std::move(set), BoardProofOptions{});
+  EXPECT_EQ(&job.Set(), given);
+  EXPECT_FALSE(job.Done());
+  EXPECT_EQ(job.Progress(), 0.0f);
+  job.Start();
+  const std::vector<float> progress = PollUntilDone(job);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_EQ(progress.back(), 1.0f);
+  EXPECT_FALSE(job.Cancelled());
+  const std::vector<BoardVerdict> verdicts = job.Verdicts();
+  ASSERT_EQ(verdicts.size(), 3u);
+  for (uint32_t b = 0; b < 3; ++b) EXPECT_EQ(verdicts[b].board, b);
+  EXPECT_TRUE(verdicts[0].clearable);
+  EXPECT_FALSE(verdicts[1].clearable);
+  EXPECT_EQ(BoardVerdictLine(job.Set(), verdicts[1]),
+            "Board 2 \"Sealed\": 18 bricks are never reached (rows 5-7, columns 13-18)");
+  EXPECT_TRUE(verdicts[2].clearable);
+  EXPECT_EQ(BoardVerdictLine(job.Set(), verdicts[2]), "Board 3 \"Plain\" can be cleared");
+}
+
+TEST(BoardProofJob, CancelStopsTheWorkerAndKeepsWhatWasProven) {
+  std::vector<CVBoard> boards(6, SealedBoard());
+  BoardProofJob job(SetWithoutZapped(boards), BoardProofOptions{});
+  job.Start();
+  while (job.Verdicts().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  job.Cancel();
+  PollUntilDone(job);
+  EXPECT_TRUE(job.Cancelled());
+  const std::vector<BoardVerdict> verdicts = job.Verdicts();
+  EXPECT_GE(verdicts.size(), 1u);
+  EXPECT_LT(verdicts.size(), boards.size());
+  for (const BoardVerdict& v : verdicts) EXPECT_FALSE(v.clearable);
+  EXPECT_LT(job.Progress(), 1.0f);
+}
+
+TEST(BoardProofJob, ADestroyedJobStopsItsWorker) {
+  // Destroyed while running, never started, and cancelled before it started.
+  { BoardProofJob(SetWithoutZapped({SealedBoard(), SealedBoard()}), {}).Start(); }
+  BoardProofJob idle(SetWithoutZapped({PlainBoard()}), {});
+  BoardProofJob cancelled(SetWithoutZapped({PlainBoard()}), {});
+  cancelled.Cancel();
+  cancelled.Start();
+  EXPECT_TRUE(cancelled.Done());
+  EXPECT_TRUE(cancelled.Verdicts().empty());
+}
+
+}  // namespace
