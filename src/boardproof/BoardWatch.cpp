@@ -24,7 +24,7 @@ bool UpperHalfMirrored(const CVBoard& board) {
 
 BoardWatch::BoardWatch(const CVBoardSet& set, float window)
     : set_(set),
-      window_(window),
+      window_(std::max(window, 1.0f)),
       mirrored_(!set.boards.empty() && UpperHalfMirrored(set.boards[0])) {}
 
 int32_t BoardWatch::StoredRow(int32_t row) const {
@@ -71,9 +71,15 @@ void BoardWatch::AfterUpdate(CVGameplay& game) {
     }
     ball.x = o.x;
     ball.y = o.y;
+    const int64_t half = static_cast<int64_t>(now / (window_ / 2));
+    if (half != ball.half) {
+      ball.areaBefore = half == ball.half + 1 ? ball.area : BoardArea{};
+      ball.area = BoardArea{};
+      ball.half = half;
+    }
     if (o.IsHeld() || o.y >= below) {
       ball.outAt = now;
-      ball.area = BoardArea{};
+      ball.area = ball.areaBefore = BoardArea{};
     } else {
       const BoardCell cell = CellAt(o.x, o.y);
       ball.area.Add(cell.column, cell.row);
@@ -106,10 +112,13 @@ int32_t BoardWatch::TrappedBalls(float now, BoardArea& area) const {
   int32_t trapped = 0;
   area = BoardArea{};
   for (const Ball& ball : balls_) {
-    if (now - ball.outAt < window_ || ball.area.Empty()) continue;
+    if (now - ball.outAt < window_) continue;
     ++trapped;
-    area.Add(ball.area.firstColumn, ball.area.firstRow);
-    area.Add(ball.area.lastColumn, ball.area.lastRow);
+    for (const BoardArea& part : {ball.area, ball.areaBefore}) {
+      if (part.Empty()) continue;
+      area.Add(part.firstColumn, part.firstRow);
+      area.Add(part.lastColumn, part.lastRow);
+    }
   }
   return trapped;
 }

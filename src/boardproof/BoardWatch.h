@@ -27,14 +27,17 @@ class BoardWatch {
   std::vector<BoardCell> Untouched(const CVBoard& working, const std::vector<bool>& touched) const;
 
   // The balls that have been among the bricks for the whole window at game time `now`, and
-  // the cells they flew over since they last came out.
+  // the cells they flew over in the last half to whole window.
   int32_t TrappedBalls(float now, BoardArea& area) const;
 
  private:
   struct Ball {
     float x = 0, y = 0;
     float outAt = 0;  // game time it was last held or below the bricks
-    BoardArea area;   // cells flown over since then
+    // The cells flown over among the bricks in this half window and the one before, so
+    // that together they hold the last half to whole window of its flight.
+    BoardArea area, areaBefore;
+    int64_t half = 0;  // the half window `area` belongs to
   };
   BoardCell CellAt(float x, float y) const;
   int32_t StoredRow(int32_t row) const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "boardproof/BoardProof.h"
+#include "boardproof/BoardProofReason.h"
 #include "gameplay/BoardFixtures.h"
 #include "gameplay/CVBoardSet.h"
 
@@ -49,6 +50,17 @@ CVBoard SealedBoard() {
   return b;
 }
 
+// A pocket of indestructible bricks (columns 10-20, rows 1-5 from 0) open by one cell at
+// the bottom, and free bricks below it: a ball that gets in bounces there for good.
+CVBoard PocketBoard() {
+  CVBoard b = EmptyBoard(7, "Pocket");
+  for (int c = 10; c <= 20; ++c) b.At(c, 1) = b.At(c, 5) = kInvin;
+  for (int r = 1; r <= 5; ++r) b.At(10, r) = b.At(20, r) = kInvin;
+  b.At(18, 5) = 0;
+  for (int c = 20; c < 30; ++c) b.At(c, 14) = 2;
+  return b;
+}
+
 struct Case {
   const char* name;
   CVBoard board;
@@ -60,6 +72,8 @@ TEST(BoardProof, NamesTheFaultTheGamesShow) {
   const std::vector<Case> cases = {
       {"plain", PlainBoard(), true, ""},
       {"sealed", SealedBoard(), false, "18 bricks are never reached (rows 5-7, columns 13-18)"},
+      {"pocket", PocketBoard(), false,
+       "A ball is caught in a loop no paddle can reach (rows 3-6, columns 12-20)"},
   };
   for (const Case& c : cases) {
     auto set = SetWithoutZapped({PlainBoard(), c.board});
@@ -68,6 +82,54 @@ TEST(BoardProof, NamesTheFaultTheGamesShow) {
     EXPECT_EQ(verdict.clearable, c.clearable) << c.name;
     EXPECT_EQ(verdict.reason, c.reason) << c.name;
   }
+}
+
+// The sentence for each way the games of a board went; the first game that ran out of time
+// tells the fault.
+TEST(BoardProof, ReasonsSayWhatTheGamesShowed) {
+  BoardRun lost;
+  lost.started = true;
+  lost.bricksLeft = 4;
+  BoardRun lostOne = lost;
+  lostOne.bricksLeft = 1;
+  BoardRun trapped;
+  trapped.started = true;
+  trapped.timedOut = true;
+  trapped.trappedBalls = 1;
+  trapped.trappedArea = BoardArea{3, 5, 0, 0};
+  BoardRun twoTrapped = trapped;
+  twoTrapped.trappedBalls = 2;
+  BoardRun unreached;
+  unreached.started = true;
+  unreached.timedOut = true;
+  unreached.untouched = {{7, 2}};
+  BoardRun stays;
+  stays.started = true;
+  stays.timedOut = true;
+  stays.bricksLeft = 2;
+  const struct {
+    std::vector<BoardRun> runs;
+    std::string reason;
+  } cases[] = {
+      {{lost, lostOne, lost},
+       "No seed clears it: every test game was lost, with 1 brick left at best"},
+      {{lost, lost}, "No seed clears it: every test game was lost, with 4 bricks left at best"},
+      {{lost, trapped, unreached},
+       "A ball is caught in a loop no paddle can reach (row 1, columns 4-6)"},
+      {{twoTrapped}, "2 balls are caught in a loop no paddle can reach (row 1, columns 4-6)"},
+      {{unreached, trapped}, "1 brick is never reached (row 3, column 8)"},
+      {{stays}, "It is not cleared within 20 game minutes: 2 bricks stay"},
+      {{BoardRun{}}, "The board cannot be played"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FailureReason(c.runs, 20), c.reason);
+  EXPECT_EQ(FailureReason({stays}, 1), "It is not cleared within 1 game minute: 2 bricks stay");
+}
+
+TEST(BoardProof, ABoardOutsideTheSetIsRefusedWithAReason) {
+  auto set = SetWithoutZapped({PlainBoard()});
+  const BoardVerdict verdict = ProveBoard(*set, 4, BoardProofOptions{});
+  EXPECT_FALSE(verdict.clearable);
+  EXPECT_EQ(verdict.reason, "There is no board 5 in the set");
 }
 
 }  // namespace
