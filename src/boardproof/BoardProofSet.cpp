@@ -27,10 +27,7 @@ const char* NameOfKind(int32_t kind) {
   }
 }
 
-}  // namespace
-
-std::unique_ptr<CVBoardSet> OneBoardCopy(const CVBoardSet& set, uint32_t board) {
-  if (board >= set.boards.size()) return nullptr;
+std::unique_ptr<CVBoardSet> CopyWithBoards(const CVBoardSet& set, std::vector<CVBoard> boards) {
   auto copy = std::make_unique<CVBoardSet>();
   copy->filePath = set.filePath;
   copy->brickListPath = set.brickListPath;
@@ -43,10 +40,21 @@ std::unique_ptr<CVBoardSet> OneBoardCopy(const CVBoardSet& set, uint32_t board) 
   copy->extraB = set.extraB;
   copy->pack = set.pack;
   copy->titleId = set.titleId;
-  copy->boards.assign(1, set.boards[board]);
+  copy->boards = std::move(boards);
   std::vector<std::string> names;
   for (int32_t image = 1; image <= set.BrickImageCount(); ++image)
     names.emplace_back(NameOfKind(set.Kind(image)));
   copy->ClassifyBrickImages(names);
   return copy;
+}
+
+}  // namespace
+
+std::unique_ptr<CVBoardSet> HeadlessCopy(const CVBoardSet& set) {
+  return CopyWithBoards(set, set.boards);
+}
+
+std::unique_ptr<CVBoardSet> OneBoardCopy(const CVBoardSet& set, uint32_t board) {
+  if (board >= set.boards.size()) return nullptr;
+  return CopyWithBoards(set, {set.boards[board]});
 }

@@ -11,8 +11,12 @@
 
 #include "boardproof/BoardProof.h"
 #include "boardproof/BoardProofReason.h"
+#include "boardproof/BoardProofSet.h"
+#include "boardproof/CVAutoplayPaddle.h"
 #include "gameplay/BoardFixtures.h"
 #include "gameplay/CVBoardSet.h"
+#include "gameplay/CVDifficultyProfile.h"
+#include "gameplay/CVGameplay.h"
 
 namespace {
 
@@ -125,6 +129,25 @@ TEST(BoardProof, ReasonsSayWhatTheGamesShowed) {
   EXPECT_EQ(FailureReason({stays}, 1), "It is not cleared within 1 game minute: 2 bricks stay");
 }
 
+// The job is given a headless copy of a set the game holds: the same boards and brick
+// kinds, no pictures.
+TEST(BoardProof, AHeadlessCopyKeepsBoardsAndKinds) {
+  auto set = SetWithoutZapped({PlainBoard(), SealedBoard()});
+  set->title = "Powder Keg";
+  const std::unique_ptr<CVBoardSet> copy = HeadlessCopy(*set);
+  EXPECT_EQ(copy->boards, set->boards);
+  EXPECT_EQ(copy->title, set->title);
+  EXPECT_EQ(copy->version, set->version);
+  EXPECT_EQ(copy->geometry.columns, set->geometry.columns);
+  EXPECT_FALSE(copy->IsCached());
+  ASSERT_EQ(copy->BrickImageCount(), set->BrickImageCount());
+  for (int32_t v = 1; v <= set->BrickImageCount(); ++v) EXPECT_EQ(copy->Kind(v), set->Kind(v)) << v;
+  const std::unique_ptr<CVBoardSet> one = OneBoardCopy(*set, 1);
+  ASSERT_EQ(one->boards.size(), 1u);
+  EXPECT_EQ(one->boards[0], set->boards[1]);
+  EXPECT_EQ(OneBoardCopy(*set, 2), nullptr);
+}
+
 TEST(BoardProof, ABoardOutsideTheSetIsRefusedWithAReason) {
   auto set = SetWithoutZapped({PlainBoard()});
   const BoardVerdict verdict = ProveBoard(*set, 4, BoardProofOptions{});
@@ -196,6 +219,53 @@ TEST(BoardProofJob, ADestroyedJobStopsItsWorker) {
   cancelled.Start();
   EXPECT_TRUE(cancelled.Done());
   EXPECT_TRUE(cancelled.Verdicts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Two proofs in the background while the game thread plays a game of its own and sets up
+// the profiles as the game's start does: each proof comes to what the blocking proof of
+// the same boards says, and the game is the game it would be alone.
+TEST(BoardProofJob, JobsAndAGameRunSideBySide) {
+  const std::vector<CVBoard> boards = {PocketBoard(), PlainBoard(), SealedBoard()};
+  const auto playAGame = [&] {
+    CVBoardSetList sets;
+    sets.push_back(SetWithoutZapped(boards));
+    CVGameSession session;
+    session.players.resize(1);
+    ZGRandom random;
+    random.Seed(5);
+    CVGameplay game(session, sets, random);
+    EXPECT_TRUE(game.NewGame(false));
+    for (int64_t frame = 0; frame < 3000; ++frame) {
+      SetDefaultProfiles();
+      SteerAutoplayPaddle(game, frame);
+      game.Step(16);
+    }
+    return game.StateHash();
+  };
+  const uint64_t alone = playAGame();
+  BoardProofOptions options;
+  options.seeds = {3, 1};
+  BoardProofJob first(SetWithoutZapped(boards), options);
+  BoardProofJob second(SetWithoutZapped(boards), options);
+  first.Start();
+  second.Start();
+  EXPECT_EQ(playAGame(), alone);
+  PollUntilDone(first);
+  PollUntilDone(second);
+  auto set = SetWithoutZapped(boards);
+  for (const BoardProofJob* job : {&first, &second}) {
+    const std::vector<BoardVerdict> verdicts = job->Verdicts();
+    ASSERT_EQ(verdicts.size(), boards.size());
+    for (uint32_t b = 0; b < boards.size(); ++b) {
+      const BoardVerdict blocking = ProveBoard(*set, b, options);
+      EXPECT_EQ(verdicts[b].clearable, blocking.clearable) << b;
+      EXPECT_EQ(verdicts[b].reason, blocking.reason) << b;
+    }
+  }
 }
 
 }  // namespace
