@@ -37,7 +37,10 @@ BoardRun PlayOneBoard(CVAutoplayData& data, int32_t index, const std::vector<CVB
   play.seed = seed;
   play.difficulty = options.difficulty;
   play.boardMinutes = options.boardMinutes;
-  return PlayBoardAlone(data.Sets(), index, play);
+  BoardRun run = PlayBoardAlone(data.Sets(), index, play);
+  // A game that cannot start is not cleared within the limit either.
+  if (!run.started) run.timedOut = true;
+  return run;
 }
 
 }  // namespace
