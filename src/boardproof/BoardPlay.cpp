@@ -18,12 +18,17 @@ class TouchingGameplay : public CVGameplay {
   bool HitBrick(int32_t column, int32_t row, bool strong) override {
     if (touched_ && working_.Inside(column, row))
       (*touched_)[static_cast<size_t>(column) * working_.rows + static_cast<size_t>(row)] = true;
-    return CVGameplay::HitBrick(column, row, strong);
+    const bool changed = CVGameplay::HitBrick(column, row, strong);
+    if (changed) lastChange_ = clock_;
+    return changed;
   }
   void NoteTouches(std::vector<bool>* touched) { touched_ = touched; }
+  // Game time of the last hit that changed a brick.
+  float LastChange() const { return lastChange_; }
 
  private:
   std::vector<bool>* touched_ = nullptr;
+  float lastChange_ = 0;
 };
 
 // Lives lost on the board until its first report, as the autoplay lines count them: a
@@ -98,7 +103,8 @@ BoardRun PlayBoardAlone(CVBoardSetList& sets, int32_t index, const BoardPlayOpti
   std::vector<bool> touched(game.WorkingBoard().cells.size(), false);
   game.NoteTouches(&touched);
   const float limit = options.boardMinutes * 60000.0f;
-  BoardWatch watch(set, std::min(60000.0f, limit / 2));
+  const float stretch = std::min(60000.0f, limit / 2);
+  BoardWatch watch(set, stretch);
   LifeCounter lives(game);
   int64_t frames = 0;
   int r = 0;
@@ -124,6 +130,9 @@ BoardRun PlayBoardAlone(CVBoardSetList& sets, int32_t index, const BoardPlayOpti
   CVBoard& board = game.WorkingBoard();
   run.bricksLeft = set.CountBricks(board);
   run.untouched = watch.Untouched(board, touched);
-  if (run.timedOut) run.trappedBalls = watch.TrappedBalls(game.Clock(), run.trappedArea);
+  if (run.timedOut) {
+    run.trappedBalls = watch.TrappedBalls(game.Clock(), run.trappedArea);
+    run.stalled = game.Clock() - game.LastChange() >= stretch;
+  }
   return run;
 }

@@ -51,6 +51,9 @@ struct BoardRun {
   // in that time. Only filled for a run that timed out.
   int32_t trappedBalls = 0;
   BoardArea trappedArea;
+  // No brick changed (broke, cracked or showed itself) in that last stretch either: the
+  // play had stopped wearing the board down. Only for a run that timed out.
+  bool stalled = false;
 };
 
 // Plays set `index` of `sets`, which must hold exactly the one board to play; the set and

@@ -26,7 +26,7 @@ std::string ReasonOfTimeOut(const BoardRun& run, float boardMinutes) {
         run.trappedBalls == 1 ? "A ball is" : std::to_string(run.trappedBalls) + " balls are";
     return who + " caught in a loop no paddle can reach (" + AreaText(run.trappedArea) + ")";
   }
-  if (!run.untouched.empty()) {
+  if (run.stalled && !run.untouched.empty()) {
     BoardArea area;
     for (const BoardCell& cell : run.untouched) area.Add(cell.column, cell.row);
     return Count(run.untouched.size(), "brick is", "bricks are") + " never reached (" +

@@ -5,8 +5,9 @@
 #include "boardproof/BoardPlay.h"
 
 // The sentence a player reads for a board that failed, from what its games showed: the
-// first game that ran out of time tells whether a ball was trapped or bricks were never
-// reached; when every game was lost, no seed clears it. `boardMinutes` is the limit the
+// first game that ran out of time tells whether a ball was trapped, bricks were never
+// reached (the play had stalled with bricks nothing touched) or the board was still being
+// worn down; when every game was lost, no seed clears it. `boardMinutes` is the limit the
 // games had.
 std::string FailureReason(const std::vector<BoardRun>& runs, float boardMinutes);
 

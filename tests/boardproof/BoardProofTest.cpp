@@ -107,6 +107,10 @@ TEST(BoardProof, ReasonsSayWhatTheGamesShowed) {
   unreached.started = true;
   unreached.timedOut = true;
   unreached.untouched = {{7, 2}};
+  unreached.stalled = true;
+  BoardRun slow = unreached;
+  slow.stalled = false;
+  slow.bricksLeft = 30;
   BoardRun stays;
   stays.started = true;
   stays.timedOut = true;
@@ -123,6 +127,7 @@ TEST(BoardProof, ReasonsSayWhatTheGamesShowed) {
       {{twoTrapped}, "2 balls are caught in a loop no paddle can reach (row 1, columns 4-6)"},
       {{unreached, trapped}, "1 brick is never reached (row 3, column 8)"},
       {{stays}, "It is not cleared within 20 game minutes: 2 bricks stay"},
+      {{slow}, "It is not cleared within 20 game minutes: 30 bricks stay"},
       {{BoardRun{}}, "The board cannot be played"},
   };
   for (const auto& c : cases) EXPECT_EQ(FailureReason(c.runs, 20), c.reason);
