@@ -202,7 +202,7 @@ TEST(BoardSetKinds, CountBricks) {
 
 TEST(BoardSetTitles, Lookups) {
   EXPECT_EQ(BoardSetId("First Light"), 1);
-  EXPECT_EQ(BoardSetId("Autoplay Trial"), 53);
+  EXPECT_EQ(BoardSetId("Autumn Leaves"), 53);
   EXPECT_EQ(BoardSetId("first light"), 0);
   EXPECT_EQ(BoardSetId("First Light "), 0);
   EXPECT_EQ(BoardSetId(""), 0);
