@@ -216,6 +216,7 @@ TEST(BoardSetTitles, Lookups) {
   EXPECT_EQ(BoardSetPack("Sandbox"), 7);
   EXPECT_EQ(BoardSetPack("nothing"), 7);
   EXPECT_TRUE(IsVersusSet("Versus Arena"));
+  EXPECT_TRUE(IsVersusSet(kDefaultVersusSet));
   EXPECT_FALSE(IsVersusSet("Sandbox"));
   EXPECT_FALSE(IsVersusSet("nothing"));
 }
