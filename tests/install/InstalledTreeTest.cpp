@@ -153,7 +153,8 @@ TEST_F(InstalledTree, HoldsTheProgramsDataAndDesktopFilesWhereLinuxLooksForThem)
   const fs::path doc = share / "doc" / "corvent";
   for (const char* file : {"copyright", "changelog.gz", "examples/corvent-room.service",
                            "examples/corvent-master.service", "screenshots/main-menu.png",
-                           "screenshots/game-menu.png", "screenshots/game-play.png"})
+                           "screenshots/game-menu.png", "screenshots/game-play.png",
+                           "screenshots/game-powerups.png", "screenshots/lobby.png"})
     EXPECT_TRUE(fs::is_regular_file(doc / file)) << file;
 }
 
