@@ -5,6 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # -DGAME=program -DAUTOPLAY_SCRIPT=corvent-autoplay-script -DDATA=data folder
 # -DSCRIPTS=folder of *.txt -DOUT=folder of the pictures
 set(home ${OUT}/home)
+file(MAKE_DIRECTORY ${OUT})
 
 # A game played by the mouse that follows the ball: corvent-autoplay-script writes the
 # moves after the menu lines of MENU with the same seed, and the script is cut at AT ms
