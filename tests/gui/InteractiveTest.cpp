@@ -344,6 +344,22 @@ TEST_F(ListBoxLooksTest, DownArrowSitsAtTheFootOfTheRows) {
   }
 }
 
+// The arrows-scroll mode shows or hides the selected row's marker: turning it on or off
+// asks for the rows to be drawn again (what is drawn over them then has the marker or not).
+TEST_F(ListBoxLooksTest, TheSelectedRowsMarkerIsRedrawnWhenTheArrowsScrollModeChanges) {
+  auto list = Filled("");
+  Frame(*list);
+  for (uint32_t mode : {1u, 1u, 0u}) {
+    const bool changes = mode != (list->IsArrowsScroll() ? 1u : 0u);
+    screen_.ClearDirtyRects();
+    list->SetUInt(kPropListArrowsScroll, mode);
+    bool markerDirty = false;
+    for (const ZGRect& r : screen_.GetDirtyRects())
+      markerDirty |= r.Contains(ZGRect{101, 102, 101, 102});
+    EXPECT_EQ(markerDirty, changes) << "mode " << mode;
+  }
+}
+
 TEST_F(ListBoxLooksTest, ThumbLooksRaisedAgainOnceTheButtonIsLetGo) {
   auto list = Filled("BoxLightColor 255,255,255\nBoxShadowColor 0,0,0\n");
   Frame(*list);
