@@ -57,6 +57,20 @@ TEST(ControlCensusInAState, ThePlayerLoggedInToARoom) {
     EXPECT_TRUE(census.dialogsOpened.count(dialog)) << dialog << " was not reached";
 }
 
+// The lobby whose remembered room does not answer: the box that says so, with its choices.
+TEST(ControlCensusInAState, ARoomThatDoesNotAnswer) {
+  if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
+  Setting setting;
+  setting.name = "the room does not answer";
+  setting.neighbour = [] { return std::make_shared<LiveRoom>(LiveRoom::Host::kNone); };
+  setting.prepare = [](LiveGame& game) { game.Wait(8000); };  // its first attempt gives up
+  Census census(setting);
+  census.skipDialogs = {"changelobbybox"};  // walked in a fresh game
+  census.Walk("CVNetLobby", {}, "noroombox");
+  census.Report();
+  EXPECT_EQ(census.screensWalked.size(), 1u) << "the box was not reached";
+}
+
 // A finished game's score waiting for its player's name over the high-score table.
 TEST(ControlCensusInAState, AFinishedGamesScoreAsksForItsName) {
   if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";

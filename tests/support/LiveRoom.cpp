@@ -34,7 +34,7 @@ struct LiveRoom::Peer {
   std::unique_ptr<ZGLobbyCallback> engine;
 };
 
-LiveRoom::LiveRoom() = default;
+LiveRoom::LiveRoom(Host host) : hostWanted_(host) {}
 LiveRoom::~LiveRoom() {
   Stop();
 }
@@ -89,6 +89,20 @@ void LiveRoom::Start(ZGSimulatedNetwork& network, ZGManualClock& clock,
   network_ = &network;
   clock_ = &clock;
   folder_ = gameFolder / "neighbours";
+  ZGFileSettingsManager store("Orvane", "Corvent",
+                              (gameFolder / "Orvane/Corvent/settings.reg").string(),
+                              (gameFolder / "none.reg").string());
+  // The game remembers the room as its last.
+  CVSettings settings;
+  settings.Load(store);
+  settings.lastLobbyId = kRoomGuid;
+  settings.lastLobbyName = kRoomName;
+  settings.lastLobbyCode.clear();
+  settings.lastLobbyAddr = "10.0.0.2";
+  settings.lastLobbyPort = kRoomPort;
+  settings.Save(store);
+  if (hostWanted_ == Host::kNone) return;
+
   host_ = MakePeer(kHostIp, "host", 0);
   host_->engine->SetMode(ZGLobbyCallback::kServer);
   host_->engine->OpenRoom(RoomGuid(), kRoomName, "", kRoomPort);
@@ -104,18 +118,7 @@ void LiveRoom::Start(ZGSimulatedNetwork& network, ZGManualClock& clock,
   CreateAccount(*other, kOtherName, kPassword);
   players_.push_back(std::move(other));
 
-  // The game remembers the room as its last and the player's login for it.
-  ZGFileSettingsManager store("Orvane", "Corvent",
-                              (gameFolder / "Orvane/Corvent/settings.reg").string(),
-                              (gameFolder / "none.reg").string());
-  CVSettings settings;
-  settings.Load(store);
-  settings.lastLobbyId = kRoomGuid;
-  settings.lastLobbyName = kRoomName;
-  settings.lastLobbyCode.clear();
-  settings.lastLobbyAddr = "10.0.0.2";
-  settings.lastLobbyPort = kRoomPort;
-  settings.Save(store);
+  // And the player's login for it.
   ZGLoginStore logins(&store, (gameFolder / "Orvane/Corvent/GameRooms/logins").string());
   std::filesystem::create_directories(gameFolder / "Orvane/Corvent/GameRooms");
   logins.Save({RoomGuid(), kRoomName, playerId, kPlayerName, kPassword});

@@ -2,7 +2,8 @@
 // A room on the live game's simulated network for the game to log in to: a room host at
 // 10.0.0.2 with the game's player account (its login remembered in the game's settings, the
 // room remembered as the last one, so the lobby opens it and logs in by itself) and one
-// other player online in it.
+// other player online in it. Made without a host, the room is remembered but nobody
+// answers at its address.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ class LiveRoom : public LiveGame::Neighbour {
   static constexpr const char* kPlayerName = "Wren";  // the game's player
   static constexpr const char* kOtherName = "Ash";    // the other player online
 
-  LiveRoom();
+  enum class Host { kRunning, kNone };
+  explicit LiveRoom(Host host = Host::kRunning);
   ~LiveRoom() override;
   void Start(ZGSimulatedNetwork& network, ZGManualClock& clock,
              const std::filesystem::path& gameFolder) override;
@@ -36,6 +38,7 @@ class LiveRoom : public LiveGame::Neighbour {
   // Logs `peer` in with a new account; its player ID (-1 when the room refused).
   int32_t CreateAccount(Peer& peer, const std::string& name, const std::string& password);
 
+  Host hostWanted_;
   ZGSimulatedNetwork* network_ = nullptr;
   ZGManualClock* clock_ = nullptr;
   std::filesystem::path folder_;
