@@ -9,6 +9,7 @@
 #include "entity/ZGEntityRegistry.h"
 #include "game/CVGame.h"
 #include "gameplay/CVStdHighScore.h"
+#include "gameroom/ZGLobbyCallback.h"
 #include "gui/ZGEntity2DScene.h"
 #include "gui/ZGEntityDialogScene.h"
 #include "screens/ControlCensus.h"
@@ -43,7 +44,16 @@ TEST(ControlCensusInAState, ThePlayerLoggedInToARoom) {
   Setting setting;
   setting.name = "logged in to a room";
   setting.neighbour = [] { return std::make_shared<LiveRoom>(); };
-  setting.prepare = [](LiveGame& game) { game.Wait(1500); };  // connects and logs in
+  setting.prepare = [](LiveGame& game) {  // connects, logs in and hears of the other player
+    ZGLobbyCallback* engine = Systems().lobbyCallback;
+    for (int waited = 0; waited < 5000; waited += 50) {
+      if (engine && engine->LocalPlayer() && engine->Room() &&
+          engine->Room()->players.size() >= 2)
+        break;
+      game.Wait(50);
+    }
+    game.Wait(300);
+  };
   Census census(setting);
   // Walked in a fresh game: these do not change with a player logged in.
   census.skipDialogs = {"netgamehelpbox", "changelobbybox", "findlobbybox", "createlobbybox"};
