@@ -47,8 +47,7 @@ TEST(ControlCensusInAState, ThePlayerLoggedInToARoom) {
   setting.prepare = [](LiveGame& game) {  // connects, logs in and hears of the other player
     ZGLobbyCallback* engine = Systems().lobbyCallback;
     for (int waited = 0; waited < 5000; waited += 50) {
-      if (engine && engine->LocalPlayer() && engine->Room() &&
-          engine->Room()->players.size() >= 2)
+      if (engine && engine->LocalPlayer() && engine->Room() && engine->Room()->players.size() >= 2)
         break;
       game.Wait(50);
     }
