@@ -5,6 +5,8 @@
 // day it lands.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/Systems.h"
 #include "entity/ZGEntityRegistry.h"
 #include "game/CVGame.h"
@@ -125,6 +127,28 @@ TEST(ControlCensusInAState, TheInputBoxOpenedOverAScreen) {
   census.Walk("mainmenu", {}, "inputbox");
   census.Report();
   EXPECT_EQ(census.screensWalked.size(), 1u) << "the input box was not reached";
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog type that lands in the definitions is walked by one of the censuses above: the
+// fresh game's (a control of a screen opens it) or a state's. This list says which, so a
+// new dialog that no walk reaches fails here until a walk is given to it.
+TEST(ControlCensusReach, EveryShippedDialogIsWalkedByACensus) {
+  if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
+  const std::set<std::string> walked = {
+      // Opened by controls in a fresh game (Shards/ControlCensus.*).
+      "hotseatbox", "gameoptionsbox", "netgamehelpbox", "changelobbybox", "changeplayerbox",
+      "findlobbybox", "createlobbybox", "createplayerbox",
+      // Opened in a state of the game (ControlCensusInAState.*).
+      "creategamebox", "chatmessagebox", "chatroombox", "newsbox", "noroombox", "scoreinputbox",
+      "inputbox"};
+  const std::vector<std::string> dialogs = census::ShippedDialogs();
+  EXPECT_FALSE(dialogs.empty());
+  for (const std::string& dialog : dialogs)
+    EXPECT_TRUE(walked.count(dialog)) << dialog << ": no census walks this dialog";
 }
 
 }  // namespace
