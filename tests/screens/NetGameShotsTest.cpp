@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "CVAutoplayData.h"
@@ -128,7 +129,34 @@ class NetGameShots : public ::testing::Test {
     return n;
   }
 
+  // One frame as the frame loop draws it, repainting only what changed, held against a
+  // full redraw of the same scene: the pixels that differ. The frame then goes on as drawn.
+  int DrawAndCheck() {
+    ZGMemoryScreen2D& screen = data_.Screen();
+    scene_->Draw();
+    const std::vector<ZGRect> dirty(screen.GetDirtyRects().begin(), screen.GetDirtyRects().end());
+    for (const ZGRect& r : dirty) drawnArea_ += int64_t(r.Width()) * r.Height();
+    ZGLockInfo info;
+    if (!screen.Lock(info)) return -1;
+    const size_t bytes = size_t(info.pitch) * size_t(info.height);
+    const std::vector<uint8_t> built(info.pixels, info.pixels + bytes);
+    screen.Unlock();
+    screen.Repaint();
+    scene_->Draw();
+    if (!screen.Lock(info)) return -1;
+    int differ = 0;
+    for (size_t i = 0; i + 1 < bytes; i += 2)
+      differ += std::memcmp(&built[i], info.pixels + i, 2) != 0;
+    std::memcpy(info.pixels, built.data(), bytes);
+    screen.Unlock();
+    screen.ClearDirtyRects();
+    for (const ZGRect& r : dirty) screen.AddDirtyRect(r, false);
+    screen.BufferUpdate();
+    return differ;
+  }
+
   CVAutoplayData data_;
+  int64_t drawnArea_ = 0;  // the pixels DrawAndCheck's frames repainted
   int32_t number_ = 0;
   std::filesystem::path out_;
   bool keep_ = false;
@@ -174,8 +202,8 @@ TEST_F(NetGameShots, CountdownPlayWithTheMirroredOpponentAndTheResult) {
 }
 
 TEST_F(NetGameShots, TheHelpDialogPagesThroughTheHelpFiles) {
-  auto box = registry_->Create<ZGEntityDialogBox>({"ZGDialogScene", "netgamehelpbox"},
-                                                  kKindDialogBox);
+  auto box =
+      registry_->Create<ZGEntityDialogBox>({"ZGDialogScene", "netgamehelpbox"}, kKindDialogBox);
   ASSERT_NE(box, nullptr);
   box->SetPosition({142, 92});
   scene_->AddDialog(1, std::move(box), {}, nullptr, true);
@@ -183,6 +211,41 @@ TEST_F(NetGameShots, TheHelpDialogPagesThroughTheHelpFiles) {
   scene_->Think(10);
   Shot("versus-help.png");
   EXPECT_GT(Busy(150, 160, 480, 300), 500);  // the first page's text in the list
+}
+
+// Play with the opponent's reports coming in, the bonus of a finished board over the
+// field, and the next board: every frame repaints only what changed and shows what a full
+// redraw shows.
+TEST_F(NetGameShots, EveryFrameOfPlayShowsWhatAFullRedrawShows) {
+  scene_->Think(10);
+  for (int i = 0; i < 300; ++i) scene_->Think(20);
+  ASSERT_EQ(scene_->GameState(), 3);
+  CVGameplayNet& play = *scene_->Gameplay();
+  const CVBoard& mirror = play.SecondBoard();
+  int64_t faults = 0, frames = 0;
+  drawnArea_ = 0;
+  for (int i = 0; i < 1500 && scene_->GameState() == 3; ++i) {
+    if (i % 50 == 0) scene_->MouseUp({320, 240}, 1);
+    // Now and then the opponent's report: a brick off, or one more cell of each row.
+    if (i % 40 == 20) {
+      std::vector<uint8_t> present;
+      for (uint32_t r = mirror.rows / 2; r < mirror.rows; ++r)
+        for (uint32_t c = 0; c < mirror.columns; ++c)
+          present.push_back(mirror.At(int32_t(c), int32_t(r)) != 0 && (c * 7 + r + i) % 23 != 0);
+      play.ApplyOpponentBoardState(play.LoadedBoardIndex(), mirror.columns, mirror.rows, present);
+    }
+    if (i == 600) play.SkipBoard();  // the bonus lines show, then the next board
+    scene_->Think(20);
+    const int differ = DrawAndCheck();
+    if (differ != 0) ADD_FAILURE() << "frame " << i << ": " << differ << " pixels differ";
+    faults += differ != 0;
+    ++frames;
+    if (faults > 3) break;
+  }
+  EXPECT_EQ(faults, 0);
+  EXPECT_GT(frames, 1000);
+  // Drawing less is the point: most frames repaint a small part of the field.
+  EXPECT_LT(drawnArea_ * 4, frames * 640 * 480);
 }
 
 }  // namespace
