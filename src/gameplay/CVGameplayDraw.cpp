@@ -120,7 +120,8 @@ void CVGameplay::DrawBricks(ZGScreen2D& screen) const {
   for (int32_t c = 0; c < static_cast<int32_t>(working_.columns); ++c) {
     for (int32_t r = firstRow; r < static_cast<int32_t>(working_.rows); ++r) {
       const int32_t v = working_.At(c, r);
-      if (v > 0)
+      // Most bricks lie outside the parts a frame repaints.
+      if (v > 0 && screen.MayDrawInto(BrickArea(c, r, v)))
         DrawListImage(screen, set_->brickImages, v - 1, set_->CellLeft(c), set_->CellTop(r), 256,
                       true, false);
     }
