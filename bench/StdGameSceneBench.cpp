@@ -4,6 +4,9 @@
 // rectangles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "CVAutoplayData.h"
 #include "entity/ZGEntityRegistry.h"
 #include "gameplay/CVGameState.h"
@@ -18,9 +21,10 @@
 namespace {
 
 struct StillMouse : ZGFrameInput {
-  ZGPoint GetMousePosition() const override { return {320, 300}; }
+  ZGPoint GetMousePosition() const override { return at; }
   bool IsLeftButtonHeld() const override { return false; }
   ZGEntityBase* GetCurrentEntityScene() const override { return nullptr; }
+  ZGPoint at{320, 300};
 };
 
 // Fills rows 0 to 13 of the set's first board with its plain bricks.
@@ -35,55 +39,63 @@ void FillFirstBoard(CVBoardSet& set) {
       board.At(c, r) = plain[static_cast<size_t>(c + r) % plain.size()];
 }
 
-void BM_StdGameSceneFrame(benchmark::State& state) {
+// The standard game scene over the shipped data, started on the first set's first board
+// (filled with plain bricks); `error` says why when it could not start.
+struct ShippedGameScene {
+  explicit ShippedGameScene(ZGFrameInput& input) {
+    if (!data.Mount(CORVENT_DATA_DIR, error)) return;
+    const int32_t index = data.PrepareSet(data.Sets().front()->title, error);
+    if (index < 0) return;
+    FillFirstBoard(*data.Sets()[static_cast<size_t>(index)]);
+    ZGEntityServices services;
+    services.screen = &data.Screen();
+    services.resourceCache = &cache;
+    services.fileSystem = &data.Files();
+    services.input = &input;
+    registry = std::make_unique<ZGEntityRegistry>(services);
+    RegisterGuiPrototypes(*registry);
+    RegisterScreenPrototypes(*registry);
+    registry->LoadDefinitions();
+    game.random.Seed(5);
+    game.boardSets = std::move(data.Sets());
+    game.session.options.selectedBoardSet = index;
+    game.session.players.resize(1);
+    game.session.players[0].name = "Bench";
+    auto* type =
+        dynamic_cast<CVEntityStdGameSceneType*>(registry->FindType("CVStdGame", "stdgame"));
+    if (!type) {
+      error = "no stdgame definition";
+      return;
+    }
+    type->wiring = {};
+    type->wiring.settings = &settings;
+    type->wiring.state = &game;
+    type->wiring.media = data.Devices().media;
+    type->wiring.screen = &data.Screen();
+    type->wiring.registry = registry.get();
+    scene = registry->Create<CVEntityStdGameScene>({"CVStdGame", "stdgame"}, kKindScene);
+    if (!scene || !scene->IsStarted()) error = "the game did not start";
+  }
+  bool Ready() const { return scene && scene->IsStarted(); }
+
   CVAutoplayData data;
   std::string error;
-  if (!data.Mount(CORVENT_DATA_DIR, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const std::string title = data.Sets().front()->title;
-  const int32_t index = data.PrepareSet(title, error);
-  if (index < 0) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  FillFirstBoard(*data.Sets()[static_cast<size_t>(index)]);
-  ZGResourceCache cache(&data.Screen(), &data.Files(), nullptr);
-  StillMouse mouse;
-  ZGEntityServices services;
-  services.screen = &data.Screen();
-  services.resourceCache = &cache;
-  services.fileSystem = &data.Files();
-  services.input = &mouse;
-  ZGEntityRegistry registry(services);
-  RegisterGuiPrototypes(registry);
-  RegisterScreenPrototypes(registry);
-  registry.LoadDefinitions();
-
+  ZGResourceCache cache{&data.Screen(), &data.Files(), nullptr};
+  std::unique_ptr<ZGEntityRegistry> registry;
   CVGameState game;
-  game.random.Seed(5);
-  game.boardSets = std::move(data.Sets());
-  game.session.options.selectedBoardSet = index;
-  game.session.players.resize(1);
-  game.session.players[0].name = "Bench";
   CVSettings settings;
-  auto* type = dynamic_cast<CVEntityStdGameSceneType*>(registry.FindType("CVStdGame", "stdgame"));
-  if (!type) {
-    state.SkipWithError("no stdgame definition");
+  std::unique_ptr<CVEntityStdGameScene> scene;
+};
+
+void BM_StdGameSceneFrame(benchmark::State& state) {
+  StillMouse mouse;
+  ShippedGameScene shipped(mouse);
+  if (!shipped.Ready()) {
+    state.SkipWithError(shipped.error.c_str());
     return;
   }
-  type->wiring = {};
-  type->wiring.settings = &settings;
-  type->wiring.state = &game;
-  type->wiring.media = data.Devices().media;
-  type->wiring.screen = &data.Screen();
-  type->wiring.registry = &registry;
-  auto scene = registry.Create<CVEntityStdGameScene>({"CVStdGame", "stdgame"}, kKindScene);
-  if (!scene || !scene->IsStarted()) {
-    state.SkipWithError("the game did not start");
-    return;
-  }
+  CVEntityStdGameScene* scene = shipped.scene.get();
+  CVAutoplayData& data = shipped.data;
   CVGameplay& engine = *scene->Gameplay();
   for (int i = 0; i < 60; ++i) scene->Think(16.0f);  // past "Get Ready"
   engine.Click();
@@ -118,5 +130,49 @@ void BM_StdGameSceneFrame(benchmark::State& state) {
   state.counters["balls"] = balls / n;
 }
 BENCHMARK(BM_StdGameSceneFrame)->Unit(benchmark::kMicrosecond);
+
+// The paddle's latency inside the game: frames of 10 ms from a pointer move to the
+// presented picture showing the paddle at its new place (the window then adds its wait for
+// the display's next refresh; scripts/paddle-latency.py measures the whole road).
+void BM_PaddleFollowsPointer(benchmark::State& state) {
+  StillMouse mouse;
+  ShippedGameScene shipped(mouse);
+  if (!shipped.Ready()) {
+    state.SkipWithError(shipped.error.c_str());
+    return;
+  }
+  CVEntityStdGameScene& scene = *shipped.scene;
+  ZGMemoryScreen2D& screen = shipped.data.Screen();
+  auto frame = [&] {
+    scene.Think(10.0f);
+    scene.Draw();
+    screen.BufferUpdate();
+  };
+  // The paddle's middle column at its row, as presented.
+  auto shownAt = [&](int32_t x) {
+    const ZGLockInfo shown = screen.GetPresented();
+    return reinterpret_cast<const uint16_t*>(shown.pixels + size_t(462) * shown.pitch)[x];
+  };
+  for (int i = 0; i < 60; ++i) frame();  // past "Get Ready", the ball held on the paddle
+  int64_t frames = 0, moves = 0;
+  int32_t x = 220;
+  for (auto _ : state) {
+    mouse.at = {x, 300};
+    for (int i = 0; i < 20; ++i) frame();  // at rest
+    const int32_t from = x;
+    x = x == 220 ? 420 : 220;
+    const uint16_t before = shownAt(x), left = shownAt(from);
+    mouse.at = {x, 300};
+    int n = 0;
+    while (n < 100 && shownAt(x) == before && shownAt(from) == left) {
+      frame();
+      ++n;
+    }
+    frames += n;
+    ++moves;
+  }
+  state.counters["frames_to_paddle"] = double(frames) / double(std::max<int64_t>(1, moves));
+}
+BENCHMARK(BM_PaddleFollowsPointer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include "CVAutoplayData.h"
 #include "boardproof/CVAutoplayPaddle.h"
 #include "gameplay/BoardSetTitles.h"
+#include "gameplay/CVBoardSetList.h"
 #include "gameplay/CVGameplayNet.h"
 #include "gameroom/ZGLobbyCallback.h"
+#include "gfx/ZGMemoryScreen2D.h"
 #include "net/ZGConnectionManager.h"
 #include "net/ZGSimulatedNetwork.h"
 #include "os/Clock.h"
@@ -171,14 +173,18 @@ bool PrepareVersusSet(CVAutoplayData& data, int32_t& number, std::string& error)
   return false;
 }
 
+// The same, or the benchmark skipped with the reason.
+bool PrepareVersusSetOrSkip(benchmark::State& state, CVAutoplayData& data, int32_t& number) {
+  std::string error;
+  if (PrepareVersusSet(data, number, error)) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
 void BM_VersusNetworkedFrame(benchmark::State& state) {
   CVAutoplayData data;
-  std::string error;
   int32_t number = 0;
-  if (!PrepareVersusSet(data, number, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!PrepareVersusSetOrSkip(state, data, number)) return;
   VersusRoom room(data);
   if (!room.Start(number)) {
     state.SkipWithError("the versus game did not start");
@@ -201,14 +207,49 @@ void BM_VersusNetworkedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_VersusNetworkedFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
-void BM_VersusBytesPerSecondEachPlayerSends(benchmark::State& state) {
+// One frame of the versus field on the memory screen, the paddle playing and the opponent's
+// report taking a brick off every 10 frames: repainting only what changed (argument 1) or
+// the whole field (0), each followed by the present of its dirty parts.
+void BM_VersusFieldFrame(benchmark::State& state) {
   CVAutoplayData data;
-  std::string error;
   int32_t number = 0;
-  if (!PrepareVersusSet(data, number, error)) {
-    state.SkipWithError(error.c_str());
+  if (!PrepareVersusSetOrSkip(state, data, number)) return;
+  CVGameSession session;
+  session.options.selectedBoardSet = FindBoardSetById(data.Sets(), number);
+  session.players.resize(2);
+  ZGRandom random;
+  random.Seed(4);
+  CVGameplayNet game(session, data.Sets(), random, data.Devices());
+  if (!game.NewGame(true)) {
+    state.SkipWithError("the versus game did not start");
     return;
   }
+  const bool onlyChanges = state.range(0) != 0;
+  ZGMemoryScreen2D& screen = data.Screen();
+  int64_t frame = 0;
+  for (auto _ : state) {
+    SteerAutoplayPaddle(game, ++frame);
+    if (frame % 10 == 0) {
+      const CVBoard& theirs = game.SecondBoard();
+      game.OpponentHitBrick(static_cast<int32_t>(frame / 10 % theirs.columns),
+                            static_cast<int32_t>(theirs.rows / 2 + frame / 300 % (theirs.rows / 2)),
+                            true);
+    }
+    if (game.Step(kFrameMs) == -1) {
+      state.SkipWithError("the game ended before the measurement did");
+      break;
+    }
+    if (onlyChanges) game.MarkChangedAreas();
+    game.Draw();
+    screen.BufferUpdate();
+  }
+}
+BENCHMARK(BM_VersusFieldFrame)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_VersusBytesPerSecondEachPlayerSends(benchmark::State& state) {
+  CVAutoplayData data;
+  int32_t number = 0;
+  if (!PrepareVersusSetOrSkip(state, data, number)) return;
   for (auto _ : state) {
     VersusRoom room(data);
     if (!room.Start(number)) {

@@ -374,6 +374,9 @@ class CVGameplay {
   ZGRect BrickArea(int32_t column, int32_t row, int32_t value) const;
   // Keeps what this frame drew, for the next frame's marking.
   void RememberDrawnFrame() const;
+  // A subclass that draws more over the field marks here what of that changed since the
+  // last drawn frame (called by MarkChangedAreas unless it marks the whole field).
+  virtual void MarkChangedExtras(ZGScreen2D&) const {}
   void PrepareBallImages();
 
   // Frame steps of Update, in the order they run.

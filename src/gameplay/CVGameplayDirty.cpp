@@ -122,6 +122,7 @@ void CVGameplay::MarkChangedAreas() const {
   for (const CVPlayObject& o : objects_) {
     if (o.dead == 0) screen->AddDirtyRect(ObjectArea(o), false);
   }
+  MarkChangedExtras(*screen);
 }
 
 void CVGameplay::RememberDrawnFrame() const {

@@ -117,10 +117,15 @@ void CVGameplay::DrawBackground(ZGScreen2D& screen) const {
 void CVGameplay::DrawBricks(ZGScreen2D& screen) const {
   if (!set_) return;
   const int32_t firstRow = network_ ? static_cast<int32_t>(working_.rows) / 2 : 0;
+  // Most bricks lie outside the parts a frame of play repaints: those are skipped before
+  // any drawing work (a whole repaint draws them all).
+  const std::span<const ZGRect> dirty = screen.GetDirtyRects();
+  const bool whole =
+      dirty.size() == 1 && dirty[0].Contains(ZGRect{0, screen.GetWidth(), 0, screen.GetHeight()});
   for (int32_t c = 0; c < static_cast<int32_t>(working_.columns); ++c) {
     for (int32_t r = firstRow; r < static_cast<int32_t>(working_.rows); ++r) {
       const int32_t v = working_.At(c, r);
-      if (v > 0)
+      if (v > 0 && (whole || screen.MayDrawInto(BrickArea(c, r, v))))
         DrawListImage(screen, set_->brickImages, v - 1, set_->CellLeft(c), set_->CellTop(r), 256,
                       true, false);
     }

@@ -1,6 +1,8 @@
 #include "gameplay/CVGameplayNet.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "gfx/ZGScreen2D.h"
 
@@ -243,31 +245,65 @@ void CVGameplayNet::Draw() const {
   ZGScreen2D* screen = devices_.screen;
   if (!screen || !screen->IsCreated()) return;
   DrawOpponentBoard(*screen);
+  drawnSecond_ = second_.cells;
+}
+
+ZGRect CVGameplayNet::MirroredBrickArea(int32_t column, int32_t row, int32_t value) const {
+  if (!set_ || value <= 0) return {};
+  const CVBoardGeometry& g = set_->geometry;
+  const int32_t cellW = static_cast<int32_t>(g.cellWidth);
+  const int32_t cellH = static_cast<int32_t>(g.cellHeight);
+  // Row r of the lower half lands as far above the middle as it lies below it.
+  const int32_t mirror =
+      static_cast<int32_t>(g.fieldTop) + static_cast<int32_t>(second_.rows) * cellH - 5 - cellH;
+  return ListImageArea(set_->brickImages, value - 1,
+                       column * cellW + static_cast<int32_t>(g.fieldLeft), mirror - row * cellH,
+                       false);
+}
+
+void CVGameplayNet::MarkChangedExtras(ZGScreen2D& screen) const {
+  if (drawnSecond_.size() != second_.cells.size()) {
+    screen.AddDirtyRect(ZGRect{0, screen.GetWidth(), 0, screen.GetHeight()}, false);
+    return;
+  }
+  const int32_t rows = static_cast<int32_t>(second_.rows);
+  for (int32_t c = 0; c < static_cast<int32_t>(second_.columns); ++c) {
+    for (int32_t r = rows / 2; r < rows; ++r) {
+      const size_t i = static_cast<size_t>(c) * second_.rows + static_cast<size_t>(r);
+      const int32_t before = drawnSecond_[i], now = second_.cells[i];
+      if (before != now)
+        screen.AddDirtyRect(
+            BoundingRect(MirroredBrickArea(c, r, before), MirroredBrickArea(c, r, now)), false);
+    }
+  }
 }
 
 // The opponent's bricks upside down in the upper half, and the line between the halves.
 void CVGameplayNet::DrawOpponentBoard(ZGScreen2D& screen) const {
   if (!set_) return;
   const CVBoardGeometry& g = set_->geometry;
-  const int32_t cellW = static_cast<int32_t>(g.cellWidth);
   const int32_t cellH = static_cast<int32_t>(g.cellHeight);
-  const int32_t left = static_cast<int32_t>(g.fieldLeft);
   const int32_t top = static_cast<int32_t>(g.fieldTop);
   const int32_t rows = static_cast<int32_t>(second_.rows);
-  // Row r of the lower half lands as far above the middle as it lies below it.
-  const int32_t mirror = top + rows * cellH - 5 - cellH;
   for (int32_t c = 0; c < static_cast<int32_t>(second_.columns); ++c) {
     for (int32_t r = rows / 2; r < rows; ++r) {
-      const int32_t v = second_.At(c, r);
-      if (v > 0)
-        DrawListImage(screen, set_->brickImages, v - 1, c * cellW + left, mirror - r * cellH, 256,
+      const ZGRect area = MirroredBrickArea(c, r, second_.At(c, r));
+      if (!area.IsEmpty())
+        DrawListImage(screen, set_->brickImages, second_.At(c, r) - 1, area.left, area.top, 256,
                       true, false);
     }
   }
+  // The line is drawn only inside the dirty parts, each on its own (lines are not clipped):
+  // what lies over it elsewhere is not drawn again.
   const int32_t middle = top + (rows / 2) * cellH;
+  const ZGRect line{18, screen.GetWidth() - 17, middle - 5, middle};
   const int greys[5] = {64, 128, 255, 128, 64};
-  for (int i = 0; i < 5; ++i) {
-    const uint8_t v = static_cast<uint8_t>(greys[i]);
-    screen.HLine(middle - 5 + i, 18, screen.GetWidth() - 18, ZGColor::FromRGBA(v, v, v));
+  const std::span<const ZGRect> dirty = screen.GetDirtyRects();
+  for (const ZGRect& part : std::vector<ZGRect>(dirty.begin(), dirty.end())) {
+    const ZGRect r = IntersectRects(line, part);
+    for (int32_t y = r.top; y < r.bottom && !r.IsEmpty(); ++y) {
+      const uint8_t v = static_cast<uint8_t>(greys[y - line.top]);
+      screen.HLine(y, r.left, r.right - 1, ZGColor::FromRGBA(v, v, v));
+    }
   }
 }

@@ -63,12 +63,17 @@ class CVGameplayNet : public CVGameplay {
   void BuildBoardOrder() override;
   void CountUpDisplayedScore() override;
   void DrawOpponentBoard(ZGScreen2D& screen) const;
+  // The opponent's cells whose bricks changed since the last drawn frame.
+  void MarkChangedExtras(ZGScreen2D& screen) const override;
 
  private:
   bool InUpperHalf(const CVBoard& board, int32_t row) const {
     return row < static_cast<int32_t>(board.rows) / 2;
   }
   void Report(float milliseconds);
+  // Where the opponent's brick `value` in cell (column, row) shows, upside down in the upper
+  // half (empty when nothing is drawn).
+  ZGRect MirroredBrickArea(int32_t column, int32_t row, int32_t value) const;
 
   CVNetGameLink* link_ = nullptr;
   uint32_t boardOrderSeed_ = 1;
@@ -76,4 +81,6 @@ class CVGameplayNet : public CVGameplay {
   uint32_t lastReportedScore_ = 0;
   float brickTimer_ = 1000.0f;
   uint32_t pendingHits_ = 0;
+  // The opponent's bricks as the last drawn frame showed them.
+  mutable std::vector<int32_t> drawnSecond_;
 };

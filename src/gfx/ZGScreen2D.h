@@ -1,10 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/ZGBitmap.h"
@@ -155,6 +155,11 @@ class ZGScreen2D : public ZGScreen {
   virtual int Panel(const ZGRect& rect, ZGColor fill, ZGColor light, ZGColor dark);
 
   bool GetClipToDirty() const { return clipToDirty_; }
+  // Whether drawing into `area` may write a pixel: false when it lies wholly off the screen
+  // or outside the dirty rectangles, so a caller can skip the work of drawing it.
+  bool MayDrawInto(const ZGRect& area) const {
+    return !clipToDirty_ || !ClipRegion(area).IsEmpty();
+  }
   size_t GetImageCount() const { return images_.size(); }
 
  protected:
@@ -188,6 +193,7 @@ class ZGScreen2D : public ZGScreen {
   std::array<ZGRect, kDirtySlots> dirty_{};
   int32_t dirtyCount_ = 0;
   bool clipToDirty_ = true;
-  std::map<ZGImageHandle, std::unique_ptr<ZGImage>> images_;
+  // Looked up on every blit.
+  std::unordered_map<ZGImageHandle, std::unique_ptr<ZGImage>> images_;
   ZGImageHandle nextHandle_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "entity/ZGEntityRegistry.h"
 #include "files/ZGDefinitionBlock.h"
+#include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIFont.h"
 
 namespace {
@@ -280,6 +281,9 @@ int ZGEntity2DGUIText::Draw() {
     }
     return 1;
   }
+  // A line outside the parts the frame repaints would draw nothing, glyph by glyph.
+  ZGScreen2D* screen = Services().Screen();
+  if (!caretShown && screen && !screen->MayDrawInto(DrawnArea())) return 1;
   std::string shown = text_;
   if (type->password) std::fill(shown.begin(), shown.end(), '*');
   font->DrawText(shown, x_, y_, justification_, alpha_, tint);

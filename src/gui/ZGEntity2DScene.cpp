@@ -5,6 +5,7 @@
 #include "entity/ZGEntityRegistry.h"
 #include "files/ZGDefinitionBlock.h"
 #include "gfx/ZGScreen2D.h"
+#include "gui/ZGDirtyParts.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntity2DGUIFont.h"
 #include "gui/ZGEntity2DGUIText.h"
@@ -259,33 +260,26 @@ int ZGEntity2DScene::Draw() {
   return 1;
 }
 
-void ZGEntity2DScene::KeepDirtyPartsApart() {
+void ZGEntity2DScene::KeepDirtyPartsApart(std::span<const ZGRect> overlays) {
   ZGEntity2DSceneType* type = SceneType();
   ZGScreen2D* screen = Services().Screen();
   if (!type || !screen) return;
   // An element that a dirty part touches is drawn again: the whole of it must be dirty, so
   // that it is drawn over pixels repainted in this frame. Marking it may join parts that
   // touch further elements, so this goes on until nothing grows.
+  const ZGRect onScreen{0, screen->GetWidth(), 0, screen->GetHeight()};
   constexpr int kRounds = 8;
   for (int round = 0; round < kRounds; ++round) {
     bool grew = false;
     for (const auto& entry : type->Entries()) {
       if (!entry->instance || !entry->instance->IsVisible()) continue;
       // Only what is on the screen can be dirty.
-      const ZGRect area = IntersectRects(entry->instance->DrawnArea(),
-                                         ZGRect{0, screen->GetWidth(), 0, screen->GetHeight()});
-      if (area.IsEmpty()) continue;
-      bool touched = false, inside = false;
-      for (const ZGRect& part : screen->GetDirtyRects()) {
-        if (IntersectRects(area, part).IsEmpty()) continue;
-        touched = true;
-        inside = inside || IntersectRects(area, part) == area;
-      }
-      if (touched && !inside) {
-        screen->AddDirtyRect(area, false);
-        grew = true;
-      }
+      grew =
+          MarkWholeWhereTouched(*screen, IntersectRects(entry->instance->DrawnArea(), onScreen)) ||
+          grew;
     }
+    for (const ZGRect& overlay : overlays)
+      grew = MarkWholeWhereTouched(*screen, IntersectRects(overlay, onScreen)) || grew;
     if (!grew) {
       keepDirtyPartsApart_ = true;
       return;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -159,8 +160,9 @@ class ZGEntity2DScene : public ZGEntityBase {
   // Keeps this frame's dirty parts apart rather than joining them into one box around all
   // of them, after marking the whole of every visible element that a part touches: for a
   // scene that repaints each part under its elements itself, so that no element is drawn
-  // again over pixels nobody repainted. It holds for the next Draw only.
-  void KeepDirtyPartsApart();
+  // again over pixels nobody repainted. `overlays` are areas the scene draws over the field
+  // with see-through pixels, marked whole in the same way. It holds for the next Draw only.
+  void KeepDirtyPartsApart(std::span<const ZGRect> overlays = {});
 
  private:
   struct ToolTip {

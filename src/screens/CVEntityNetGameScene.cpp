@@ -192,7 +192,13 @@ int CVEntityNetGameScene::Think(float elapsed) {
 }
 
 int CVEntityNetGameScene::Draw() {
-  if (GameState() == kPlaying && gameplay_ && started_) gameplay_->Draw();
+  if (GameState() == kPlaying && gameplay_ && started_) {
+    const bool fieldClear = OpenDialogCount() == 0 && !IsToolTipShown() && !IsCursorShown();
+    if (fieldRedraw_.Mark(*gameplay_, Services().Screen(), fieldClear, {})) KeepDirtyPartsApart();
+    gameplay_->Draw();
+  } else {
+    fieldRedraw_.Forget();
+  }
   return ZGEntity2DScene::Draw();
 }
 

@@ -4,6 +4,7 @@
 
 #include "gameroom/ZGNetGameView.h"
 #include "gui/ZGEntity2DScene.h"
+#include "screens/PlayFieldRedraw.h"
 #include "screens/ScreenKinds.h"
 #include "screens/SteeringFeed.h"
 
@@ -96,6 +97,7 @@ class CVEntityNetGameScene : public ZGEntity2DScene, public ZGNetGameView {
 
   ZGLobbyCallback* engine_ = nullptr;
   std::unique_ptr<CVGameplayNet> gameplay_;
+  CVPlayFieldRedraw fieldRedraw_;
   bool started_ = false;
   // The keys or the gamepad, when they steer instead of the mouse (null: the mouse).
   std::unique_ptr<CVSteeringFeed> steering_;

@@ -159,28 +159,41 @@ int CVEntityReplayScene::Think(float elapsed) {
   return ZGEntity2DScene::Think(elapsed);
 }
 
-void CVEntityReplayScene::DrawOverlay() const {
+ZGRect CVEntityReplayScene::OverlayBand() const {
   CVEntityReplaySceneType* t = ReplayType();
+  if (!t || !t->status) return {};
+  const int32_t top = t->status->y - 3;
+  return {8, 632, top, top + 20};
+}
+
+void CVEntityReplayScene::DrawOverlay() const {
   ZGScreen2D* screen = Wiring().screen;
-  if (!t || !screen || !t->status) return;
+  const ZGRect band = OverlayBand();
+  if (!screen || band.IsEmpty()) return;
   // A dark glass band across the top of the field, under the overlay's two lines.
   const ZGColor glass = ZGColor::FromRGBA(11, 16, 36, 190);
   const ZGColor rule = ZGColor::FromRGBA(185, 120, 30, 255);
-  const int32_t top = t->status->y - 3;
-  const ZGRect band{8, 632, top, top + 20};
+  // Filled, not drawn as lines: a fill keeps to the dirty parts, and the band is repainted
+  // only with the texts over it.
   screen->FillRect(band, glass);
-  screen->HLine(band.top, band.left, band.right - 1, rule);
-  screen->HLine(band.bottom - 1, band.left, band.right - 1, rule);
+  screen->FillRect({band.left, band.right, band.top, band.top + 1}, rule);
+  screen->FillRect({band.left, band.right, band.bottom - 1, band.bottom}, rule);
 }
 
 int CVEntityReplayScene::Draw() {
+  ZGScreen2D* screen = Wiring().screen;
   if (player_ && player_->Gameplay()) {
-    player_->Gameplay()->Draw();
-    if (ZGScreen2D* screen = Wiring().screen)
-      if (CVEntityReplaySceneType* t = ReplayType())
-        DrawPlayTextBands(*screen, *player_->Gameplay(), t->texts);
+    const CVGameplay& game = *player_->Gameplay();
+    CVEntityReplaySceneType* t = ReplayType();
+    const bool fieldClear = OpenDialogCount() == 0 && !IsToolTipShown() && !IsCursorShown();
+    const std::vector<ZGRect> bands = t ? PlayTextBands(game, t->texts) : std::vector<ZGRect>{};
+    // The overlay's band is repainted whole wherever the field changes under it.
+    const ZGRect overlay[] = {OverlayBand()};
+    if (fieldRedraw_.Mark(game, screen, fieldClear, bands)) KeepDirtyPartsApart(overlay);
+    game.Draw();
+    if (screen && t) DrawPlayTextBands(*screen, game, t->texts);
     DrawOverlay();
-  } else if (ZGScreen2D* screen = Wiring().screen) {
+  } else if (screen) {
     // Nothing to play: the night-blue of the menus behind the box that says why.
     screen->FillRect({0, 640, 0, 480}, ZGColor::FromRGBA(11, 16, 36, 255));
   }

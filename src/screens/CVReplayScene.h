@@ -7,6 +7,7 @@
 #include "gameplay/ReplayFormat.h"
 #include "gameplay/ReplayPlayer.h"
 #include "gui/ZGEntity2DScene.h"
+#include "screens/PlayFieldRedraw.h"
 #include "screens/PlayTextBands.h"
 #include "screens/StdGameWiring.h"
 
@@ -57,11 +58,14 @@ class CVEntityReplayScene : public ZGEntity2DScene {
   const CVStdGameWiring& Wiring() const;
   void Leave();
   void ShowTexts();
+  // The dark band under the overlay's lines (empty without them).
+  ZGRect OverlayBand() const;
   void DrawOverlay() const;
 
   CVReplay replay_;
   CVReplayCheck check_;
   std::unique_ptr<CVReplayPlayer> player_;
+  CVPlayFieldRedraw fieldRedraw_;
   double budget_ = 0;
   // The window remakes seen (-1: none yet): a remade window lost the play field's pictures.
   int64_t seenRemakes_ = -1;

@@ -231,23 +231,10 @@ void CVEntityStdGameScene::RecordScoresHere() {
 
 int CVEntityStdGameScene::Draw() {
   if (gameplay_ && started_) {
-    ZGScreen2D* screen = Wiring().screen;
-    // With nothing over the field but its texts, only what changed is repainted: the
-    // play's own parts, the bands of this frame and the last, and each text they touch.
-    if (screen && OpenDialogCount() == 0 && !IsToolTipShown() && !IsCursorShown()) {
-      // After frames with a dialog or the pointer over the field, the whole field once.
-      if (repaintWholeField_) gameplay_->ForgetDrawnFrame();
-      repaintWholeField_ = false;
-      gameplay_->MarkChangedAreas();
-      const std::vector<ZGRect> bands =
-          GameType() ? PlayTextBands(*gameplay_, GameType()->texts) : std::vector<ZGRect>{};
-      for (const ZGRect& r : bandsDrawn_) screen->AddDirtyRect(r, false);
-      for (const ZGRect& r : bands) screen->AddDirtyRect(r, false);
-      bandsDrawn_ = bands;
-      KeepDirtyPartsApart();
-    } else {
-      repaintWholeField_ = true;
-    }
+    const bool fieldClear = OpenDialogCount() == 0 && !IsToolTipShown() && !IsCursorShown();
+    const std::vector<ZGRect> bands =
+        GameType() ? PlayTextBands(*gameplay_, GameType()->texts) : std::vector<ZGRect>{};
+    if (fieldRedraw_.Mark(*gameplay_, Wiring().screen, fieldClear, bands)) KeepDirtyPartsApart();
     gameplay_->Draw();
     if (ZGScreen2D* screen = Wiring().screen)
       if (CVEntityStdGameSceneType* t = GameType())

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui/ZGEntity2DScene.h"
+#include "screens/PlayFieldRedraw.h"
 #include "screens/PlayTextBands.h"
 #include "screens/StdGameRecording.h"
 #include "screens/StdGameWiring.h"
@@ -73,8 +74,7 @@ class CVEntityStdGameScene : public ZGEntity2DScene {
   ZGRandom playRandom_;
   std::unique_ptr<CVStdGameRecording> recording_;
   std::unique_ptr<CVGameplay> gameplay_;
-  std::vector<ZGRect> bandsDrawn_;  // the bands of the last drawn frame
-  bool repaintWholeField_ = false;
+  CVPlayFieldRedraw fieldRedraw_;
   bool started_ = false;
   bool over_ = false;
   bool pauseRequest_ = false;

@@ -11,7 +11,9 @@
 #include "CVAutoplay.h"
 #include "CVAutoplayData.h"
 #include "boardproof/CVAutoplayPaddle.h"
+#include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVGameplay.h"
+#include "gameplay/CVGameplayNet.h"
 #include "gfx/ZGMemoryScreen2D.h"
 
 namespace {
@@ -23,13 +25,14 @@ uint64_t HashShown(ZGMemoryScreen2D& screen) {
   uint64_t h = 1469598103934665603ull;
   for (int32_t y = 0; y < shown.height; ++y) {
     const uint8_t* row = shown.pixels + size_t(y) * size_t(shown.pitch);
-    for (int32_t i = 0; i < shown.width * shown.bytesPerPixel; ++i) h = (h ^ row[i]) * 1099511628211ull;
+    for (int32_t i = 0; i < shown.width * shown.bytesPerPixel; ++i)
+      h = (h ^ row[i]) * 1099511628211ull;
   }
   return h;
 }
 
 struct ShownFrames {
-  std::vector<uint64_t> shown;   // the hash of the window's picture after every frame
+  std::vector<uint64_t> shown;     // the hash of the window's picture after every frame
   std::vector<int64_t> dirtyArea;  // the pixels presented in every frame
 };
 
@@ -79,12 +82,12 @@ std::vector<uint64_t> PlayEveryPowerUp(bool onlyChanges) {
   EXPECT_TRUE(game.NewGame(false));
   using PowerUp = void (CVGameplay::*)();
   const PowerUp powerUps[] = {
-      &CVGameplay::Catch,        &CVGameplay::Laser,        &CVGameplay::ChainLightning,
-      &CVGameplay::FireBall,     &CVGameplay::MultiBall,    &CVGameplay::IceBall,
-      &CVGameplay::GrowBall,     &CVGameplay::BlitzBall,    &CVGameplay::ShrinkBall,
-      &CVGameplay::GrowPaddle,   &CVGameplay::Explode,      &CVGameplay::MultExplosives,
-      &CVGameplay::ShrinkPaddle, &CVGameplay::DropBricks,   &CVGameplay::EightBall,
-      &CVGameplay::SlowDown,     &CVGameplay::MegaShrink,   &CVGameplay::Normalize,
+      &CVGameplay::Catch,          &CVGameplay::Laser,      &CVGameplay::ChainLightning,
+      &CVGameplay::FireBall,       &CVGameplay::MultiBall,  &CVGameplay::IceBall,
+      &CVGameplay::GrowBall,       &CVGameplay::BlitzBall,  &CVGameplay::ShrinkBall,
+      &CVGameplay::GrowPaddle,     &CVGameplay::Explode,    &CVGameplay::MultExplosives,
+      &CVGameplay::ShrinkPaddle,   &CVGameplay::DropBricks, &CVGameplay::EightBall,
+      &CVGameplay::SlowDown,       &CVGameplay::MegaShrink, &CVGameplay::Normalize,
       &CVGameplay::ChainLightning, &CVGameplay::ExtraLife,
   };
   ZGMemoryScreen2D& screen = data.Screen();
@@ -101,15 +104,61 @@ std::vector<uint64_t> PlayEveryPowerUp(bool onlyChanges) {
   return shown;
 }
 
-}  // namespace
+// A versus game on the last shipped set for two: this copy's paddle plays while the
+// opponent's reports take bricks off the mirrored board above the line, break multi-hit
+// bricks, set off explosives and wipe the board's changes away.
+std::vector<uint64_t> PlayVersus(bool onlyChanges) {
+  std::vector<uint64_t> shown;
+  CVAutoplayData data;
+  std::string error;
+  EXPECT_TRUE(data.Mount(kDataFolder, error)) << error;
+  std::string title;
+  for (const auto& set : data.Sets())
+    if (IsVersusSet(set->title)) title = set->title;
+  const int32_t index = title.empty() ? -1 : data.PrepareSet(title, error);
+  EXPECT_GE(index, 0) << "no set for two: " << error;
+  if (index < 0) return shown;
+  ZGRandom random, opponent;
+  random.Seed(9);
+  opponent.Seed(3);
+  CVGameSession session;
+  session.options.selectedBoardSet = index;
+  session.players.resize(2);
+  CVGameplayNet game(session, data.Sets(), random, data.Devices());
+  EXPECT_TRUE(game.NewGame(true));
+  ZGMemoryScreen2D& screen = data.Screen();
+  const CVBoard& theirs = game.SecondBoard();
+  for (int64_t frame = 1; frame <= 1500; ++frame) {
+    SteerAutoplayPaddle(game, frame);
+    if (frame % 5 == 0 && theirs.columns > 0) {
+      const int32_t rows = static_cast<int32_t>(theirs.rows);
+      const auto column = static_cast<int32_t>(opponent.Int(theirs.columns));
+      const auto row = rows / 2 + static_cast<int32_t>(opponent.Int(theirs.rows - theirs.rows / 2));
+      game.OpponentHitBrick(column, row, frame % 15 == 0);
+    }
+    if (frame % 400 == 0) game.OpponentMultExplosives();
+    if (frame % 650 == 0) game.OpponentNormalize();
+    if (game.Step(16) == -1) break;
+    if (onlyChanges) game.MarkChangedAreas();
+    game.Draw();
+    screen.BufferUpdate();
+    shown.push_back(HashShown(screen));
+  }
+  return shown;
+}
 
-TEST(PartialRedraw, EveryPowerUpRepaintsWhatItDraws) {
-  const std::vector<uint64_t> full = PlayEveryPowerUp(false);
-  const std::vector<uint64_t> partial = PlayEveryPowerUp(true);
+// The same picture in every frame of a long run, both ways.
+void ExpectSameFrames(const std::vector<uint64_t>& full, const std::vector<uint64_t>& partial) {
   ASSERT_EQ(full.size(), partial.size());
   ASSERT_GT(full.size(), 1000u);
   for (size_t frame = 0; frame < full.size(); ++frame)
     ASSERT_EQ(full[frame], partial[frame]) << "frame " << frame + 1;
+}
+
+}  // namespace
+
+TEST(PartialRedraw, EveryPowerUpRepaintsWhatItDraws) {
+  ExpectSameFrames(PlayEveryPowerUp(false), PlayEveryPowerUp(true));
 }
 
 TEST(PartialRedraw, TheWindowShowsWhatAFullRepaintShowsInEveryFrame) {
@@ -129,4 +178,8 @@ TEST(PartialRedraw, TheWindowShowsWhatAFullRepaintShowsInEveryFrame) {
     // Drawing less is the point: most frames present a small part of the field.
     EXPECT_LT(partialArea * 4, fullArea) << title;
   }
+}
+
+TEST(PartialRedraw, AVersusGameRepaintsTheOpponentsBricksAsTheyChange) {
+  ExpectSameFrames(PlayVersus(false), PlayVersus(true));
 }

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "CVAutoplayData.h"
 #include "boardproof/CVAutoplayPaddle.h"
@@ -128,6 +130,35 @@ class NetGameShots : public ::testing::Test {
     return n;
   }
 
+ public:
+  CVEntityNetGameScene& Scene() { return *scene_; }
+  // One frame as the frame loop draws it, repainting only what changed, held against a
+  // full redraw of the same scene: the pixels that differ. The frame then goes on as drawn.
+  int DrawAndCheck(int64_t& drawnArea) {
+    ZGMemoryScreen2D& screen = data_.Screen();
+    scene_->Draw();
+    const std::vector<ZGRect> dirty(screen.GetDirtyRects().begin(), screen.GetDirtyRects().end());
+    for (const ZGRect& r : dirty) drawnArea += int64_t(r.Width()) * r.Height();
+    ZGLockInfo info;
+    if (!screen.Lock(info)) return -1;
+    const size_t bytes = size_t(info.pitch) * size_t(info.height);
+    const std::vector<uint8_t> built(info.pixels, info.pixels + bytes);
+    screen.Unlock();
+    screen.Repaint();
+    scene_->Draw();
+    if (!screen.Lock(info)) return -1;
+    int differ = 0;
+    for (size_t i = 0; i + 1 < bytes; i += 2)
+      differ += std::memcmp(&built[i], info.pixels + i, 2) != 0;
+    std::memcpy(info.pixels, built.data(), bytes);
+    screen.Unlock();
+    screen.ClearDirtyRects();
+    for (const ZGRect& r : dirty) screen.AddDirtyRect(r, false);
+    screen.BufferUpdate();
+    return differ;
+  }
+
+ protected:
   CVAutoplayData data_;
   int32_t number_ = 0;
   std::filesystem::path out_;
@@ -174,8 +205,8 @@ TEST_F(NetGameShots, CountdownPlayWithTheMirroredOpponentAndTheResult) {
 }
 
 TEST_F(NetGameShots, TheHelpDialogPagesThroughTheHelpFiles) {
-  auto box = registry_->Create<ZGEntityDialogBox>({"ZGDialogScene", "netgamehelpbox"},
-                                                  kKindDialogBox);
+  auto box =
+      registry_->Create<ZGEntityDialogBox>({"ZGDialogScene", "netgamehelpbox"}, kKindDialogBox);
   ASSERT_NE(box, nullptr);
   box->SetPosition({142, 92});
   scene_->AddDialog(1, std::move(box), {}, nullptr, true);
@@ -185,4 +216,60 @@ TEST_F(NetGameShots, TheHelpDialogPagesThroughTheHelpFiles) {
   EXPECT_GT(Busy(150, 160, 480, 300), 500);  // the first page's text in the list
 }
 
+// Play with the opponent's reports coming in, the bonus of a finished board over the
+// field, and the next board, with the screen's texts where `moveText` puts them (it may
+// move one): every frame repaints only what changed and shows what a full redraw shows.
+void PlayAndHoldToFullRedraws(NetGameShots& t, const std::function<void()>& moveText) {
+  CVEntityNetGameScene& scene = t.Scene();
+  scene.Think(10);
+  for (int i = 0; i < 300; ++i) scene.Think(20);
+  ASSERT_EQ(scene.GameState(), 3);
+  moveText();
+  CVGameplayNet& play = *scene.Gameplay();
+  const CVBoard& mirror = play.SecondBoard();
+  int64_t faults = 0, frames = 0, area = 0;
+  for (int i = 0; i < 1500 && scene.GameState() == 3; ++i) {
+    if (i % 50 == 0) scene.MouseUp({320, 240}, 1);
+    // Now and then the opponent's report: a brick off, or one more cell of each row.
+    if (i % 40 == 20) {
+      std::vector<uint8_t> present;
+      for (uint32_t r = mirror.rows / 2; r < mirror.rows; ++r)
+        for (uint32_t c = 0; c < mirror.columns; ++c)
+          present.push_back(mirror.At(int32_t(c), int32_t(r)) != 0 && (c * 7 + r + i) % 23 != 0);
+      play.ApplyOpponentBoardState(play.LoadedBoardIndex(), mirror.columns, mirror.rows, present);
+    }
+    if (i == 600) play.SkipBoard();  // the bonus lines show, then the next board
+    scene.Think(20);
+    const int differ = t.DrawAndCheck(area);
+    if (differ != 0) ADD_FAILURE() << "frame " << i << ": " << differ << " pixels differ";
+    faults += differ != 0;
+    ++frames;
+    if (faults > 3) break;
+  }
+  EXPECT_EQ(faults, 0);
+  EXPECT_GT(frames, 1000);
+  // Drawing less is the point: most frames repaint a small part of the field.
+  EXPECT_LT(area * 4, frames * 640 * 480);
+}
+
+TEST_F(NetGameShots, EveryFrameOfPlayShowsWhatAFullRedrawShows) {
+  PlayAndHoldToFullRedraws(*this, [] {});
+}
+
+// A text over the line between the halves stays whole: the line is drawn only where the
+// frame repaints.
+TEST_F(NetGameShots, ATextOverTheDividingLineStaysWhole) {
+  PlayAndHoldToFullRedraws(*this, [this] {
+    auto* t = dynamic_cast<CVEntityNetGameSceneType*>(Scene().GetType());
+    ASSERT_NE(t, nullptr);
+    ZGSceneEntry* name = t->texts[CVEntityNetGameScene::kBoardName];
+    ASSERT_TRUE(name && name->instance);
+    const CVBoardGeometry& g = Scene().Gameplay()->BoardSet()->geometry;
+    const int32_t line =
+        int32_t(g.fieldTop + Scene().Gameplay()->SecondBoard().rows / 2 * g.cellHeight);
+    name->instance->Invalidate();
+    name->instance->SetPosition({320, line - 9});
+    name->instance->Invalidate();
+  });
+}
 }  // namespace
