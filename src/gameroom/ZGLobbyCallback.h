@@ -22,6 +22,7 @@
 #include "gameroom/ZGRoomChat.h"
 #include "gameroom/ZGRoomGames.h"
 #include "gameroom/ZGRoomHosting.h"
+#include "gameroom/ZGRoomNetGame.h"
 #include "gameroom/ZGRoomPlayers.h"
 #include "gameroom/ZGRoomSearch.h"
 #include "gameroom/ZGRoomView.h"
@@ -77,7 +78,8 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
                         public ZGRoomPlayers,
                         public ZGRoomChat,
                         public ZGRoomGames,
-                        public ZGRoomHosting {
+                        public ZGRoomHosting,
+                        public ZGRoomNetGame {
  public:
   explicit ZGLobbyCallback(ZGConnectionManager* connections = nullptr);
   explicit ZGLobbyCallback(ZGLobbyEnvironment environment);
@@ -209,12 +211,12 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
   virtual void HandleJoinAnswer(uint32_t answer, int32_t opponentId, int32_t hostId,
                                 int32_t gameId);
   virtual void InitGame(int32_t opponentId, int32_t hostId, int32_t gameId);
-  virtual void FinishGame(int32_t playerId, int32_t gameId, int32_t reason);
+  void FinishGame(int32_t playerId, int32_t gameId, int32_t reason) override;
   virtual void HandleFinishGame(int32_t playerId, int32_t gameId, int32_t reason);
   // The box telling that the opponent forfeited or dropped out closed: the game ends here.
-  void ContinueAfterOpponentLeft();
+  void ContinueAfterOpponentLeft() override;
   // Leaves the game without final scores (a cancelled start or a lost server).
-  void LeaveGame();
+  void LeaveGame() override;
 
   // CVNetGameLink: the running game's reports.
   void SendScoreUpdate(uint32_t score) override;
@@ -232,12 +234,13 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
     switchScene_ = std::move(switcher);
   }
   // The network game scene registers its screen and play engine while it exists.
-  void SetNetGame(ZGNetGameView* view, CVGameplayNet* gameplay);
+  void SetNetGame(ZGNetGameView* view, CVGameplayNet* gameplay) override;
+  CVNetGameLink* GameLink() override { return this; }
   ZGLobbyGame* CurrentGame() const override { return currentGame_; }
-  int32_t OpponentId() const { return opponentId_; }
-  const std::string& LocalPlayerName() const { return localName_; }
-  const std::string& OpponentName() const { return opponentName_; }
-  float& StartCountdown() { return startCountdown_; }
+  int32_t OpponentId() const override { return opponentId_; }
+  const std::string& LocalPlayerName() const override { return localName_; }
+  const std::string& OpponentName() const override { return opponentName_; }
+  float& StartCountdown() override { return startCountdown_; }
   uint32_t BoardOrderSeed() const { return boardOrderSeed_; }
   ZGLobbyGame* PendingHostedGame() const { return ownGame_.get(); }
 

@@ -5,7 +5,11 @@
 #include "base/Systems.h"
 #include "gameplay/CVGameState.h"
 #include "gameplay/CVGameplayNet.h"
-#include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/LobbyProtocol.h"
+#include "gameroom/ZGLobby.h"
+#include "gameroom/ZGLobbyCallback.h"  // the systems record's engine, for the wiring
+#include "gameroom/ZGRoomNetGame.h"
+#include "gameroom/ZGTimedState.h"
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
@@ -58,7 +62,7 @@ ZGEntityBase* CVEntityNetGameSceneType::CreateEntity() {
   return new CVEntityNetGameScene(this);
 }
 
-CVEntityNetGameScene::CVEntityNetGameScene(ZGEntityBaseType* type, ZGLobbyCallback* engine)
+CVEntityNetGameScene::CVEntityNetGameScene(ZGEntityBaseType* type, ZGRoomNetGame* engine)
     : ZGEntity2DScene(type) {
   // The play media are published after the definitions are read: look again now.
   CVNetGameWiring wiring;
@@ -72,7 +76,7 @@ CVEntityNetGameScene::CVEntityNetGameScene(ZGEntityBaseType* type, ZGLobbyCallba
     devices.media = wiring.media;
     devices.pointer = devices.screen;
     gameplay_ = std::make_unique<CVGameplayNet>(state->session, state->boardSets, state->random,
-                                                devices, engine_);
+                                                devices, engine_ ? engine_->GameLink() : nullptr);
   }
   if (engine_) engine_->SetNetGame(this, gameplay_.get());
 }
@@ -232,7 +236,7 @@ bool CVEntityNetGameScene::OnDialogClosed(ZGEntityDialogBox& box) {
   if (!engine_) return true;
   ZGLobbyGame* game = engine_->CurrentGame();
   ZGLobbyPlayer* local = engine_->LocalPlayer();
-  ZGTimedState& activity = engine_->ActivityState();
+  const ZGTimedState& activity = engine_->ActivityState();
   switch (box.GetDialogId()) {
     case kBoxQuit:
       if (box.GetResult() == kDialogYes && game && local) {
@@ -250,10 +254,11 @@ bool CVEntityNetGameScene::OnDialogClosed(ZGEntityDialogBox& box) {
       }
       break;
     case kBoxStartTimedOut: {
-      ZGLobbyGame* started =
-          engine_->Room() ? engine_->Room()->FindGame(activity.ints[7]) : nullptr;
+      const auto awaited = activity.ints.find(7);
+      const int32_t startedId = awaited == activity.ints.end() ? 0 : awaited->second;
+      ZGLobbyGame* started = engine_->Room() ? engine_->Room()->FindGame(startedId) : nullptr;
       if (started) started->state = kEnding;
-      if (local) engine_->FinishGame(local->id, activity.ints[7], lobbymsg::kEndCancelled);
+      if (local) engine_->FinishGame(local->id, startedId, lobbymsg::kEndCancelled);
       break;
     }
     case kBoxOpponentLeft:

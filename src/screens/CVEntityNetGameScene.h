@@ -10,14 +10,14 @@
 
 class CVGameplayNet;
 class CVPlayMedia;
-class ZGLobbyCallback;
+class ZGRoomNetGame;
 struct CVGameState;
 
 // What the network game screen plays with: the room engine, the game's state (session,
 // board sets, random generator) and the play media. Taken from the systems record unless
 // given.
 struct CVNetGameWiring {
-  ZGLobbyCallback* engine = nullptr;
+  ZGRoomNetGame* engine = nullptr;
   CVGameState* state = nullptr;
   CVPlayMedia* media = nullptr;
 
@@ -72,7 +72,7 @@ class CVEntityNetGameScene : public ZGEntity2DScene, public ZGNetGameView {
   };
 
   // Plays through `engine` (the room engine; the type's wiring when null).
-  explicit CVEntityNetGameScene(ZGEntityBaseType* type, ZGLobbyCallback* engine = nullptr);
+  explicit CVEntityNetGameScene(ZGEntityBaseType* type, ZGRoomNetGame* engine = nullptr);
   ~CVEntityNetGameScene() override;
 
   int Think(float elapsed) override;
@@ -95,7 +95,7 @@ class CVEntityNetGameScene : public ZGEntity2DScene, public ZGNetGameView {
   void SetText(Text which, const std::string& text, int32_t justify);
   void ClearTexts();
 
-  ZGLobbyCallback* engine_ = nullptr;
+  ZGRoomNetGame* engine_ = nullptr;
   std::unique_ptr<CVGameplayNet> gameplay_;
   CVPlayFieldRedraw fieldRedraw_;
   bool started_ = false;
