@@ -84,6 +84,25 @@ bool CVReplayPlayer::StartSegment(size_t index, CVReplayCheck& check) {
 void CVReplayPlayer::EndSegment() {
   const CVReplaySegment& s = replay_.segments[segment_];
   if (game_ && game_->StateHash() != s.endHash) segmentsMatched_ = false;
+  if (segment_ + 1 < replay_.segments.size()) {
+    const CVReplaySegment& next = replay_.segments[segment_ + 1];
+    if (next.kind != CVReplaySegment::kResumed || SavedGameOnQuit() != next.savedGame)
+      resumesMatched_ = false;
+  }
+}
+
+std::vector<uint8_t> CVReplayPlayer::SavedGameOnQuit() {
+  CVBoardSet* set = game_ ? game_->BoardSet() : nullptr;
+  if (!set) return {};
+  // As the game scene quits with a save; the engine is not played on afterwards.
+  if (game_->IsBoardFinished()) game_->LeaveBonusPhase();
+  game_->SaveCurrentPlayer();
+  session_.currentPlayer = game_->CurrentPlayerIndex();
+  if (session_.options.randomBoards)
+    session_.rememberedBoardOrder = game_->BoardOrder();
+  else
+    session_.rememberedBoardOrder.reset();
+  return SavedGameBytes(session_, *set);
 }
 
 bool CVReplayPlayer::StepFrame() {

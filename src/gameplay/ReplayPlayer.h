@@ -43,10 +43,15 @@ class CVReplayPlayer {
   uint64_t ExpectedHash() const { return replay_.finalHash; }
   // After the end: whether each segment ended where it did when recorded.
   bool SegmentsMatched() const { return segmentsMatched_; }
+  // Whether each resumed segment starts from the saved game its previous segment left, as
+  // quitting the game with a save writes it (a replay whose saved game was made up fails).
+  bool ResumesMatched() const { return resumesMatched_; }
 
  private:
   bool StartSegment(size_t index, CVReplayCheck& check);
   void EndSegment();
+  // The saved game's bytes that quitting with a save would write now.
+  std::vector<uint8_t> SavedGameOnQuit();
 
   const CVReplay& replay_;
   CVBoardSetList& sets_;
@@ -64,4 +69,5 @@ class CVReplayPlayer {
   int lastResult_ = 0;
   bool finished_ = false;
   bool segmentsMatched_ = true;
+  bool resumesMatched_ = true;
 };
