@@ -92,7 +92,9 @@ struct CVReplay {
   uint64_t savedGameHash = 0;
   std::vector<CVReplaySegment> segments;
   uint64_t finalHash = 0;
-  // What the game ended with, as recorded (older replays have none).
+  // What the game ended with, as recorded (older replays have none): the best player's
+  // score and boards; the name is the player's (the game may put the name typed for the
+  // high-score entry there before sending the replay anywhere).
   std::optional<CVGameResult> result;
 
   uint64_t FrameCount() const;
