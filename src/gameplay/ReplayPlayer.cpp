@@ -44,6 +44,7 @@ bool CVReplayPlayer::StartSegment(size_t index, CVReplayCheck& check) {
   segment_ = index;
   run_ = 0;
   inRun_ = 0;
+  inSegment_ = 0;
   const CVReplaySegment& s = replay_.segments[index];
   const int set = FindBoardSetByTitle(sets_, s.setTitle);
   session_ = CVGameSession{};
@@ -131,6 +132,12 @@ bool CVReplayPlayer::StepFrame() {
   lastResult_ = game_->Step(in.milliseconds);
   playedMs_ += in.milliseconds;
   ++played_;
+  const CVReplaySegment& segment = replay_.segments[segment_];
+  if (++inSegment_ % kReplayCheckpointFrames == 0 && departedAtMs_ < 0) {
+    const uint64_t k = inSegment_ / kReplayCheckpointFrames - 1;
+    if (k < segment.checkpoints.size() && segment.checkpoints[k] != game_->StateHash())
+      departedAtMs_ = playedMs_;
+  }
   if (++inRun_ >= run.count) {
     ++run_;
     inRun_ = 0;

@@ -173,6 +173,7 @@ class ReplayGame : public ::testing::Test {
     EXPECT_EQ(player.FramesPlayed(), replay.FrameCount());
     EXPECT_TRUE(player.SegmentsMatched());
     EXPECT_TRUE(player.ResumesMatched());
+    EXPECT_LT(player.DepartedAtMilliseconds(), 0);
     return hash;
   }
 
@@ -211,6 +212,32 @@ TEST_F(ReplayGame, AnotherSeedPlaysAnotherGame) {
   ASSERT_TRUE(player.Start(check));
   EXPECT_NE(player.PlayToEnd(), replay.finalHash);
   EXPECT_FALSE(player.SegmentsMatched());
+}
+
+TEST_F(ReplayGame, AChangedFrameShowsWhereThePlayDeparted) {
+  StartNew(4242);
+  Play(6000);
+  recorder_.Finish(*game_);
+  CVReplay replay = recorder_.Replay();
+  ASSERT_GE(replay.segments[0].checkpoints.size(), 5u);
+  // Frame 2500 a millisecond longer: the checkpoint after frame 3000 differs.
+  CVReplaySegment changed;
+  uint64_t frame = 0;
+  double changedAt = 0;
+  for (const CVReplayRun& run : replay.segments[0].runs) {
+    for (uint64_t i = 0; i < run.count; ++i, ++frame) {
+      CVReplayInput in = run.input;
+      if (frame < 3000) changedAt += in.milliseconds;
+      if (frame == 2500) in.milliseconds += 1.0f;
+      changed.AddFrame(in);
+    }
+  }
+  replay.segments[0].runs = changed.runs;
+  CVReplayPlayer player(replay, sets_);
+  CVReplayCheck check;
+  ASSERT_TRUE(player.Start(check));
+  player.PlayToEnd();
+  EXPECT_NEAR(player.DepartedAtMilliseconds(), changedAt + 1.0, 0.01);
 }
 
 TEST_F(ReplayGame, ASavedAndResumedGamePlaysThroughTheResume) {

@@ -1,5 +1,6 @@
 #include "ScoreVerifier.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "CVAutoplayData.h"
@@ -21,6 +22,15 @@ ScoreVerdict Refused(std::string reason) {
   ScoreVerdict verdict;
   verdict.reason = std::move(reason);
   return verdict;
+}
+
+// "1:23" for 83 s.
+std::string PlayTime(double ms) {
+  const auto seconds = static_cast<int64_t>(ms / 1000.0);
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  return text;
 }
 
 std::string Quoted(const std::string& text) {
@@ -92,6 +102,10 @@ ScoreVerdict ScoreVerifier::Verify(const ScoreSubmission& submission, const Scor
   verdict.frames = player.FramesPlayed();
   verdict.cpuSeconds = ThreadCpuSeconds() - cpuStart;
   CVGameplay* game = player.Gameplay();
+  if (player.DepartedAtMilliseconds() >= 0)
+    return Refused("The replayed game departs from the recorded one after " +
+                   PlayTime(player.DepartedAtMilliseconds()) +
+                   " of play (the replay was changed, or made by another engine).");
   if (!game || player.LastResult() != -1)
     return Refused("The replay ends before its game is over.");
   verdict.played = game->BestResult();
