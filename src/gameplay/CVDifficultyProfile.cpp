@@ -4,8 +4,7 @@
 
 namespace {
 
-std::array<CVDifficultyProfile, kDifficultyCount> gProfiles;
-bool gProfilesBuilt = false;
+using Profiles = std::array<CVDifficultyProfile, kDifficultyCount>;
 
 struct Column {
   int32_t weight[kDifficultyCount];
@@ -76,7 +75,11 @@ int32_t PickFromTable(const CVDifficultyProfile& p, uint32_t u) {
   return i;
 }
 
-void SetDefaultProfiles() {
+namespace {
+
+// The four built-in profiles, made once.
+Profiles MakeDefaultProfiles() {
+  Profiles gProfiles;
   for (int d = 0; d < kDifficultyCount; ++d) {
     CVDifficultyProfile& p = gProfiles[d];
     p = CVDifficultyProfile{};
@@ -120,10 +123,22 @@ void SetDefaultProfiles() {
   rest(gProfiles[2], 30, 60, 100, 128, 3);
   rest(gProfiles[3], 60, 90, 200, 0, 3);
   for (CVDifficultyProfile& p : gProfiles) BuildPickTable(p);
-  gProfilesBuilt = true;
+  return gProfiles;
+}
+
+// Made on first use, once, whichever thread comes first: engines on several threads (the
+// master's verifiers) start at the same time, and none may see a table half made.
+const Profiles& DefaultProfiles() {
+  static const Profiles profiles = MakeDefaultProfiles();
+  return profiles;
+}
+
+}  // namespace
+
+void SetDefaultProfiles() {
+  DefaultProfiles();
 }
 
 const CVDifficultyProfile& DifficultyProfile(int32_t difficulty) {
-  if (!gProfilesBuilt) SetDefaultProfiles();
-  return gProfiles[static_cast<size_t>(std::clamp(difficulty, 0, kDifficultyCount - 1))];
+  return DefaultProfiles()[static_cast<size_t>(std::clamp(difficulty, 0, kDifficultyCount - 1))];
 }
