@@ -1,10 +1,14 @@
 #include "gameplay/CVDifficultyProfile.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
-using Profiles = std::array<CVDifficultyProfile, kDifficultyCount>;
+// Built once, then only read: engines on other threads (a background proof of a board set)
+// read them while the game plays.
+std::array<CVDifficultyProfile, kDifficultyCount> gProfiles;
+std::once_flag gProfilesBuilt;
 
 struct Column {
   int32_t weight[kDifficultyCount];
@@ -77,9 +81,7 @@ int32_t PickFromTable(const CVDifficultyProfile& p, uint32_t u) {
 
 namespace {
 
-// The four built-in profiles, made once.
-Profiles MakeDefaultProfiles() {
-  Profiles gProfiles;
+void BuildProfiles() {
   for (int d = 0; d < kDifficultyCount; ++d) {
     CVDifficultyProfile& p = gProfiles[d];
     p = CVDifficultyProfile{};
@@ -123,22 +125,15 @@ Profiles MakeDefaultProfiles() {
   rest(gProfiles[2], 30, 60, 100, 128, 3);
   rest(gProfiles[3], 60, 90, 200, 0, 3);
   for (CVDifficultyProfile& p : gProfiles) BuildPickTable(p);
-  return gProfiles;
-}
-
-// Made on first use, once, whichever thread comes first: engines on several threads (the
-// master's verifiers) start at the same time, and none may see a table half made.
-const Profiles& DefaultProfiles() {
-  static const Profiles profiles = MakeDefaultProfiles();
-  return profiles;
 }
 
 }  // namespace
 
 void SetDefaultProfiles() {
-  DefaultProfiles();
+  std::call_once(gProfilesBuilt, BuildProfiles);
 }
 
 const CVDifficultyProfile& DifficultyProfile(int32_t difficulty) {
-  return DefaultProfiles()[static_cast<size_t>(std::clamp(difficulty, 0, kDifficultyCount - 1))];
+  SetDefaultProfiles();
+  return gProfiles[static_cast<size_t>(std::clamp(difficulty, 0, kDifficultyCount - 1))];
 }

@@ -53,11 +53,10 @@ struct CVDifficultyProfile {
 
 constexpr int32_t kDifficultyCount = 4;
 
-// Makes the four built-in profiles (Easy, Medium, Hard, Impossible) and their pick tables
-// now rather than at first use; they never change afterwards.
+// Fills the four built-in profiles (Easy, Medium, Hard, Impossible) and their pick tables,
+// once; later calls (from any thread) leave them as they are.
 void SetDefaultProfiles();
-// The profile of a difficulty, clamped into 0..3; built on first use (safe from several
-// threads at once).
+// The profile of a difficulty, clamped into 0..3; built on first use.
 const CVDifficultyProfile& DifficultyProfile(int32_t difficulty);
 // Builds the pick table of one profile from its weights.
 void BuildPickTable(CVDifficultyProfile& profile);
