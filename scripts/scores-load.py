@@ -249,12 +249,14 @@ def main():
             with concurrent.futures.ThreadPoolExecutor(args.workers) as pool:
                 answers = list(pool.map(lambda kb: submit(port, kb[1], deadline), bodies))
             posted = time.perf_counter() - started
-            ids, outcome = {}, collections.Counter()
+            ids, outcome, waiting = {}, collections.Counter(), []
             retries = sum(a[2] for a in answers)
             for (kind, body), (status, text, _) in zip(bodies, answers):
                 if status == 202 or (status == 200 and text.startswith("pending")):
-                    # The same bytes sent while the first was waiting: followed with it.
-                    ids.setdefault(hashlib.sha256(body).hexdigest(), kind)
+                    # The same bytes sent while the first was waiting follow its result.
+                    id_ = hashlib.sha256(body).hexdigest()
+                    ids.setdefault(id_, kind)
+                    waiting.append((id_, status == 202))
                 elif status == 400:
                     outcome["refused at once: " + text.split("\n")[0][8:]] += 1
                 elif status == 200:
@@ -269,14 +271,16 @@ def main():
                         results[id_] = text.decode("utf-8", "replace")
                 time.sleep(0.2)
             verified = time.perf_counter() - started
-            for id_, kind in ids.items():
+            for id_, queued in waiting:
                 text = results.get(id_)
+                what = "" if queued else "known already (pending), then "
                 if text is None:
                     outcome["lost: still pending"] += 1
                 elif text.startswith("accepted"):
-                    outcome["accepted (a game's first entry, or counted once)"] += 1
+                    outcome[what + "accepted (a game's first entry, or counted once)"] += 1
                 else:
-                    outcome["refused: " + re.sub(r"\d+", "N", text.split("\n")[1][7:])] += 1
+                    outcome[what + "refused: " +
+                            re.sub(r"\d+", "N", text.split("\n")[1][7:])] += 1
             print(f"{len(bodies)} submissions posted in {posted:.1f} s ({retries} busy answers "
                   f"sent again), all results known after {verified:.1f} s", flush=True)
             for what, count in sorted(outcome.items()):
