@@ -29,10 +29,10 @@ struct Answer {
   std::string body;
 };
 
-// One request on its own connection, as the game sends it.
+// One request on its own connection, as the game sends it (from a loopback address).
 Answer Request(int port, const std::string& method, const std::string& target,
-               const std::string& body = {}) {
-  RawHttpConnection connection(port);
+               const std::string& body = {}, const std::string& from = "127.0.0.1") {
+  RawHttpConnection connection(port, from);
   std::string request = method + " " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n";
   if (method == "POST") request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   request += "\r\n" + body;
@@ -232,6 +232,25 @@ TEST_F(ScoresEndToEnd, WhatIsNoReplayOrTooLargeIsRefusedAtOnce) {
   EXPECT_EQ(Request(master_->Port(), "GET", "/scores/result?id=" + std::string(64, 'b')).status,
             404);
   EXPECT_EQ(Request(master_->Port(), "GET", "/scores/replay?id=x").status, 404);
+}
+
+TEST_F(ScoresEndToEnd, EachAddressHasItsOwnShareOfSubmissions) {
+  MasterProcess master(
+      work_.string(), (work_ / "limited.db").string(),
+      {"--score-data", CORVENT_BINARY_DIR "/data", "--score-submissions-per-minute", "2"});
+  ASSERT_GT(master.Port(), 0) << master.Log();
+  // The address is the connection's: a forwarding header changes nothing.
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(Request(master.Port(), "POST", "/scores", "x", "127.0.0.2").status, 400);
+  const Answer busy = Request(master.Port(), "POST", "/scores", "x", "127.0.0.2");
+  EXPECT_EQ(busy.status, 429);
+  EXPECT_EQ(busy.body.rfind("busy ", 0), 0u) << busy.body;  // and the seconds to wait
+  EXPECT_EQ(Request(master.Port(), "POST", "/scores", "x", "127.0.0.3").status, 400);
+  RawHttpConnection forwarded(master.Port(), "127.0.0.2");
+  ASSERT_TRUE(
+      forwarded.Send("POST /scores HTTP/1.0\r\nX-Forwarded-For: 10.1.2.3\r\n"
+                     "Content-Length: 1\r\n\r\nx"));
+  EXPECT_EQ(forwarded.ReadUntilClosed(10000).rfind("HTTP/1.1 429 ", 0), 0u);
 }
 
 }  // namespace
