@@ -76,6 +76,11 @@ void ScoreService::Stop() {
   workers_.clear();
 }
 
+size_t ScoreService::SetCount() {
+  std::lock_guard lock(mutex_);
+  return sets_.size();
+}
+
 size_t ScoreService::Pending() {
   std::lock_guard lock(mutex_);
   return pending_.size();

@@ -77,6 +77,8 @@ class ScoreService {
 
   // Submissions waiting or being played.
   size_t Pending();
+  // The sets that have a table (the server's own and those with entries).
+  size_t SetCount();
   const ScoreServiceLimits& Limits() const { return limits_; }
 
  private:

@@ -199,6 +199,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     server.SetScoreService(scores.get());
+    if (level >= MasterLogLevel::kInfo) {
+      LogLine("world scores: " + std::to_string(scores->SetCount()) + " board sets in " +
+              std::to_string(scoreData.size()) + " data folder(s), " +
+              std::to_string(scoreLimits.workers) + " workers");
+    }
   }
   const int bound = server.Bind(bind, port);
   if (bound < 0) {
