@@ -91,6 +91,14 @@ std::string ZGHttpRequest::BuildPostText(const std::string& host, uint16_t port,
          "\r\n\r\n" + body + "\r\n";
 }
 
+std::string ZGHttpRequest::BuildBytesPostText(const std::string& host, uint16_t port,
+                                              const std::string& path, const std::string& body,
+                                              const std::string& contentType) {
+  return "POST " + path + " HTTP/1.0\r\nHost: " + HostHeader(host, port) +
+         "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
 bool ZGHttpRequest::Get(const std::string& url) {
   return Start(url, nullptr);
 }
@@ -99,7 +107,15 @@ bool ZGHttpRequest::Post(const std::string& url, const std::string& body) {
   return Start(url, &body);
 }
 
-bool ZGHttpRequest::Start(const std::string& url, const std::string* body) {
+bool ZGHttpRequest::PostBytes(const std::string& url, const std::string& body,
+                              const std::string& contentType) {
+  // The type goes on a header line as it is.
+  if (contentType.empty() || contentType.find_first_of("\r\n") != std::string::npos) return false;
+  return Start(url, &body, &contentType);
+}
+
+bool ZGHttpRequest::Start(const std::string& url, const std::string* body,
+                          const std::string* contentType) {
   std::string hostPart, path, host;
   uint16_t port = port_;
   if (!SplitUrl(url, hostPart, path) || !SplitHostPort(hostPart, host, port) || host.empty()) {
@@ -114,7 +130,11 @@ bool ZGHttpRequest::Start(const std::string& url, const std::string* body) {
     std::lock_guard<std::mutex> hold(lock_);
     host_ = host;
     requestPort_ = port;
-    request_ = body ? BuildPostText(host, port, path, *body) : BuildGetText(host, port, path);
+    if (contentType) {
+      request_ = BuildBytesPostText(host, port, path, *body, *contentType);
+    } else {
+      request_ = body ? BuildPostText(host, port, path, *body) : BuildGetText(host, port, path);
+    }
     error_.clear();
   }
   abort_ = false;

@@ -50,6 +50,9 @@ class ZGHttpRequest {
   // request already running is aborted first. False when the URL has no host.
   bool Get(const std::string& url);
   bool Post(const std::string& url, const std::string& body);
+  // A post of raw bytes (a file) with its content type: the body goes as it is, with a
+  // "Content-Length" and nothing after it.
+  bool PostBytes(const std::string& url, const std::string& body, const std::string& contentType);
   // Marks a running request aborted; its worker stops within a moment.
   void Abort();
 
@@ -81,9 +84,13 @@ class ZGHttpRequest {
   static std::string BuildGetText(const std::string& host, uint16_t port, const std::string& path);
   static std::string BuildPostText(const std::string& host, uint16_t port, const std::string& path,
                                    const std::string& body);
+  static std::string BuildBytesPostText(const std::string& host, uint16_t port,
+                                        const std::string& path, const std::string& body,
+                                        const std::string& contentType);
 
  private:
-  bool Start(const std::string& url, const std::string* body);
+  bool Start(const std::string& url, const std::string* body,
+             const std::string* contentType = nullptr);
   void JoinWorker();
   void Run();
   void Advance(int state);

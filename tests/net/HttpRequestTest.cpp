@@ -17,6 +17,7 @@
 #include "net/ZGHttpRequest.h"
 #include "os/UdpSocket.h"
 #include "support/MasterProcess.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ScriptedHttpServer.h"
 
 namespace {
@@ -259,6 +260,33 @@ TEST(HttpAnswer, RefusedConnectionFails) {
   ASSERT_TRUE(WaitForRequest(request));
   EXPECT_EQ(request.GetState(), ZGHttpRequest::kFailed);
   EXPECT_NE(request.LastError().find("Error connecting to server"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HttpAnswer, BytesArePostedWholeWithTheirTypeAndNothingAfter) {
+  // A file's bytes: line breaks, zero bytes and every other byte, over many packets.
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += static_cast<char>((i * 7) & 0xFF);
+  bytes += "\r\n\r\n";
+  httptest::LoopbackHttpServer server(
+      [](const httptest::LoopbackRequest&) { return httptest::Answer(202, "ok\n"); });
+  ZGHttpRequest request(8080, QuickLimits());
+  EXPECT_FALSE(request.PostBytes(server.Address() + "/scores", bytes, "a\r\nX: y"));
+  ASSERT_TRUE(request.PostBytes(server.Address() + "/scores", bytes, "application/octet-stream"));
+  ASSERT_TRUE(WaitForRequest(request));
+  EXPECT_TRUE(request.IsDone()) << request.LastError();
+  EXPECT_EQ(request.StatusCode(), 202);
+  const auto received = server.Requests();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].target, "/scores");
+  EXPECT_NE(received[0].head.find("\r\nContent-Type: application/octet-stream"), std::string::npos);
+  EXPECT_EQ(received[0].body, bytes);
+  EXPECT_EQ(ZGHttpRequest::BuildBytesPostText("h", 80, "/p", "ab", "t/x"),
+            "POST /p HTTP/1.0\r\nHost: h\r\nContent-Type: t/x\r\nContent-Length: 2\r\n\r\nab");
 }
 
 }  // namespace
