@@ -1,6 +1,7 @@
 #include "gameplay/CVBoardSet.h"
 
 #include "base/Log.h"
+#include "gameplay/BoardSetHash.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardFiles.h"
 #include "util/NoCase.h"
@@ -74,6 +75,7 @@ bool CVBoardSet::LoadFromBytes(CVBoardFiles& files, const std::string& path,
   extraB = file.extraB;
   geometry = GeometryForVersion(file.version);
   filePath = path;
+  fileHash = BoardSetHash(bytes);
   previewPath = BoardPreviewPath(path);
   brickListPath = ResolveList(files, file.brickList);
   if (brickListPath.empty()) return false;

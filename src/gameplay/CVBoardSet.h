@@ -63,6 +63,8 @@ class CVBoardSet {
   }
 
   std::string filePath;
+  // BoardSetHash of the file's bytes as read (replays name the set by it).
+  std::string fileHash;
   std::string previewPath;
   std::string brickListPath;
   std::string backgroundListPath;

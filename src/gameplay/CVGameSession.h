@@ -20,6 +20,14 @@ struct CVPlayerState {
   int32_t timeLeft = 0;
 };
 
+// A standard game's result for one player, as a high-score entry holds it.
+struct CVGameResult {
+  std::string name;
+  uint32_t score = 0;
+  int32_t boardsReached = 0;
+  bool operator==(const CVGameResult&) const = default;
+};
+
 constexpr int32_t kMaxPlayers = 4;
 constexpr int32_t kTimeLimitCount = 6;  // 0 none, 1..5
 

@@ -137,6 +137,9 @@ class CVGameplay {
   // else drew over it).
   void ForgetDrawnFrame() const { drawn_.valid = false; }
   virtual void RecordResult();
+  // The result the game stands at for its best player (the live score for the player at
+  // play): what its high-score entry says, or would say now.
+  CVGameResult BestResult() const;
   virtual bool LoadResources(bool force);
   virtual void UnloadResources();
 
@@ -299,6 +302,8 @@ class CVGameplay {
  protected:
   // Replaces the pending score by `player`'s result with `score` and loads its set's table.
   void RecordEntryFor(const CVPlayerState& player, uint32_t score);
+  // The boards a player's high-score entry counts as reached.
+  int32_t BoardsReached(const CVPlayerState& player) const;
   // After a resume: the pending score of a best player who was already out.
   void RecordResultOfResumedGame();
   // The frame's object pass: moves and collides every object.

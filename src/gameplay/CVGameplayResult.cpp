@@ -21,15 +21,37 @@ void CVGameplay::RecordResult() {
   RecordEntryFor(CurrentPlayer(), score_);
 }
 
+int32_t CVGameplay::BoardsReached(const CVPlayerState& player) const {
+  const uint32_t reached = player.boardsPlayed + 1;
+  const uint32_t limit = session_.options.repeatBoards ? 10u * static_cast<uint32_t>(setSize_)
+                                                       : static_cast<uint32_t>(setSize_);
+  return static_cast<int32_t>(std::min(reached, limit));
+}
+
+CVGameResult CVGameplay::BestResult() const {
+  CVGameResult result;
+  if (session_.players.empty()) return result;
+  // As RecordResult: the current player's live score counts, the first of equals wins.
+  auto scoreOf = [this](size_t i) {
+    return i == static_cast<size_t>(current_) ? score_ : session_.players[i].score;
+  };
+  size_t best = 0;
+  for (size_t i = 1; i < session_.players.size(); ++i) {
+    if (scoreOf(i) > scoreOf(best)) best = i;
+  }
+  const CVPlayerState& player = session_.players[best];
+  result.name = player.name;
+  result.score = scoreOf(best);
+  result.boardsReached = BoardsReached(player);
+  return result;
+}
+
 void CVGameplay::RecordEntryFor(const CVPlayerState& player, uint32_t score) {
   ZGHighScores* scores = devices_.highScores;
   const CVGameOptions& options = session_.options;
   auto entry = std::make_unique<CVStdHighScore>();
   entry->boardSetTitle = set_->title;
-  const uint32_t reached = player.boardsPlayed + 1;
-  const uint32_t limit = options.repeatBoards ? 10u * static_cast<uint32_t>(setSize_)
-                                              : static_cast<uint32_t>(setSize_);
-  entry->boardsReached = static_cast<int32_t>(std::min(reached, limit));
+  entry->boardsReached = BoardsReached(player);
   entry->difficulty = options.difficulty;
   entry->randomBoards = options.randomBoards ? 1 : 0;
   entry->repeatBoards = options.repeatBoards ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/Version.h"
+#include "gameplay/BoardSetHash.h"
 #include "gameplay/ReplayFrames.h"
 #include "util/ReadFile.h"
 
@@ -121,6 +122,7 @@ void WriteSegment(Writer& w, const CVReplaySegment& s) {
   w.U8(s.pointerConfined ? 1 : 0);
   w.Block(s.setTitle.data(), std::min(s.setTitle.size(), kMaxReplayText));
   w.U64(s.setFingerprint);
+  w.Block(s.setHash.data(), s.setHash.size());
   if (s.kind == CVReplaySegment::kNewGame) {
     w.U8(static_cast<uint8_t>(s.options.difficulty));
     w.U8(static_cast<uint8_t>(s.options.timeLimit));
@@ -138,7 +140,7 @@ void WriteSegment(Writer& w, const CVReplaySegment& s) {
   w.U64(s.endHash);
 }
 
-bool ReadSegment(Reader& r, CVReplaySegment& s) {
+bool ReadSegment(Reader& r, uint16_t format, CVReplaySegment& s) {
   uint8_t kind = 0, confined = 0;
   if (!r.U8(kind) || (kind != CVReplaySegment::kNewGame && kind != CVReplaySegment::kResumed))
     return false;
@@ -146,6 +148,9 @@ bool ReadSegment(Reader& r, CVReplaySegment& s) {
   if (!r.U32(s.seed) || !r.U8(confined) || confined > 1) return false;
   s.pointerConfined = confined != 0;
   if (!r.Text(s.setTitle, kMaxReplayText) || s.setTitle.empty() || !r.U64(s.setFingerprint))
+    return false;
+  if (format >= 2 &&
+      (!r.Text(s.setHash, kMaxReplayText) || (!s.setHash.empty() && !IsBoardSetHash(s.setHash))))
     return false;
   if (s.kind == CVReplaySegment::kNewGame) {
     uint8_t difficulty = 0, timeLimit = 0, random = 0, repeat = 0, players = 0;
@@ -171,6 +176,29 @@ bool ReadSegment(Reader& r, CVReplaySegment& s) {
   if (!r.Block(packed, kMaxReplayBytes) || !DecodeReplayFrames(packed, frames, s.runs))
     return false;
   return r.U64(s.endHash);
+}
+
+void WriteResult(Writer& w, const std::optional<CVGameResult>& result) {
+  w.U8(result ? 1 : 0);
+  if (!result) return;
+  w.Block(result->name.data(), std::min(result->name.size(), kMaxReplayText));
+  w.Var(result->score);
+  w.Var(static_cast<uint64_t>(std::max(result->boardsReached, 0)));
+}
+
+bool ReadResult(Reader& r, std::optional<CVGameResult>& result) {
+  uint8_t present = 0;
+  if (!r.U8(present) || present > 1) return false;
+  if (!present) return true;
+  CVGameResult in;
+  uint64_t score = 0, boards = 0;
+  if (!r.Text(in.name, kMaxReplayText) || !r.Var(score) || score > UINT32_MAX || !r.Var(boards) ||
+      boards > kMaxReplayBoardsReached)
+    return false;
+  in.score = static_cast<uint32_t>(score);
+  in.boardsReached = static_cast<int32_t>(boards);
+  result = std::move(in);
+  return true;
 }
 
 void Mix(uint64_t& h, const void* p, size_t n) {
@@ -256,6 +284,7 @@ std::vector<uint8_t> EncodeReplay(const CVReplay& replay) {
   w.Var(replay.segments.size());
   for (const CVReplaySegment& s : replay.segments) WriteSegment(w, s);
   w.U64(replay.finalHash);
+  WriteResult(w, replay.result);
   w.U32(Fnv32(w.out.data(), w.out.size()));
   return std::move(w.out);
 }
@@ -271,7 +300,7 @@ CVReplayCheck DecodeReplay(const std::vector<uint8_t>& bytes, CVReplay& out,
   if (!head.U32(magic) || magic != kReplayMagic)
     return Problem(CVReplayProblem::kNotAReplay, "This is not a Corvent replay.");
   if (!head.U16(format)) return Damaged("it is cut short");
-  if (format != kReplayFormatVersion)
+  if (format < kReplayOldestFormatVersion || format > kReplayFormatVersion)
     return Problem(CVReplayProblem::kWrongFormatVersion,
                    "The replay has format version " + std::to_string(format) +
                        "; this game plays version " + std::to_string(kReplayFormatVersion) + ".");
@@ -298,12 +327,12 @@ CVReplayCheck DecodeReplay(const std::vector<uint8_t>& bytes, CVReplay& out,
   if (out.fileName.find('/') != std::string::npos) return Damaged("bad file name");
   out.segments.resize(segments);
   for (CVReplaySegment& s : out.segments) {
-    if (!ReadSegment(r, s)) {
+    if (!ReadSegment(r, format, s)) {
       out = CVReplay{};
       return Damaged("a segment cannot be read");
     }
   }
-  if (!r.U64(out.finalHash) || !r.AtEnd()) {
+  if (!r.U64(out.finalHash) || (format >= 2 && !ReadResult(r, out.result)) || !r.AtEnd()) {
     out = CVReplay{};
     return Damaged("its end cannot be read");
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,23 +14,30 @@
 // On disk (all integers little-endian, "varint" is 7 bits a byte, low first):
 //   magic "CVRP", format version u16, game version (u8 length + bytes), recorded-at
 //   (varint, seconds since 1970), file name (u8 length + bytes), saved-game hash u64,
-//   segment count (varint), the segments, the final state hash u64, and a checksum u32
-//   (FNV-1a over every byte before it).
+//   segment count (varint), the segments, the final state hash u64, from version 2 the
+//   result (below), and a checksum u32 (FNV-1a over every byte before it).
 // A segment: kind u8, seed u32, pointer-confined u8, set title (varint length + bytes), set
-// fingerprint u64; a new game then has difficulty, time limit, random and repeat boards
-// (u8 each) and the players' names (u8 count, each varint length + bytes); a resumed game
-// has the saved game's bytes (varint length + bytes). Then the frame count (varint), the
-// encoded frames (varint length + bytes, see ReplayFrames.h) and the state hash after the
-// segment's last frame u64.
+// fingerprint u64, from version 2 the set's file hash (varint length + bytes: empty or 64
+// hex digits, see BoardSetHash.h); a new game then has difficulty, time limit, random and
+// repeat boards (u8 each) and the players' names (u8 count, each varint length + bytes); a
+// resumed game has the saved game's bytes (varint length + bytes). Then the frame count
+// (varint), the encoded frames (varint length + bytes, see ReplayFrames.h) and the state
+// hash after the segment's last frame u64.
+// The result: u8 1 when one follows (0 else), the best player's name (varint length +
+// bytes), score and boards reached (varints). Version 1 files are read as before, without
+// set hashes or result.
 
 constexpr uint32_t kReplayMagic = 0x50525643u;  // "CVRP" on disk
-constexpr uint16_t kReplayFormatVersion = 1;
+constexpr uint16_t kReplayFormatVersion = 2;
+// The oldest format version still read.
+constexpr uint16_t kReplayOldestFormatVersion = 1;
 // Bounds on what a replay may hold; anything beyond is refused as damaged.
 constexpr size_t kMaxReplayBytes = 4u << 20;
 constexpr size_t kMaxReplaySegments = 32;
 constexpr uint64_t kMaxReplayFramesPerSegment = 100ull * 60 * 60 * 24;  // a day at 100 a second
 constexpr size_t kMaxReplayText = 255;
 constexpr size_t kMaxReplaySavedGame = 256u << 10;
+constexpr uint64_t kMaxReplayBoardsReached = 1u << 16;
 
 // Buttons of a frame's input.
 enum : uint8_t {
@@ -59,6 +67,9 @@ struct CVReplaySegment {
   bool pointerConfined = true;
   std::string setTitle;
   uint64_t setFingerprint = 0;
+  // BoardSetHash of the set file's bytes; empty when unknown (older replays, sets made in
+  // memory).
+  std::string setHash;
   // A new game.
   CVGameOptions options;  // selectedBoardSet is not stored
   std::vector<std::string> players;
@@ -81,6 +92,8 @@ struct CVReplay {
   uint64_t savedGameHash = 0;
   std::vector<CVReplaySegment> segments;
   uint64_t finalHash = 0;
+  // What the game ended with, as recorded (older replays have none).
+  std::optional<CVGameResult> result;
 
   uint64_t FrameCount() const;
 };

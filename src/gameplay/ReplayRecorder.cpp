@@ -21,6 +21,7 @@ void CVReplayRecorder::BeginNewGame(const CVGameSession& session, const CVBoardS
   s.pointerConfined = pointerConfined;
   s.setTitle = set.title;
   s.setFingerprint = BoardSetFingerprint(set);
+  s.setHash = set.fileHash;
   s.options = session.options;
   s.options.selectedBoardSet = 0;
   for (const CVPlayerState& p : session.players) s.players.push_back(p.name);
@@ -40,6 +41,7 @@ void CVReplayRecorder::BeginResumed(const std::vector<uint8_t>& savedGame, const
   s.pointerConfined = pointerConfined;
   s.setTitle = set.title;
   s.setFingerprint = BoardSetFingerprint(set);
+  s.setHash = set.fileHash;
   s.savedGame = savedGame;
   BeginSegment(std::move(s), recordedAt);
 }
@@ -63,4 +65,5 @@ void CVReplayRecorder::Finish(const CVGameplay& game) {
   finished_ = true;
   replay_.segments.back().endHash = game.StateHash();
   replay_.finalHash = replay_.segments.back().endHash;
+  replay_.result = game.BestResult();
 }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "BoardFixtures.h"
+#include "gameplay/BoardSetHash.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardSetList.h"
 
@@ -271,6 +272,13 @@ TEST_F(LoadBoardsTest, OrderDuplicatesAndRefusals) {
   EXPECT_EQ(FindBoardSetByTitle(list, "Quarry"), 2);
   EXPECT_EQ(FindBoardSetById(list, BoardSetId("Frost Line")), 3);
   EXPECT_EQ(FindBoardSetByTitle(list, "Ashfall"), -1);
+  // Each set is named by the hash of its file as stored, scrambled or plain.
+  for (auto& s : list) {
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(files.ReadWhole(s->filePath, stored));
+    EXPECT_EQ(s->fileHash, BoardSetHash(stored)) << s->filePath;
+  }
+  EXPECT_NE(list[1]->fileHash, list[0]->fileHash);
 }
 
 TEST_F(LoadBoardsTest, ImageListNamesAreMatchedLiterally) {

@@ -1,4 +1,5 @@
 #include "GameplayFixture.h"
+#include "gameplay/CVStdHighScore.h"
 #include "gameplay/ZGHighScore.h"
 
 using namespace fixtures;
@@ -137,6 +138,12 @@ TEST_F(GameFlowTest, GameOverNamesTheEarliestBestPlayer) {
   for (int life = 0; life < 12 && r != -1; ++life) r = LoseLife();
   EXPECT_EQ(r, -1);
   EXPECT_EQ(game_->CongratulationLine(), "Congratulations! P2 is the winner!");
+  // The result a replay records is the one the high-score entry holds.
+  const auto* pending = dynamic_cast<const CVStdHighScore*>(scores_.shared.pendingScore.get());
+  ASSERT_NE(pending, nullptr);
+  const CVGameResult best = game_->BestResult();
+  EXPECT_EQ(best, (CVGameResult{pending->name, pending->score, pending->boardsReached}));
+  EXPECT_EQ(best.name, "P2");
   Start({BoardWith({{30, 2, 1}})}, 1);
   for (int life = 0; life < 4 && r != -1; ++life) r = LoseLife();
   EXPECT_EQ(game_->CongratulationLine(), "");

@@ -285,7 +285,7 @@ class ReplayRefusal : public ReplayGame, public ::testing::WithParamInterface<Re
     if (which == "BadChecksum") {
       bytes[bytes.size() / 2] ^= 0x40;
     } else if (which == "WrongFormatVersion") {
-      bytes[4] = 2;
+      bytes[4] = kReplayFormatVersion + 1;
     } else if (which == "OtherGameVersion") {
       replay.gameVersion = "9.9.9";
       bytes = EncodeReplay(replay);
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ReplayRefusal,
     ::testing::Values(
         RefusalCase{"BadChecksum", CVReplayProblem::kBadChecksum, "checksum"},
-        RefusalCase{"WrongFormatVersion", CVReplayProblem::kWrongFormatVersion, "format version 2"},
+        RefusalCase{"WrongFormatVersion", CVReplayProblem::kWrongFormatVersion, "format version 3"},
         RefusalCase{"OtherGameVersion", CVReplayProblem::kOtherGameVersion, "Corvent 9.9.9"},
         RefusalCase{"SetMissing", CVReplayProblem::kSetMissing,
                     "\"Practice Yard\" of the replay is not installed"},
