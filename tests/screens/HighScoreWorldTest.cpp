@@ -94,6 +94,14 @@ class HighScoreWorld : public ScoreScreensTest {
     replay.result = CVGameResult{player, score, 1};
     world_.GameFinished(replay);
   }
+  // The server was sent one replay, readable as the game reads replays.
+  void TheOnePostedReplay(CVReplay& sent) {
+    const std::vector<LoopbackRequest> posts = Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    const std::vector<uint8_t> body(posts[0].body.begin(), posts[0].body.end());
+    const CVReplayCheck check = DecodeReplay(body, sent);
+    ASSERT_TRUE(check.ok()) << check.message;
+  }
   std::vector<LoopbackRequest> Posts() {
     std::vector<LoopbackRequest> posts;
     for (const LoopbackRequest& r : server_.Requests())
@@ -222,12 +230,8 @@ TEST_F(HighScoreWorld, TheFinishedGameGoesUnderTheTypedNameAndItsWorldRankIsShow
   Type("Grace");
   Key(kGuiKeyEnter);
   ASSERT_TRUE(FramesUntil([&] { return Status() == "World rank 3 of 120"; })) << Status();
-  const std::vector<LoopbackRequest> posts = Posts();
-  ASSERT_EQ(posts.size(), 1u);
   CVReplay sent;
-  const std::vector<uint8_t> body(posts[0].body.begin(), posts[0].body.end());
-  const CVReplayCheck check = DecodeReplay(body, sent);
-  ASSERT_TRUE(check.ok()) << check.message;
+  ASSERT_NO_FATAL_FAILURE(TheOnePostedReplay(sent));
   ASSERT_TRUE(sent.result.has_value());
   EXPECT_EQ(sent.result->name, "Grace");
   EXPECT_EQ(sent.result->score, 5000u);
@@ -251,12 +255,8 @@ TEST_F(HighScoreWorld, AGameOutsideTheLocalTableGoesAtOnceUnderItsPlayersName) {
   ASSERT_TRUE(FramesUntil([&] {
     return Status() == "Refused by the score server: the score is not what the replay plays to";
   })) << Status();
-  const std::vector<LoopbackRequest> posts = Posts();
-  ASSERT_EQ(posts.size(), 1u);
   CVReplay sent;
-  const std::vector<uint8_t> body(posts[0].body.begin(), posts[0].body.end());
-  const CVReplayCheck check = DecodeReplay(body, sent);
-  ASSERT_TRUE(check.ok()) << check.message;
+  ASSERT_NO_FATAL_FAILURE(TheOnePostedReplay(sent));
   EXPECT_EQ(sent.result->name, "Player One");
 }
 
