@@ -138,6 +138,8 @@ void WriteSegment(Writer& w, const CVReplaySegment& s) {
   const std::vector<uint8_t> frames = EncodeReplayFrames(s.runs);
   w.Block(frames.data(), frames.size());
   w.U64(s.endHash);
+  w.Var(s.checkpoints.size());
+  for (uint64_t h : s.checkpoints) w.U64(h);
 }
 
 bool ReadSegment(Reader& r, uint16_t format, CVReplaySegment& s) {
@@ -175,7 +177,15 @@ bool ReadSegment(Reader& r, uint16_t format, CVReplaySegment& s) {
   if (!r.Var(frames) || frames == 0 || frames > kMaxReplayFramesPerSegment) return false;
   if (!r.Block(packed, kMaxReplayBytes) || !DecodeReplayFrames(packed, frames, s.runs))
     return false;
-  return r.U64(s.endHash);
+  if (!r.U64(s.endHash)) return false;
+  if (format < 2) return true;
+  uint64_t checkpoints = 0;
+  if (!r.Var(checkpoints) || checkpoints > frames / kReplayCheckpointFrames) return false;
+  s.checkpoints.resize(checkpoints);
+  for (uint64_t& h : s.checkpoints) {
+    if (!r.U64(h)) return false;
+  }
+  return true;
 }
 
 void WriteResult(Writer& w, const std::optional<CVGameResult>& result) {

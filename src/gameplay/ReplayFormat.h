@@ -21,8 +21,9 @@
 // hex digits, see BoardSetHash.h); a new game then has difficulty, time limit, random and
 // repeat boards (u8 each) and the players' names (u8 count, each varint length + bytes); a
 // resumed game has the saved game's bytes (varint length + bytes). Then the frame count
-// (varint), the encoded frames (varint length + bytes, see ReplayFrames.h) and the state
-// hash after the segment's last frame u64.
+// (varint), the encoded frames (varint length + bytes, see ReplayFrames.h), the state
+// hash after the segment's last frame u64 and, from version 2, the checkpoints (varint
+// count, u64 each).
 // The result: u8 1 when one follows (0 else), the best player's name (varint length +
 // bytes), score and boards reached (varints). Version 1 files are read as before, without
 // set hashes or result.
@@ -38,6 +39,9 @@ constexpr uint64_t kMaxReplayFramesPerSegment = 100ull * 60 * 60 * 24;  // a day
 constexpr size_t kMaxReplayText = 255;
 constexpr size_t kMaxReplaySavedGame = 256u << 10;
 constexpr uint64_t kMaxReplayBoardsReached = 1u << 16;
+// A segment notes the engine's state hash after every this many frames, so a replay that
+// plays differently shows where.
+constexpr uint64_t kReplayCheckpointFrames = 1000;
 
 // Buttons of a frame's input.
 enum : uint8_t {
@@ -77,6 +81,9 @@ struct CVReplaySegment {
   std::vector<uint8_t> savedGame;
   std::vector<CVReplayRun> runs;
   uint64_t endHash = 0;
+  // The state hash after frames kReplayCheckpointFrames, 2 x that, ... (older replays
+  // have none).
+  std::vector<uint64_t> checkpoints;
 
   uint64_t FrameCount() const;
   // Appends one frame, joining the last run when the input is the same.
@@ -92,7 +99,9 @@ struct CVReplay {
   uint64_t savedGameHash = 0;
   std::vector<CVReplaySegment> segments;
   uint64_t finalHash = 0;
-  // What the game ended with, as recorded (older replays have none).
+  // What the game ended with, as recorded (older replays have none): the best player's
+  // score and boards; the name is the player's (the game may put the name typed for the
+  // high-score entry there before sending the replay anywhere).
   std::optional<CVGameResult> result;
 
   uint64_t FrameCount() const;

@@ -44,6 +44,7 @@ bool CVReplayPlayer::StartSegment(size_t index, CVReplayCheck& check) {
   segment_ = index;
   run_ = 0;
   inRun_ = 0;
+  inSegment_ = 0;
   const CVReplaySegment& s = replay_.segments[index];
   const int set = FindBoardSetByTitle(sets_, s.setTitle);
   session_ = CVGameSession{};
@@ -84,6 +85,25 @@ bool CVReplayPlayer::StartSegment(size_t index, CVReplayCheck& check) {
 void CVReplayPlayer::EndSegment() {
   const CVReplaySegment& s = replay_.segments[segment_];
   if (game_ && game_->StateHash() != s.endHash) segmentsMatched_ = false;
+  if (segment_ + 1 < replay_.segments.size()) {
+    const CVReplaySegment& next = replay_.segments[segment_ + 1];
+    if (next.kind != CVReplaySegment::kResumed || SavedGameOnQuit() != next.savedGame)
+      resumesMatched_ = false;
+  }
+}
+
+std::vector<uint8_t> CVReplayPlayer::SavedGameOnQuit() {
+  CVBoardSet* set = game_ ? game_->BoardSet() : nullptr;
+  if (!set) return {};
+  // As the game scene quits with a save; the engine is not played on afterwards.
+  if (game_->IsBoardFinished()) game_->LeaveBonusPhase();
+  game_->SaveCurrentPlayer();
+  session_.currentPlayer = game_->CurrentPlayerIndex();
+  if (session_.options.randomBoards)
+    session_.rememberedBoardOrder = game_->BoardOrder();
+  else
+    session_.rememberedBoardOrder.reset();
+  return SavedGameBytes(session_, *set);
 }
 
 bool CVReplayPlayer::StepFrame() {
@@ -112,6 +132,12 @@ bool CVReplayPlayer::StepFrame() {
   lastResult_ = game_->Step(in.milliseconds);
   playedMs_ += in.milliseconds;
   ++played_;
+  const CVReplaySegment& segment = replay_.segments[segment_];
+  if (++inSegment_ % kReplayCheckpointFrames == 0 && departedAtMs_ < 0) {
+    const uint64_t k = inSegment_ / kReplayCheckpointFrames - 1;
+    if (k < segment.checkpoints.size() && segment.checkpoints[k] != game_->StateHash())
+      departedAtMs_ = playedMs_;
+  }
   if (++inRun_ >= run.count) {
     ++run_;
     inRun_ = 0;

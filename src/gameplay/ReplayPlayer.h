@@ -43,10 +43,18 @@ class CVReplayPlayer {
   uint64_t ExpectedHash() const { return replay_.finalHash; }
   // After the end: whether each segment ended where it did when recorded.
   bool SegmentsMatched() const { return segmentsMatched_; }
+  // Whether each resumed segment starts from the saved game its previous segment left, as
+  // quitting the game with a save writes it (a replay whose saved game was made up fails).
+  bool ResumesMatched() const { return resumesMatched_; }
+  // The game time (over every segment) at the first checkpoint where the game played
+  // differently from the recording; negative while every one matched.
+  double DepartedAtMilliseconds() const { return departedAtMs_; }
 
  private:
   bool StartSegment(size_t index, CVReplayCheck& check);
   void EndSegment();
+  // The saved game's bytes that quitting with a save would write now.
+  std::vector<uint8_t> SavedGameOnQuit();
 
   const CVReplay& replay_;
   CVBoardSetList& sets_;
@@ -57,6 +65,8 @@ class CVReplayPlayer {
   size_t segment_ = 0;
   size_t run_ = 0;
   uint64_t inRun_ = 0;
+  uint64_t inSegment_ = 0;  // frames of this segment played
+  double departedAtMs_ = -1;
   uint64_t played_ = 0;
   uint64_t total_ = 0;
   double playedMs_ = 0;
@@ -64,4 +74,5 @@ class CVReplayPlayer {
   int lastResult_ = 0;
   bool finished_ = false;
   bool segmentsMatched_ = true;
+  bool resumesMatched_ = true;
 };

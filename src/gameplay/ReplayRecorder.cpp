@@ -50,6 +50,9 @@ void CVReplayRecorder::RecordFrame(const CVGameplay& game, float milliseconds) {
   if (!recording_ || finished_ || replay_.segments.empty()) return;
   CVReplaySegment& s = replay_.segments.back();
   if (segmentFrames_ >= kMaxReplayFramesPerSegment) return;
+  // The engine now stands after the frames recorded so far.
+  if (segmentFrames_ > 0 && segmentFrames_ % kReplayCheckpointFrames == 0)
+    s.checkpoints.push_back(game.StateHash());
   ++segmentFrames_;
   CVReplayInput in;
   in.milliseconds = milliseconds;

@@ -23,13 +23,14 @@ uint64_t HashShown(ZGMemoryScreen2D& screen) {
   uint64_t h = 1469598103934665603ull;
   for (int32_t y = 0; y < shown.height; ++y) {
     const uint8_t* row = shown.pixels + size_t(y) * size_t(shown.pitch);
-    for (int32_t i = 0; i < shown.width * shown.bytesPerPixel; ++i) h = (h ^ row[i]) * 1099511628211ull;
+    for (int32_t i = 0; i < shown.width * shown.bytesPerPixel; ++i)
+      h = (h ^ row[i]) * 1099511628211ull;
   }
   return h;
 }
 
 struct ShownFrames {
-  std::vector<uint64_t> shown;   // the hash of the window's picture after every frame
+  std::vector<uint64_t> shown;     // the hash of the window's picture after every frame
   std::vector<int64_t> dirtyArea;  // the pixels presented in every frame
 };
 
@@ -79,12 +80,12 @@ std::vector<uint64_t> PlayEveryPowerUp(bool onlyChanges) {
   EXPECT_TRUE(game.NewGame(false));
   using PowerUp = void (CVGameplay::*)();
   const PowerUp powerUps[] = {
-      &CVGameplay::Catch,        &CVGameplay::Laser,        &CVGameplay::ChainLightning,
-      &CVGameplay::FireBall,     &CVGameplay::MultiBall,    &CVGameplay::IceBall,
-      &CVGameplay::GrowBall,     &CVGameplay::BlitzBall,    &CVGameplay::ShrinkBall,
-      &CVGameplay::GrowPaddle,   &CVGameplay::Explode,      &CVGameplay::MultExplosives,
-      &CVGameplay::ShrinkPaddle, &CVGameplay::DropBricks,   &CVGameplay::EightBall,
-      &CVGameplay::SlowDown,     &CVGameplay::MegaShrink,   &CVGameplay::Normalize,
+      &CVGameplay::Catch,          &CVGameplay::Laser,      &CVGameplay::ChainLightning,
+      &CVGameplay::FireBall,       &CVGameplay::MultiBall,  &CVGameplay::IceBall,
+      &CVGameplay::GrowBall,       &CVGameplay::BlitzBall,  &CVGameplay::ShrinkBall,
+      &CVGameplay::GrowPaddle,     &CVGameplay::Explode,    &CVGameplay::MultExplosives,
+      &CVGameplay::ShrinkPaddle,   &CVGameplay::DropBricks, &CVGameplay::EightBall,
+      &CVGameplay::SlowDown,       &CVGameplay::MegaShrink, &CVGameplay::Normalize,
       &CVGameplay::ChainLightning, &CVGameplay::ExtraLife,
   };
   ZGMemoryScreen2D& screen = data.Screen();

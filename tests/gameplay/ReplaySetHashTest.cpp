@@ -92,14 +92,17 @@ TEST_F(ReplayClaims, TheSetHashAndTheResultGoThroughTheFile) {
 }
 
 // The bytes an earlier version of the game wrote for `replay` (one segment, no set hash,
-// no result): the same layout without those fields.
+// checkpoints or result): the same layout without those fields.
 std::vector<uint8_t> FormatOneBytes(const CVReplay& replay) {
   CVReplay plain = replay;
   plain.result.reset();
   plain.segments[0].setHash.clear();
+  plain.segments[0].checkpoints.clear();
   std::vector<uint8_t> bytes = EncodeReplay(plain);
-  bytes.resize(bytes.size() - 4);  // the checksum
-  bytes.pop_back();                // the result's flag
+  bytes.resize(bytes.size() - 4);         // the checksum
+  bytes.pop_back();                       // the result's flag
+  EXPECT_EQ(bytes[bytes.size() - 9], 0);  // no checkpoints, before the final hash
+  bytes.erase(bytes.end() - 9);
   std::vector<uint8_t> varint;
   PutVarint(varint, replay.recordedAt);
   std::vector<uint8_t> titleLength;

@@ -197,7 +197,8 @@ TEST_F(ReplayStoreTest, ADamagedOrOversizedIndexIsKeptAsideAndTold) {
   auto copies = [&] {
     std::vector<fs::path> found;
     for (const auto& e : fs::directory_iterator(Folder()))
-      if (e.path().filename().string().rfind("index.txt.damaged-", 0) == 0) found.push_back(e.path());
+      if (e.path().filename().string().rfind("index.txt.damaged-", 0) == 0)
+        found.push_back(e.path());
     return found;
   };
   EXPECT_EQ(store.ReplayFor("Salt Flats", Entry(700)), Folder() + Name(0));

@@ -172,8 +172,13 @@ class ReplayGame : public ::testing::Test {
     const uint64_t hash = player.PlayToEnd();
     EXPECT_EQ(player.FramesPlayed(), replay.FrameCount());
     EXPECT_TRUE(player.SegmentsMatched());
+    EXPECT_TRUE(player.ResumesMatched());
+    EXPECT_LT(player.DepartedAtMilliseconds(), 0);
     return hash;
   }
+
+  // A game quit with a save and resumed, as the game scene does it, read from its bytes.
+  CVReplay RecordSavedAndResumed();
 
   CVBoardSetList sets_;
   CVGameSession session_;
@@ -209,7 +214,69 @@ TEST_F(ReplayGame, AnotherSeedPlaysAnotherGame) {
   EXPECT_FALSE(player.SegmentsMatched());
 }
 
+TEST_F(ReplayGame, AChangedFrameShowsWhereThePlayDeparted) {
+  StartNew(4242);
+  Play(6000);
+  recorder_.Finish(*game_);
+  CVReplay replay = recorder_.Replay();
+  ASSERT_GE(replay.segments[0].checkpoints.size(), 5u);
+  // Frame 2500 a millisecond longer: the checkpoint after frame 3000 differs.
+  CVReplaySegment changed;
+  uint64_t frame = 0;
+  double changedAt = 0;
+  for (const CVReplayRun& run : replay.segments[0].runs) {
+    for (uint64_t i = 0; i < run.count; ++i, ++frame) {
+      CVReplayInput in = run.input;
+      if (frame < 3000) changedAt += in.milliseconds;
+      if (frame == 2500) in.milliseconds += 1.0f;
+      changed.AddFrame(in);
+    }
+  }
+  replay.segments[0].runs = changed.runs;
+  CVReplayPlayer player(replay, sets_);
+  CVReplayCheck check;
+  ASSERT_TRUE(player.Start(check));
+  player.PlayToEnd();
+  EXPECT_NEAR(player.DepartedAtMilliseconds(), changedAt + 1.0, 0.01);
+}
+
 TEST_F(ReplayGame, ASavedAndResumedGamePlaysThroughTheResume) {
+  const CVReplay read = RecordSavedAndResumed();
+  EXPECT_EQ(read.segments[0].kind, CVReplaySegment::kNewGame);
+  EXPECT_EQ(read.segments[1].kind, CVReplaySegment::kResumed);
+  EXPECT_EQ(PlayBack(read), game_->StateHash());
+}
+
+TEST_F(ReplayGame, AResumeFromASavedGameThatWasNotLeftThereIsCaught) {
+  CVReplay replay = RecordSavedAndResumed();
+  // The resumed segment starts from a saved game with a higher score than the first
+  // segment ended with; the recorded hashes are those of that game.
+  CVSavedGame saved;
+  ASSERT_TRUE(ParseSavedGame(replay.segments[1].savedGame, sets_, saved));
+  CVGameSession forged;
+  forged.options = saved.options;
+  forged.rememberedBoardOrder = saved.boardOrder;
+  forged.currentPlayer = saved.currentPlayer;
+  forged.players = saved.players;
+  forged.players[0].score += 1000;
+  replay.segments[1].savedGame = SavedGameBytes(forged, *sets_[0]);
+  {
+    CVReplayPlayer probe(replay, sets_);
+    CVReplayCheck check;
+    ASSERT_TRUE(probe.Start(check)) << check.message;
+    const uint64_t end = probe.PlayToEnd();
+    replay.segments[1].endHash = end;
+    replay.finalHash = end;
+  }
+  CVReplayPlayer player(replay, sets_);
+  CVReplayCheck check;
+  ASSERT_TRUE(player.Start(check)) << check.message;
+  player.PlayToEnd();
+  EXPECT_TRUE(player.SegmentsMatched());
+  EXPECT_FALSE(player.ResumesMatched());
+}
+
+CVReplay ReplayGame::RecordSavedAndResumed() {
   StartNew(77);
   Play(4000);
   // Quit with a save, as the game scene does.
@@ -222,13 +289,13 @@ TEST_F(ReplayGame, ASavedAndResumedGamePlaysThroughTheResume) {
   CVReplay partial = recorder_.Replay();
   partial.savedGameHash = ReplayHash64(saved.data(), saved.size());
   CVReplay kept;
-  ASSERT_TRUE(DecodeReplay(EncodeReplay(partial), kept).ok());
+  EXPECT_TRUE(DecodeReplay(EncodeReplay(partial), kept).ok());
   game_->EndGame();
   game_.reset();
 
   // Later: the saved game is loaded into a fresh session and resumed with a new seed.
   CVSavedGame loaded;
-  ASSERT_TRUE(ParseSavedGame(saved, sets_, loaded));
+  EXPECT_TRUE(ParseSavedGame(saved, sets_, loaded));
   session_ = CVGameSession{};
   session_.options = loaded.options;
   session_.rememberedBoardOrder = loaded.boardOrder;
@@ -237,19 +304,17 @@ TEST_F(ReplayGame, ASavedAndResumedGamePlaysThroughTheResume) {
   random_.Seed(99);
   recorder_ = CVReplayRecorder{};
   recorder_.BeginResumed(SavedGameBytes(session_, *sets_[0]), *sets_[0], 99, true, 2000, &kept);
-  ASSERT_EQ(recorder_.Replay().segments.size(), 2u);
+  EXPECT_EQ(recorder_.Replay().segments.size(), 2u);
   game_ = std::make_unique<CVGameplay>(session_, sets_, random_);
   game_->SetPointerConfined(true);
-  ASSERT_TRUE(game_->ResumeGame());
+  EXPECT_TRUE(game_->ResumeGame());
   Frame(0.0f);
   Play(4000);
   recorder_.Finish(*game_);
 
   CVReplay read;
-  ASSERT_TRUE(DecodeReplay(EncodeReplay(recorder_.Replay()), read).ok());
-  EXPECT_EQ(read.segments[0].kind, CVReplaySegment::kNewGame);
-  EXPECT_EQ(read.segments[1].kind, CVReplaySegment::kResumed);
-  EXPECT_EQ(PlayBack(read), game_->StateHash());
+  EXPECT_TRUE(DecodeReplay(EncodeReplay(recorder_.Replay()), read).ok());
+  return read;
 }
 
 TEST_F(ReplayGame, AReplayKeptForAnotherSavedGameIsNotContinued) {

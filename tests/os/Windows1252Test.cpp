@@ -24,4 +24,24 @@ TEST(Windows1252, TypedTextBecomesTheGamesBytes) {
   for (const auto& c : cases) EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.bytes) << c.utf8;
 }
 
+TEST(Windows1252, TheGamesBytesBecomeUtf8AndBack) {
+  const struct {
+    std::string bytes;
+    std::string utf8;
+  } cases[] = {
+      {"abc", "abc"},
+      {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},
+      {"\x80", "\xE2\x82\xAC"},
+      {"\x9F", "\xC5\xB8"},
+      {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
+      {"\x81", "\xEF\xBF\xBD"},  // unassigned: the replacement character
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Windows1252ToUtf8(c.bytes), c.utf8) << c.bytes;
+    if (c.bytes != "\x81") {
+      EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.bytes) << c.bytes;
+    }
+  }
+}
+
 }  // namespace

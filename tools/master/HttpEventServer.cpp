@@ -222,7 +222,7 @@ void HttpEventServer::OnEvent(Connection& connection, uint32_t events, int64_t n
 
 void HttpEventServer::ReadInput(Connection& connection, int64_t now) {
   char buffer[kReadChunk];
-  const size_t cap = limits_.parse.maxHeaderBytes + limits_.parse.maxBodyBytes + kReadChunk;
+  const size_t cap = limits_.parse.maxHeaderBytes + limits_.parse.LargestBody() + kReadChunk;
   for (int reads = 0; reads < kMaxReadsPerWake; ++reads) {
     const ssize_t got = recv(connection.fd, buffer, sizeof buffer, 0);
     if (got > 0) {
@@ -275,7 +275,7 @@ void HttpEventServer::ProcessInput(Connection& connection, int64_t now) {
     HttpAnswer answer;
     bool keepAlive = false;
     if (result.status == HttpParseStatus::kBad) {
-      answer = ErrorAnswer(result.errorStatus);
+      answer = refusal_ ? refusal_(result.errorStatus, request) : ErrorAnswer(result.errorStatus);
       connection.input.clear();
       Debug(connection.peer + " bad request " + std::to_string(result.errorStatus));
     } else {

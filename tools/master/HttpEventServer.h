@@ -34,7 +34,13 @@ class HttpEventServer {
   using Handler = std::function<HttpAnswer(const HttpRequest& request, const std::string& peer)>;
   using LogSink = std::function<void(const std::string&)>;
 
+  // The answer to a request refused before it was read whole (its status: 413 and so on;
+  // the request holds what was read of it).
+  using Refusal = std::function<HttpAnswer(int status, const HttpRequest& request)>;
+
   HttpEventServer(HttpServerLimits limits, Handler handler, LogSink debugLog);
+  // Without one, a refusal is the plain ErrorAnswer.
+  void SetRefusal(Refusal refusal) { refusal_ = std::move(refusal); }
   ~HttpEventServer();
   HttpEventServer(const HttpEventServer&) = delete;
   HttpEventServer& operator=(const HttpEventServer&) = delete;
@@ -64,6 +70,7 @@ class HttpEventServer {
 
   HttpServerLimits limits_;
   Handler handler_;
+  Refusal refusal_;
   LogSink debugLog_;
   int listenFd_ = -1;
   int epollFd_ = -1;

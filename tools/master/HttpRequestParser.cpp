@@ -173,7 +173,10 @@ HttpParseResult ParseHttpRequest(std::string_view data, const HttpParseLimits& l
     }
     parsed.headers.emplace_back(std::move(name), std::string(value));
   }
-  if (length > limits.maxBodyBytes) return Bad(413);
+  if (length > limits.MaxBodyFor(parsed.path)) {
+    request = std::move(parsed);
+    return Bad(413);
+  }
 
   // HTTP/1.1 keeps the connection unless told to close; HTTP/1.0 closes unless told to keep.
   auto hasToken = [&connection](std::string_view token) {

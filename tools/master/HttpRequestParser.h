@@ -24,6 +24,17 @@ struct HttpRequest {
 struct HttpParseLimits {
   size_t maxHeaderBytes = 8 * 1024;  // request line and header lines
   size_t maxBodyBytes = 8 * 1024;
+  // One path may take larger bodies (uploads), up to its own limit.
+  std::string uploadPath;
+  size_t maxUploadBytes = 0;
+  size_t MaxBodyFor(std::string_view path) const {
+    return !uploadPath.empty() && path == uploadPath && maxUploadBytes > maxBodyBytes
+               ? maxUploadBytes
+               : maxBodyBytes;
+  }
+  size_t LargestBody() const {
+    return maxUploadBytes > maxBodyBytes ? maxUploadBytes : maxBodyBytes;
+  }
 };
 
 enum class HttpParseStatus { kNeedMore, kComplete, kBad };
@@ -40,7 +51,8 @@ struct HttpParseResult {
 
 // Reads the first request of `data`, the bytes received so far on a connection. Blank lines
 // before a request are skipped (a client may end its previous request with one). Only
-// bodies with a Content-Length are taken; a transfer coding is refused (501).
+// bodies with a Content-Length are taken; a transfer coding is refused (501). A body over
+// its limit is refused (413) with the request's header read into `request`.
 HttpParseResult ParseHttpRequest(std::string_view data, const HttpParseLimits& limits,
                                  HttpRequest& request);
 

@@ -1,5 +1,7 @@
 #include "MasterPage.h"
 
+#include "os/Windows1252.h"
+
 std::string HtmlEscape(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -23,7 +25,10 @@ std::string HtmlEscape(const std::string& text) {
       default:
         // Room texts are Windows-1252 bytes: show the high half as the characters they are.
         if (static_cast<unsigned char>(c) >= 0x80) {
-          out += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
+          out += "&#" +
+                 std::to_string(
+                     static_cast<uint32_t>(CodePointOfWindows1252(static_cast<unsigned char>(c)))) +
+                 ";";
         } else if (static_cast<unsigned char>(c) < 32 || c == 127) {
           out += ' ';
         } else {
@@ -41,7 +46,8 @@ std::string HowLongAgo(int64_t seconds) {
   return std::to_string(seconds / 3600) + " h ago";
 }
 
-std::string RenderRoomPage(const std::vector<MasterRoom>& rooms, int64_t now) {
+std::string RenderRoomPage(const std::vector<MasterRoom>& rooms, int64_t now,
+                           const std::string& more) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -76,6 +82,7 @@ std::string RenderRoomPage(const std::vector<MasterRoom>& rooms, int64_t now) {
     }
     page += "</ul>\n";
   }
+  page += more;
   page += "</body>\n</html>\n";
   return page;
 }

@@ -11,4 +11,6 @@ std::string HtmlEscape(const std::string& text);
 std::string HowLongAgo(int64_t seconds);
 // The public page: every listed room with its name, location, notes, players and when it
 // last reported. Plain HTML and a little CSS, no scripts, readable on a phone.
-std::string RenderRoomPage(const std::vector<MasterRoom>& rooms, int64_t now);
+// `more` (HTML) follows the rooms.
+std::string RenderRoomPage(const std::vector<MasterRoom>& rooms, int64_t now,
+                           const std::string& more = {});

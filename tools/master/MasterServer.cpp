@@ -3,12 +3,23 @@
 #include <chrono>
 
 #include "MasterPage.h"
+#include "ScoreService.h"
 #include "net/ZGNetAddress.h"
 
 namespace {
 
 constexpr const char* kReportPath = "/cgi-bin/cvupdateserver.pl";
 constexpr const char* kListPath = "/cgi-bin/cvserverlist.pl";
+constexpr const char* kScoresPath = "/scores";
+constexpr const char* kScoreResultPath = "/scores/result";
+constexpr const char* kScoreReplayPath = "/scores/replay";
+
+std::string QueryField(const HttpRequest& request, const std::string& name) {
+  for (auto& [key, value] : ParseFormFields(request.query)) {
+    if (key == name) return value;
+  }
+  return {};
+}
 
 // The fields of the query and then of the form body; the first of a name counts.
 class RequestFields : public MasterFields {
@@ -79,6 +90,15 @@ void MasterServer::Log(MasterLogLevel level, const std::string& line) {
   if (static_cast<int>(level) <= static_cast<int>(level_) && log_) log_(line);
 }
 
+void MasterServer::SetScoreService(ScoreService* scores) {
+  scores_ = scores;
+  server_->SetRefusal([this](int status, const HttpRequest& request) {
+    if (scores_ && status == 413 && request.path == kScoresPath)
+      return TextAnswer(413, "refused too large\n");
+    return ErrorAnswer(status);
+  });
+}
+
 int MasterServer::Bind(const std::string& address, int port) {
   return server_->Bind(address, port);
 }
@@ -94,7 +114,10 @@ void MasterServer::Stop() {
 HttpAnswer MasterServer::Answer(const HttpRequest& request, const std::string& peer) {
   const bool get = request.method == "GET" || request.method == "HEAD";
   HttpAnswer answer;
-  if (request.path == kReportPath) {
+  if (scores_ && (request.path == kScoresPath || request.path == kScoreResultPath ||
+                  request.path == kScoreReplayPath)) {
+    answer = Scores(request, peer);
+  } else if (request.path == kReportPath) {
     answer = request.method == "POST" ? Report(request, peer) : ErrorAnswer(405);
     if (answer.status == 405) answer.headers.emplace_back("Allow", "POST");
   } else if (request.path == kListPath && get) {
@@ -102,7 +125,8 @@ HttpAnswer MasterServer::Answer(const HttpRequest& request, const std::string& p
     answer.headers.emplace_back("Cache-Control", "no-cache");
   } else if (request.path == "/" && get) {
     const int64_t now = ListTime();
-    answer.SetText(RenderRoomPage(cache_.Rooms(now), now), "text/html; charset=utf-8");
+    answer.SetText(RenderRoomPage(cache_.Rooms(now), now, scores_ ? *scores_->PageSection() : ""),
+                   "text/html; charset=utf-8");
     answer.headers.emplace_back("Cache-Control", "no-cache");
     answer.headers.emplace_back("Content-Security-Policy",
                                 "default-src 'none'; style-src 'unsafe-inline'");
@@ -126,6 +150,40 @@ int64_t MasterServer::ListTime() {
     lastPurge_ = now;
   }
   return now;
+}
+
+HttpAnswer MasterServer::Scores(const HttpRequest& request, const std::string& peer) {
+  const bool get = request.method == "GET" || request.method == "HEAD";
+  const bool post = request.path == kScoresPath && request.method == "POST";
+  if (!get && !post) {
+    HttpAnswer answer = ErrorAnswer(405);
+    answer.headers.emplace_back("Allow",
+                                request.path == kScoresPath ? "GET, HEAD, POST" : "GET, HEAD");
+    return answer;
+  }
+  HttpAnswer answer;
+  answer.headers.emplace_back("Cache-Control", "no-cache");
+  if (post) {
+    const ScoreReply reply = scores_->Submit(request.body, peer);
+    answer.status = reply.status;
+    answer.SetText(reply.text, "text/plain; charset=utf-8");
+  } else if (request.path == kScoresPath) {
+    answer.body = scores_->Table(QueryField(request, "set"), QueryField(request, "hash"));
+    answer.contentType = "text/plain; charset=utf-8";
+  } else if (request.path == kScoreResultPath) {
+    const ScoreReply reply = scores_->Result(QueryField(request, "id"));
+    answer.status = reply.status;
+    answer.SetText(reply.text, "text/plain; charset=utf-8");
+  } else {
+    const std::string id = QueryField(request, "id");
+    if (auto replay = scores_->Replay(id)) {
+      answer.SetText(std::move(*replay), "application/octet-stream");
+      answer.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + id + ".cvr\"");
+    } else {
+      answer = TextAnswer(404, "unknown\n");
+    }
+  }
+  return answer;
 }
 
 HttpAnswer MasterServer::Report(const HttpRequest& request, const std::string& peer) {

@@ -15,6 +15,13 @@ enum class MasterLogLevel { kQuiet = 0, kInfo = 1, kDebug = 2 };
 //                                     connection's peer, never a field of the report
 //   GET  /cgi-bin/cvserverlist.pl     the room list in the game's fixed-column text form
 //   GET  /                            the rooms as an HTML page
+// and, with a score service, the world scores (see ScoreService.h):
+//   POST /scores                      a replay submitted for its set's world table
+//   GET  /scores?set=TITLE&hash=HEX   a set's world table as text
+//   GET  /scores/result?id=ID         what became of a submission
+//   GET  /scores/replay?id=ID         the replay of a table's entry
+class ScoreService;
+
 class MasterServer {
  public:
   using Clock = std::function<int64_t()>;  // seconds of calendar time
@@ -31,11 +38,15 @@ class MasterServer {
   // Safe from any thread.
   void Stop();
 
+  // Serves the world scores too (set before Serve; the service outlives the server).
+  void SetScoreService(ScoreService* scores);
+
   // One request as the server answers it (the server's thread only).
   HttpAnswer Answer(const HttpRequest& request, const std::string& peer);
 
  private:
   HttpAnswer Report(const HttpRequest& request, const std::string& peer);
+  HttpAnswer Scores(const HttpRequest& request, const std::string& peer);
   // The time a list is made for; purges long-expired rooms now and then.
   int64_t ListTime();
   void Log(MasterLogLevel level, const std::string& line);
@@ -47,6 +58,7 @@ class MasterServer {
   Clock clock_;
   MasterListCache cache_;
   int64_t lastPurge_ = 0;
+  ScoreService* scores_ = nullptr;
   std::unique_ptr<HttpEventServer> server_;
 };
 

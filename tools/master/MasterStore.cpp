@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "MasterDatabase.h"
+
 namespace {
 
 constexpr size_t kMaxReportText = 255;
@@ -46,14 +48,9 @@ bool MasterStore::Exec(const char* sql) {
 
 bool MasterStore::Open(const std::string& path, MasterLimits limits, std::string& error) {
   limits_ = limits;
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    error = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    return false;
-  }
-  sqlite3_busy_timeout(db_, 2000);
-  if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
-      !Exec("CREATE TABLE IF NOT EXISTS rooms ("
+  db_ = OpenMasterDatabase(path, error);
+  if (!db_) return false;
+  if (!Exec("CREATE TABLE IF NOT EXISTS rooms ("
             " guid TEXT NOT NULL, address TEXT NOT NULL, port INTEGER NOT NULL,"
             " name TEXT NOT NULL, location TEXT NOT NULL, notes TEXT NOT NULL,"
             " total INTEGER NOT NULL, online INTEGER NOT NULL, last_seen INTEGER NOT NULL,"

@@ -9,11 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "MasterServer.h"
 #include "MasterStore.h"
+#include "ScoreService.h"
+#include "ScoreStore.h"
 
 namespace {
 
@@ -32,6 +36,16 @@ void Usage(FILE* out) {
       "  --request-timeout MS   a request must arrive whole within MS (5000)\n"
       "  --send-timeout MS      an answer must be taken whole within MS (10000)\n"
       "  --requests-per-connection N  requests answered on one connection (100)\n"
+      "World scores (on when a data folder is given; see the README):\n"
+      "  --score-data DIR    a data folder of board sets to verify replays with; again for\n"
+      "                      more folders (other versions of a set) (none: no world scores)\n"
+      "  --score-workers N   threads that play submitted replays (2)\n"
+      "  --score-queue N     submissions waiting at most; more are answered busy (64)\n"
+      "  --score-body-bytes N  largest submission (1048576)\n"
+      "  --score-game-minutes N  game time a replay may hold (120)\n"
+      "  --score-cpu-seconds N   processor time playing one replay may take (60)\n"
+      "  --score-submissions-per-minute N  submissions one address may send (6)\n"
+      "  --score-results-kept N  refusals remembered for the game to ask about (10000)\n"
       "  --log-level L       quiet, info or debug (info)\n"
       "  --help              print this text and end\n",
       out);
@@ -79,6 +93,8 @@ int main(int argc, char** argv) {
   MasterLimits limits;
   HttpServerLimits http;
   MasterLogLevel level = MasterLogLevel::kInfo;
+  ScoreServiceLimits scoreLimits;
+  std::vector<std::string> scoreData;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -113,6 +129,22 @@ int main(int argc, char** argv) {
       http.sendTimeoutMs = static_cast<int>(n);
     } else if (arg == "--requests-per-connection" && ParseNumber(value, 1, 1 << 24, n)) {
       http.requestsPerConnection = static_cast<int>(n);
+    } else if (arg == "--score-data" && !value.empty()) {
+      scoreData.push_back(value);
+    } else if (arg == "--score-workers" && ParseNumber(value, 1, 256, n)) {
+      scoreLimits.workers = static_cast<int>(n);
+    } else if (arg == "--score-queue" && ParseNumber(value, 1, 1 << 20, n)) {
+      scoreLimits.queue = static_cast<size_t>(n);
+    } else if (arg == "--score-body-bytes" && ParseNumber(value, 1024, 64l << 20, n)) {
+      scoreLimits.maxBodyBytes = static_cast<size_t>(n);
+    } else if (arg == "--score-game-minutes" && ParseNumber(value, 1, 60 * 24, n)) {
+      scoreLimits.play.gameMinutes = n;
+    } else if (arg == "--score-cpu-seconds" && ParseNumber(value, 1, 3600, n)) {
+      scoreLimits.play.cpuSeconds = n;
+    } else if (arg == "--score-submissions-per-minute" && ParseNumber(value, 1, 1 << 20, n)) {
+      scoreLimits.submissionsPerMinute = static_cast<int>(n);
+    } else if (arg == "--score-results-kept" && ParseNumber(value, 1, 1 << 24, n)) {
+      scoreLimits.resultsKept = static_cast<size_t>(n);
     } else if (arg == "--log-level" && (value == "quiet" || value == "info" || value == "debug")) {
       level = value == "quiet"  ? MasterLogLevel::kQuiet
               : value == "info" ? MasterLogLevel::kInfo
@@ -145,7 +177,29 @@ int main(int argc, char** argv) {
             " connections instead of " + std::to_string(http.maxConnections));
     http.maxConnections = cap;
   }
+  // A submission's body may be larger than any other request's.
+  if (!scoreData.empty()) {
+    http.parse.uploadPath = "/scores";
+    http.parse.maxUploadBytes = scoreLimits.maxBodyBytes;
+  }
   MasterServer server(store, level, LogLine, {}, http);
+  ScoreStore scoreStore;
+  std::unique_ptr<ScoreService> scores;
+  if (!scoreData.empty()) {
+    if (!scoreStore.Open(db, error)) {
+      LogLine("cannot open the world scores in " + db + ": " + error);
+      return 1;
+    }
+    scores =
+        std::make_unique<ScoreService>(scoreStore, scoreLimits, [level](const std::string& line) {
+          if (level >= MasterLogLevel::kInfo) LogLine(line);
+        });
+    if (!scores->Start(scoreData, error)) {
+      LogLine("cannot verify world scores: " + error);
+      return 1;
+    }
+    server.SetScoreService(scores.get());
+  }
   const int bound = server.Bind(bind, port);
   if (bound < 0) {
     LogLine("cannot listen on " + bind + ":" + std::to_string(port));
@@ -172,6 +226,7 @@ int main(int argc, char** argv) {
   ended = true;
   pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();
+  if (scores) scores->Stop();
   if (level >= MasterLogLevel::kInfo) LogLine("stopped");
   return served ? 0 : 1;
 }
