@@ -16,7 +16,7 @@ void WorldScoreExchange::Begin() {
 
 bool WorldScoreExchange::Get(const WorldScoreServer& server, const std::string& path) {
   Begin();
-  if (request_->Get(server.Url(path))) return true;
+  if (request_->GetPlain(server.Url(path))) return true;
   outcome_ = Outcome::kUnreachable;
   error_ = "the request cannot be made";
   return false;

@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -37,7 +39,10 @@ class LoopbackHttpServer {
  public:
   using Handler = std::function<std::string(const LoopbackRequest&)>;
 
-  explicit LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
+  // With `bytesAPiece`, answers go out in pieces of that many bytes a millisecond apart (a
+  // slow server).
+  explicit LoopbackHttpServer(Handler handler, size_t bytesAPiece = 0)
+      : handler_(std::move(handler)), piece_(bytesAPiece) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -80,9 +85,12 @@ class LoopbackHttpServer {
         const std::string answer = handler_(request);
         size_t sent = 0;
         while (sent < answer.size()) {
-          const ssize_t put = send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+          const size_t left = answer.size() - sent;
+          const ssize_t put =
+              send(fd, answer.data() + sent, piece_ ? std::min(piece_, left) : left, MSG_NOSIGNAL);
           if (put <= 0) break;
           sent += static_cast<size_t>(put);
+          if (piece_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
       }
       close(fd);
@@ -122,6 +130,7 @@ class LoopbackHttpServer {
   }
 
   Handler handler_;
+  size_t piece_ = 0;
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
