@@ -5,9 +5,15 @@ WorldScoreExchange::WorldScoreExchange(ZGHttpLimits limits)
 
 WorldScoreExchange::~WorldScoreExchange() {
   request_->Abort();
+  for (auto& retired : retired_) retired->Abort();
 }
 
 void WorldScoreExchange::Begin() {
+  if (request_->IsRunning()) {
+    request_->Abort();
+    retired_.push_back(std::move(request_));
+    request_ = std::make_unique<ZGHttpRequest>(80, limits_);
+  }
   status_ = 0;
   body_.clear();
   error_.clear();
@@ -32,6 +38,7 @@ bool WorldScoreExchange::PostFile(const WorldScoreServer& server, const std::str
 }
 
 WorldScoreExchange::Outcome WorldScoreExchange::Poll() {
+  std::erase_if(retired_, [](const auto& retired) { return retired->HasEnded(); });
   if (outcome_ != Outcome::kRunning) return outcome_;
   // What arrived is taken at once: a worker holding more than its pause limit waits for it.
   body_ += request_->TakeBody();

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/WorldScoreServer.h"
 #include "net/ZGHttpRequest.h"
@@ -22,8 +23,9 @@ class WorldScoreExchange {
   WorldScoreExchange(const WorldScoreExchange&) = delete;
   WorldScoreExchange& operator=(const WorldScoreExchange&) = delete;
 
-  // Start an exchange (one running is given up first). False when the request cannot be
-  // made (the outcome is then kUnreachable).
+  // Start an exchange (one running is given up first, without waiting for its worker: a
+  // name lookup cannot be cut short). False when the request cannot be made (the outcome is
+  // then kUnreachable).
   bool Get(const WorldScoreServer& server, const std::string& path);
   bool PostFile(const WorldScoreServer& server, const std::string& path, const std::string& bytes);
 
@@ -37,6 +39,8 @@ class WorldScoreExchange {
 
   ZGHttpLimits limits_;
   std::unique_ptr<ZGHttpRequest> request_;
+  // Requests given up whose workers have not ended yet; let go once they have.
+  std::vector<std::unique_ptr<ZGHttpRequest>> retired_;
   Outcome outcome_ = Outcome::kIdle;
   int status_ = 0;
   std::string body_;

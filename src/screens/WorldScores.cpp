@@ -123,8 +123,9 @@ void CVWorldScores::PumpTable() {
   }
   tableRows_ = std::move(table);
   table_.state = Fetch::kReady;
-  table_.text = tableRows_.rows.empty() ? "No game of this board set is in the world table yet"
-                                        : "The world table of this board set";
+  table_.text = tableRows_.rows.empty()
+                    ? "No game of this board set is in the world table yet"
+                    : "Every game here was verified by replaying it on the score server";
 }
 
 void CVWorldScores::AskReplay(const std::string& id, const std::string& path) {

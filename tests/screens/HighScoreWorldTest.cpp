@@ -137,7 +137,7 @@ TEST_F(HighScoreWorld, TheWorldToggleShowsTheWorldTableAndWatchPlaysAWorldEntry)
   EXPECT_TRUE(Visible(Type().watch[1]));
   EXPECT_FALSE(Visible(Type().watch[2]));
   for (ZGSceneEntry* heading : Type().localHeadings) EXPECT_FALSE(Visible(heading));
-  EXPECT_EQ(Status(), "The world table of this board set");
+  EXPECT_EQ(Status(), "Every game here was verified by replaying it on the score server");
   const auto asked = server_.Requests();
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.back().target, "/scores?set=Ashfall&hash=" + kHash);
