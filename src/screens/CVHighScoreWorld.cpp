@@ -49,7 +49,10 @@ void CVEntityHighScoreScene::ToggleWorld() {
 
 void CVEntityHighScoreScene::AskWorldTable(bool again) {
   CVWorldScores* world = World();
-  if (!world || !world->worldShown) return;
+  if (!world) return;
+  // A replay that could not be fetched is told until the player turns to something else.
+  if (world->ReplayFetch().state == CVWorldScores::Fetch::kFailed) world->ForgetReplay();
+  if (!world->worldShown) return;
   CVEntityHighScoreSceneType* t = ScoreType();
   const CVGameState* state = t ? t->Wiring().state : nullptr;
   std::string hash;

@@ -199,6 +199,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadAnswer{"NoTitleLine", Answer(200, "1\t100\t1\tN\t" + kIdA + "\n"), kUnreadable}),
     [](const testing::TestParamInfo<BadAnswer>& info) { return std::string(info.param.name); });
 
+TEST_F(HighScoreWorld, AWorldReplayThatCannotBePlayedIsToldAndNothingPlays) {
+  const struct {
+    std::string answer;
+    std::string told;
+  } cases[] = {
+      {Answer(404, ""), "The score server has no replay of that entry"},
+      {Answer(200, "CVRP garbage", "application/octet-stream"),
+       "The replay from the score server cannot be played: "},
+      {"HTTP/1.0 200 X\r\nContent-Length: 5000\r\n\r\nCVRP", kWorldUnreachableText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    script_.replay = c.answer;
+    world_.worldShown = false;
+    OpenHighScores();
+    ClickOn(Type().world);
+    ASSERT_TRUE(FramesUntil([&] { return Visible(Type().watch[0]); })) << Status();
+    ClickOn(Type().watch[0]);
+    ASSERT_TRUE(FramesUntil([&] { return Status().rfind(c.told, 0) == 0; })) << Status();
+    EXPECT_TRUE(game_.queued.empty());
+    EXPECT_FALSE(fs::exists(HighScores().WorldReplayPath()));
+    // Told until the player turns to another table.
+    ClickOn(Type().packButtons[0]);
+    Frame();
+    EXPECT_EQ(Status().rfind(c.told, 0), std::string::npos) << Status();
+  }
+}
+
 TEST_F(HighScoreWorld, AnEmptyWorldTableSaysSo) {
   script_.table = Answer(200, "world Ashfall\n");
   OpenHighScores();
