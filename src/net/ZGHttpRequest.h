@@ -49,8 +49,8 @@ class ZGHttpRequest {
   // The URL is a host (optionally "host:port") followed by a path, without a scheme. A
   // request already running is aborted first. False when the URL has no host.
   bool Get(const std::string& url);
-  // A GET of the request line and the Host header alone, nothing after the blank line (a
-  // server that closes with bytes unread may reset the connection over its answer).
+  // A GET of the request line and the Host header alone, nothing after the blank line (Get
+  // sends the room list's own request text, with its extra lines).
   bool GetPlain(const std::string& url);
   bool Post(const std::string& url, const std::string& body);
   // A post of raw bytes (a file) with its content type: the body goes as it is, with a
