@@ -120,7 +120,10 @@ void WorldScoreSubmission::OnAskAnswer() {
   if (asks_ >= kMaxResultAsks) {
     return Finish(result, "The score server has not verified this game yet");
   }
-  WaitThen(Stage::kAsking, result.waitSeconds);
+  // Each ask waits twice as long as the one before (up to a minute), or as long as the
+  // server says when that is longer: a slow verification is not asked about every second.
+  const int32_t backoff = std::min(kMaxBackoffSeconds, int32_t{1} << std::min(asks_ - 1, 6));
+  WaitThen(Stage::kAsking, std::max(result.waitSeconds, backoff));
 }
 
 std::string WorldScoreSubmission::Text() const {

@@ -17,6 +17,9 @@ class WorldScoreSubmission {
   static constexpr int kMaxAskFailures = 3;
   // The shortest wait between two requests, whatever the server says.
   static constexpr float kMinWaitMs = 1000.0f;
+  // Asks for a pending result wait twice as long each time, up to this; a longer wait the
+  // server names is kept.
+  static constexpr int32_t kMaxBackoffSeconds = 60;
 
   enum class Stage { kSending, kWaiting, kAsking, kDone };
 

@@ -136,6 +136,36 @@ INSTANTIATE_TEST_SUITE_P(
                  1 + WorldScoreSubmission::kMaxResultAsks}),
     [](const testing::TestParamInfo<Exchange>& info) { return std::string(info.param.name); });
 
+// The game time waited before each request after the first, with the server answering
+// `pending` (its wait) every time.
+std::vector<float> WaitsBeforeEachAsk(const std::string& pending, size_t asks) {
+  LoopbackHttpServer server([&](const LoopbackRequest& r) {
+    return r.method == "POST" ? Answer(202, "queued " + kId + "\nwait 2\n") : pending;
+  });
+  WorldScoreSubmission submission(At(server), "replay", Quick());
+  std::vector<float> waits;
+  float waited = 0;
+  for (int i = 0; i < 200000 && waits.size() < asks && !submission.IsDone(); ++i) {
+    const bool waiting = submission.GetStage() == WorldScoreSubmission::Stage::kWaiting;
+    submission.Pump(waiting ? 500.0f : 0.0f);
+    if (waiting) waited += 500.0f;
+    if (waiting && submission.GetStage() == WorldScoreSubmission::Stage::kAsking) {
+      waits.push_back(waited);
+      waited = 0;
+    }
+    if (!waiting) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return waits;
+}
+
+TEST(WorldScoreLoopbackWaits, APendingResultIsAskedForLessAndLessOften) {
+  EXPECT_EQ(WaitsBeforeEachAsk(Answer(200, "pending\nwait 1\n"), 10),
+            (std::vector<float>{2000, 1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000}));
+  // A longer wait the server names is kept.
+  EXPECT_EQ(WaitsBeforeEachAsk(Answer(200, "pending\nwait 90\n"), 3),
+            (std::vector<float>{2000, 90000, 90000}));
+}
+
 TEST(WorldScoreServerUnreachable, IsTold) {
   // A port nobody listens on: the connection is refused at once.
   uint16_t port = 0;
