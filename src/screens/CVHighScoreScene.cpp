@@ -44,10 +44,12 @@ CVEntityHighScoreSceneType::CVEntityHighScoreSceneType(ZGDefinitionBlock* block,
   boardList = AddNamedElement("BoardList", block);
   world = AddNamedElement("World", block);
   worldStatus = AddNamedElement("WorldStatus", block);
+  worldStatus2 = AddNamedElement("WorldStatus2", block);
   const char* headings[] = {"DifficultyHead", "RandomHead", "RepeatHead", "TimeLimitHead"};
   for (size_t i = 0; i < localHeadings.size(); ++i)
     localHeadings[i] = AddNamedElement(headings[i], block);
   if (block && block->FindKey("NameWidth")) block->GetInt(nameWidth);
+  if (block && block->FindKey("WorldStatusWidth")) block->GetInt(worldStatusWidth);
 }
 
 ZGEntityBase* CVEntityHighScoreSceneType::CreateEntity() {

@@ -40,7 +40,13 @@ class CVEntityHighScoreSceneType : public ZGEntityHighScoreSceneType {
   // "TimeLimitHead"), hidden while it shows.
   ZGSceneEntry* world = nullptr;
   ZGSceneEntry* worldStatus = nullptr;
+  // "WorldStatus2": the line's second line, for a text too long for one (the first line
+  // then moves up to make room).
+  ZGSceneEntry* worldStatus2 = nullptr;
   std::array<ZGSceneEntry*, 4> localHeadings{};
+  // "WorldStatusWidth": the pixels a line may take; a text longer than two lines is shown
+  // cut with "...".
+  int32_t worldStatusWidth = 0;
   // "NameWidth": the pixels a name may take in its row before it is shown cut with "...";
   // 0 shows it whole.
   int32_t nameWidth = 0;
@@ -112,6 +118,7 @@ class CVEntityHighScoreScene : public ZGEntityHighScoreScene {
   void AskWorldTable(bool again = false);
   void ShowWorldRows();
   void ShowWorldView();
+  void ShowWorldStatus(const std::string& text);
   void WatchWorld(int row);
   // A world entry's replay that has arrived is played.
   void TakeWorldReplay();

@@ -5,7 +5,9 @@
 #include "gameplay/CVGameState.h"
 #include "gameplay/ZGHighScore.h"
 #include "gui/ZGEntity2DGUIElement.h"
+#include "gui/ZGEntity2DGUIFont.h"
 #include "screens/CVHighScoreScene.h"
+#include "screens/TextWrap.h"
 #include "screens/WorldScores.h"
 #include "settings/ZGSettingsManager.h"
 
@@ -122,7 +124,34 @@ void CVEntityHighScoreScene::ShowWorldView() {
     Show(t->world, World() != nullptr);
   }
   for (ZGSceneEntry* heading : t->localHeadings) Show(heading, !world);
-  SetText(t->worldStatus, WorldStatusText());
+  ShowWorldStatus(WorldStatusText());
+}
+
+void CVEntityHighScoreScene::ShowWorldStatus(const std::string& text) {
+  CVEntityHighScoreSceneType* t = ScoreType();
+  ZGEntity2DGUIElement* first = t->worldStatus ? t->worldStatus->instance.get() : nullptr;
+  ZGEntity2DGUIFont* font = first ? first->GetFont() : nullptr;
+  if (!first || !font) return;
+  std::vector<std::string> lines;
+  const std::string wrapped = WrapText(text, t->worldStatusWidth,
+                                       [font](const std::string& s) { return font->TextWidth(s); });
+  for (size_t at = 0; at < wrapped.size();) {
+    const size_t end = wrapped.find("\r\n", at);
+    lines.push_back(wrapped.substr(at, end == std::string::npos ? end : end - at));
+    at = end == std::string::npos ? wrapped.size() : end + 2;
+  }
+  std::string second;
+  for (size_t i = 1; i < lines.size(); ++i) second += (i > 1 ? " " : "") + lines[i];
+  SetText(t->worldStatus, lines.empty() ? "" : lines[0]);
+  SetText(t->worldStatus2, FitName(second, font, t->worldStatusWidth));
+  // One line sits in the middle of the row; two share it.
+  const ZGPoint at{t->worldStatus->x,
+                   t->worldStatus->y - (second.empty() ? 0 : font->LineHeight() / 2)};
+  if (first->GetPosition() != at) {
+    first->Invalidate();
+    first->SetPosition(at);
+    first->Invalidate();
+  }
 }
 
 std::string CVEntityHighScoreScene::WorldReplayPath() const {

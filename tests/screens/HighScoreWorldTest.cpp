@@ -7,6 +7,7 @@
 
 #include "ScoreScreensFixture.h"
 #include "gameplay/ReplayFormat.h"
+#include "gui/ZGEntity2DGUIFont.h"
 #include "screens/WorldScores.h"
 #include "settings/CVSettings.h"
 #include "support/LoopbackHttpServer.h"
@@ -78,7 +79,11 @@ class HighScoreWorld : public ScoreScreensTest {
     }
     return false;
   }
-  std::string Status() { return TextOf(Type().worldStatus); }
+  // The line under the table (its two lines joined by a blank when it takes two).
+  std::string Status() {
+    const std::string second = TextOf(Type().worldStatus2);
+    return TextOf(Type().worldStatus) + (second.empty() ? "" : " " + second);
+  }
   bool Visible(ZGSceneEntry* entry) {
     return entry && entry->instance && entry->instance->IsVisible();
   }
@@ -283,9 +288,27 @@ TEST_F(HighScoreWorld, AGameOutsideTheLocalTableGoesAtOnceUnderItsPlayersName) {
   ASSERT_TRUE(FramesUntil([&] {
     return Status() == "Refused by the score server: the score is not what the replay plays to";
   })) << Status();
+  KeepShot("high_scores_world_refused.png");
   CVReplay sent;
   ASSERT_NO_FATAL_FAILURE(TheOnePostedReplay(sent));
   EXPECT_EQ(sent.result->name, "Player One");
+}
+
+TEST_F(HighScoreWorld, ALongReasonTakesTwoLinesAndIsCutAfterThem) {
+  script_.submit = Answer(400, "refused " + std::string(300, 'w') + "\n");
+  FinishGame("Player One", 5000);
+  OpenHighScores();
+  Key(kGuiKeyEnter);
+  ASSERT_TRUE(FramesUntil([&] { return Status().rfind("Refused by the score server: w", 0) == 0; }))
+      << Status();
+  const std::string first = TextOf(Type().worldStatus), second = TextOf(Type().worldStatus2);
+  EXPECT_EQ(second.substr(second.size() - 3), "...");
+  ZGEntity2DGUIFont* font = Type().worldStatus->instance->GetFont();
+  ASSERT_GT(Type().worldStatusWidth, 0);
+  EXPECT_LE(font->TextWidth(first), Type().worldStatusWidth);
+  EXPECT_LE(font->TextWidth(second), Type().worldStatusWidth);
+  // The first line moved up to make room for the second.
+  EXPECT_LT(Type().worldStatus->instance->GetPosition().y, Type().worldStatus->y);
 }
 
 TEST_F(HighScoreWorld, WithSubmitScoresOffNothingIsSent) {
