@@ -104,6 +104,36 @@ TEST(HttpRequestParserDetails, HeadersQueryAndExpectation) {
   EXPECT_EQ(request.minorVersion, 1);
 }
 
+TEST(HttpRequestParserDetails, OnlyTheUploadPathTakesLargerBodies) {
+  HttpParseLimits limits;
+  limits.uploadPath = "/scores";
+  limits.maxUploadBytes = 20000;
+  const struct {
+    const char* target;
+    size_t length;
+    HttpParseStatus status;
+  } cases[] = {
+      {"/scores", 20000, HttpParseStatus::kNeedMore},
+      {"/scores?x=1", 20000, HttpParseStatus::kNeedMore},
+      {"/scores", 20001, HttpParseStatus::kBad},
+      {"/scores/result", 8193, HttpParseStatus::kBad},
+      {"/", 8193, HttpParseStatus::kBad},
+  };
+  for (const auto& c : cases) {
+    HttpRequest request;
+    const HttpParseResult result = ParseHttpRequest(
+        "POST " + std::string(c.target) +
+            " HTTP/1.1\r\nContent-Length: " + std::to_string(c.length) + "\r\n\r\n",
+        limits, request);
+    EXPECT_EQ(result.status, c.status) << c.target << " " << c.length;
+    if (result.status == HttpParseStatus::kBad) {
+      // The refusal knows which path it was for.
+      EXPECT_EQ(result.errorStatus, 413);
+      EXPECT_EQ(request.path, std::string(c.target).substr(0, std::string(c.target).find('?')));
+    }
+  }
+}
+
 TEST(HttpRequestParserDetails, SecondPipelinedRequestFollowsTheFirst) {
   const std::string two = "GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n";
   HttpRequest request;

@@ -69,7 +69,9 @@ class ScoreServiceTest : public ::testing::Test {
     service_ = std::make_unique<ScoreService>(
         store_, limits, [this](const std::string& line) { log_ += line + "\n"; },
         [this] { return nowMs_; }, [] { return int64_t{1700000000}; });
-    if (start) ASSERT_TRUE(service_->Start({kData}, error)) << error;
+    if (start) {
+      ASSERT_TRUE(service_->Start({kData}, error)) << error;
+    }
   }
   // The result once it is known (every wait bounded).
   std::string ResultOf(const std::string& id) {

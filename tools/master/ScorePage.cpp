@@ -19,19 +19,22 @@ const char* WorldTablesStyle() {
          "caption{text-align:left;font-weight:bold;color:#ffd66b;padding:.3em 0;"
          "overflow-wrap:anywhere}\n"
          "th,td{padding:.3em .5em;border-bottom:1px solid #34507e;text-align:left}\n"
-         "td.n{text-align:right}\ntd.who{overflow-wrap:anywhere}\na{color:#8fc3ff}\n";
+         "td.n{text-align:right}\ntd.who{overflow-wrap:anywhere}\na{color:#8fc3ff}\n"
+         "p.none{color:#9fb0cc;font-size:.9em}\n";
 }
 
 std::string WorldTablesHtml(const std::vector<WorldTable>& tables) {
   std::string html = std::string("<style>\n") + WorldTablesStyle() +
                      "</style>\n<section class=\"world\">\n<h2>World high scores</h2>\n";
-  if (tables.empty()) html += "<p>No board set has a verified score yet.</p>\n";
+  std::string empty;
+  int listed = 0;
   for (const WorldTable& table : tables) {
-    html += "<table>\n<caption>" + HtmlEscape(table.title) + "</caption>\n";
     if (table.top.empty()) {
-      html += "<tr><td>No verified score yet.</td></tr>\n</table>\n";
+      empty += (empty.empty() ? "" : ", ") + HtmlEscape(table.title);
       continue;
     }
+    ++listed;
+    html += "<table>\n<caption>" + HtmlEscape(table.title) + "</caption>\n";
     html += "<tr><th>#</th><th>Name</th><th>Score</th><th>Boards</th><th>Replay</th></tr>\n";
     int rank = 0;
     for (const WorldScore& e : table.top) {
@@ -42,6 +45,10 @@ std::string WorldTablesHtml(const std::vector<WorldTable>& tables) {
     }
     html += "</table>\n";
   }
+  if (listed == 0) html += "<p>No board set has a verified score yet.</p>\n";
+  if (!empty.empty())
+    html += "<p class=\"none\">" + std::string(listed ? "Not yet played here: " : "Board sets: ") +
+            empty + ".</p>\n";
   html += "</section>\n";
   return html;
 }

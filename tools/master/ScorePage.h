@@ -15,8 +15,8 @@ struct WorldTable {
   std::string setHash;
   std::vector<WorldScore> top;
 };
-// The page's section of world tables: one a set, names escaped, each row linking to its
-// replay.
+// The page's section of world tables: one a set that has entries, names escaped, each row
+// linking to its replay; the other sets' titles in one line after them.
 std::string WorldTablesHtml(const std::vector<WorldTable>& tables);
 // The page's style rules for that section.
 const char* WorldTablesStyle();
