@@ -218,7 +218,10 @@ WorldTable ReadWorldTable(int status, const std::string& body, const std::string
     return table;
   }
   std::string_view title;
-  if (!After(lines[0], "world", title) || title != expectedTitle) {
+  // The server may give the title in UTF-8, the game's own text converted.
+  if (!After(lines[0], "world", title) ||
+      (title != expectedTitle &&
+       !(IsUtf8WithHighBytes(title) && Utf8ToWindows1252(title) == expectedTitle))) {
     table.problem = "not the table of this board set";
     return table;
   }

@@ -137,6 +137,12 @@ TEST(WorldTableAnswer, ReadsTheRowsBestFirst) {
   EXPECT_EQ(table.rows[1].name, "Bo");
 }
 
+TEST(WorldTableAnswer, ATitleInUtf8IsTheGamesTitle) {
+  EXPECT_TRUE(ReadWorldTable(200, "world Zo\xc3\xab's Set\n", "Zo\xeb's Set").ok);
+  EXPECT_TRUE(ReadWorldTable(200, "world Zo\xeb's Set\n", "Zo\xeb's Set").ok);
+  EXPECT_FALSE(ReadWorldTable(200, "world Zoe's Set\n", "Zo\xeb's Set").ok);
+}
+
 TEST(WorldTableAnswer, AnEmptyTableIsTheFirstLineAlone) {
   const WorldTable table = ReadWorldTable(200, "world Sandbox\n", "Sandbox");
   EXPECT_TRUE(table.ok);
