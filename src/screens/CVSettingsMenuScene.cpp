@@ -4,6 +4,7 @@
 #include "engine/ZGGame.h"
 #include "gameplay/CVGameState.h"
 #include "gui/ZGEntity2DGUIElement.h"
+#include "net/WorldScoreServer.h"
 #include "settings/CVSettings.h"
 #include "sound/ZGSoundManager.h"
 
@@ -60,7 +61,13 @@ void CVEntitySettingsMenuScene::ShowSubmitScoresNote() {
   const CVSettings* s = t ? t->MenuServices().Settings() : nullptr;
   ZGEntity2DGUIElement* note =
       t && t->submitScoresNote ? t->submitScoresNote->instance.get() : nullptr;
-  if (s && note) note->SetString(kPropText, SubmitScoresNote(s->scoreServer));
+  if (!s || !note) return;
+  // The address as it will be used: with the "Score Port" when the setting names no port.
+  WorldScoreServer server;
+  const bool usable = ParseWorldScoreServer(s->scoreServer, s->scorePort, server);
+  note->SetString(
+      kPropText,
+      SubmitScoresNote(usable ? server.host + ":" + std::to_string(server.port) : s->scoreServer));
 }
 
 CVEntitySettingsMenuSceneType* CVEntitySettingsMenuScene::MenuType() const {

@@ -268,6 +268,15 @@ TEST_F(MenuScreensTest, SubmitScoresIsOffUntilClickedAndItsLineNamesTheServer) {
   EXPECT_EQ(note,
             "Sends the replay of each finished game and the name you enter to the score server "
             "scores.example.org:9000");
+  // Without a port of its own the address takes the "Score Port".
+  settings_.scoreServer = "scores.example.org";
+  settings_.scorePort = 81;
+  auto* again = Open<CVEntitySettingsMenuScene>("CVSettingsMenu", "settingsmenu");
+  ASSERT_NE(again, nullptr);
+  type = static_cast<CVEntitySettingsMenuSceneType*>(again->GetType());
+  type->submitScoresNote->instance->GetString(kPropGetText, note);
+  EXPECT_EQ(note.substr(note.rfind(' ') + 1), "scores.example.org:81");
+  menu = again;
   EXPECT_EQ(settings_.submitScores, 0);
   menu->Think(10.0f);
   Click(type->submitScores);
