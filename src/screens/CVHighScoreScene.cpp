@@ -13,6 +13,7 @@
 #include "gui/ZGEntity2DGUIFont.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "screens/ScoreWords.h"
+#include "screens/WorldScores.h"
 #include "settings/ZGSettingsManager.h"
 
 namespace {
@@ -355,6 +356,9 @@ void CVEntityHighScoreScene::Leave() {
 
 void CVEntityHighScoreScene::QueueMenu() {
   CVEntityHighScoreSceneType* t = ScoreType();
+  // The screen opens on this computer's table next time (a replay watched from the world
+  // table comes back to it, but leaving the screen ends it).
+  if (CVWorldScores* world = World()) world->worldShown = false;
   if (t && t->Wiring().game)
     t->Wiring().game->QueueScene("CVStdGameMenu", "stdgamemenu", t->transType);
 }

@@ -169,6 +169,18 @@ TEST_F(HighScoreWorld, TheWorldToggleShowsTheWorldTableAndWatchPlaysAWorldEntry)
   for (ZGSceneEntry* heading : Type().localHeadings) EXPECT_TRUE(Visible(heading));
 }
 
+TEST_F(HighScoreWorld, LeavingTheScreenFromTheWorldTableOpensItOnTheLocalOneNextTime) {
+  OpenHighScores();
+  ClickOn(Type().world);
+  ASSERT_TRUE(FramesUntil([&] { return Row(0) == "Anna"; }));
+  ClickOn(Type().done);
+  EXPECT_EQ(game_.queued.back(), "CVStdGameMenu,stdgamemenu");
+  OpenHighScores();
+  EXPECT_FALSE(HighScores().ShowsWorld());
+  EXPECT_EQ(Row(0), "");
+  for (ZGSceneEntry* heading : Type().localHeadings) EXPECT_TRUE(Visible(heading));
+}
+
 struct BadAnswer {
   const char* name;
   std::string table;
