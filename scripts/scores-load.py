@@ -20,6 +20,7 @@ latency percentiles. Every request gives up after 10 s; the whole run after --li
 import argparse
 import collections
 import concurrent.futures
+import hashlib
 import multiprocessing
 import os
 import re
@@ -250,9 +251,10 @@ def main():
             posted = time.perf_counter() - started
             ids, outcome = {}, collections.Counter()
             retries = sum(a[2] for a in answers)
-            for (kind, _), (status, text, _) in zip(bodies, answers):
-                if status == 202:
-                    ids.setdefault(text.split()[1], kind)
+            for (kind, body), (status, text, _) in zip(bodies, answers):
+                if status == 202 or (status == 200 and text.startswith("pending")):
+                    # The same bytes sent while the first was waiting: followed with it.
+                    ids.setdefault(hashlib.sha256(body).hexdigest(), kind)
                 elif status == 400:
                     outcome["refused at once: " + text.split("\n")[0][8:]] += 1
                 elif status == 200:

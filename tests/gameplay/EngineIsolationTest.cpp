@@ -1,7 +1,10 @@
 // Play engines take everything they use as arguments: two of them run side by side in one
 // process, each drawing into its own memory screen; drawing never changes the game; a
 // profile handed to an engine is its own copy.
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "GameplayFixture.h"
 #include "gfx/ZGMemoryScreen2D.h"
@@ -178,6 +181,36 @@ TEST_F(UseProfileTest, TheEngineKeepsItsOwnCopy) {
   for (int i = 0; i < 6; ++i) game_->GrowPaddle();
   EXPECT_EQ(game_->PaddleSize(), 2);
   EXPECT_EQ(game_->Profile().maxPaddleSize, 2);
+}
+
+// Engines made on several threads at once (the master's verifiers) each get the whole
+// built-in profile, however the first use falls (each test runs in a process of its own,
+// so here the profiles are made by these threads; ThreadSanitizer shows a table made twice).
+TEST(EngineIsolation, EnginesMadeOnSeveralThreadsAtOnceGetWholeProfiles) {
+  constexpr int kThreads = 8;
+  std::atomic<int> ready{0};
+  std::atomic<int> whole{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&ready, &whole, t] {
+      CVBoardSetList sets;
+      sets.push_back(MakeSet({BoardWith({{10, 10, 1}})}));
+      CVGameSession session;
+      session.options.difficulty = t % 4;
+      session.players.resize(1);
+      ZGRandom random;
+      ++ready;
+      while (ready < kThreads) {
+      }
+      CVGameplay game(session, sets, random);
+      const CVDifficultyProfile& p = game.Profile();
+      int64_t picks = 0;
+      for (int32_t w : p.pickTable) picks += w;
+      whole += p.initialPaddles >= 3 && p.maxBallSpeed > 0 && picks == 65535;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(whole, kThreads);
 }
 
 }  // namespace

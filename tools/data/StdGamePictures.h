@@ -13,6 +13,3 @@
 void AddStandardGamePictures(const std::vector<FontAsset>& fonts,
                              std::map<std::string, Canvas>& pictures,
                              std::map<std::string, ImageList>& lists);
-
-// The names the pack buttons and banners show, packs 1 to 8.
-const std::vector<std::string>& StandardGamePackNames();
