@@ -11,6 +11,7 @@ class ZGEntityRegistry;
 struct CVSettings;
 struct CVGameState;
 class CVPlayMedia;
+class CVWorldScores;
 
 // The process-wide systems: the one place where the state of the whole run is reachable.
 // The entry function creates them, points these at them and owns them for the whole run;
@@ -34,6 +35,8 @@ struct ZGSystems {
   // The cache-backed pictures and sounds of the play field, published by the game object
   // at start-up for the engines the scenes make.
   CVPlayMedia* playMedia = nullptr;
+  // The world high scores' submissions and fetches, owned by the game object.
+  CVWorldScores* worldScores = nullptr;
 };
 
 ZGSystems& Systems();

@@ -12,6 +12,7 @@
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIFont.h"
 #include "gui/ZGEntity2DScene.h"
+#include "screens/WorldScores.h"
 #include "sound/ZGSoundManager.h"
 
 CVGame::CVGame() {
@@ -76,6 +77,7 @@ void CVGame::DoFrame(ZGGameEventQueue& queue) {
   tracePoints_[kTraceCheckedMusic].Hit("DoFrame - Checked Music");
 
   if (ZGLobbyCallback* lobby = Systems().lobbyCallback) lobby->Pulse(frameTime_);
+  if (worldScores_) worldScores_->Pump(frameTime_);
   tracePoints_[kTracePulsedNetwork].Hit("DoFrame - Pulsed Network");
 
   SwitchScene();

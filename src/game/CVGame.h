@@ -10,6 +10,7 @@
 #include "gameplay/CVGameState.h"
 
 class CVPlayMedia;
+class CVWorldScores;
 class ZGEntityRegistry;
 
 // The game's application object: the frame (DoFrame), the scene switch with its page-curl
@@ -141,6 +142,8 @@ class CVGame : public ZGGame {
   std::array<TracePoint, kTraceCount> tracePoints_{};
   std::unique_ptr<ZGEntityRegistry> entityRegistry_;
   std::unique_ptr<CVPlayMedia> playMedia_;
+  // Submissions to the score server and fetches from it, moved on every frame.
+  std::unique_ptr<CVWorldScores> worldScores_;
   // After the media: the board sets give their pictures back to it when they go.
   CVGameState state_;
 };

@@ -19,6 +19,7 @@
 #include "gui/ZGGuiPrototypes.h"
 #include "net/ZGConnectionManager.h"
 #include "screens/ScreenPrototypes.h"
+#include "screens/WorldScores.h"
 #include "settings/CVSettings.h"
 #include "settings/ZGSettingsManager.h"
 #include "sound/ZGSoundManager.h"
@@ -83,6 +84,9 @@ int CVGame::StartGame() {
   ReadConfig();
   if (settings) state_.replaysKept = settings->replaysKept;
 
+  // Before the screens are defined: they take it from the systems record.
+  worldScores_ = std::make_unique<CVWorldScores>(settings);
+  Systems().worldScores = worldScores_.get();
   entityRegistry_ = CreateEntityRegistry();
   Systems().entityRegistry = entityRegistry_.get();
   Trace("StartGame - Loaded Entity Types");
@@ -200,6 +204,8 @@ void CVGame::ShutDown() {
   state_.boardSets.clear();
   if (Systems().playMedia == playMedia_.get()) Systems().playMedia = nullptr;
   playMedia_.reset();
+  if (Systems().worldScores == worldScores_.get()) Systems().worldScores = nullptr;
+  worldScores_.reset();
   SaveSettings();
   playlist_.clear();
   playlistIndex_ = 0;

@@ -91,15 +91,45 @@ std::string ZGHttpRequest::BuildPostText(const std::string& host, uint16_t port,
          "\r\n\r\n" + body + "\r\n";
 }
 
+std::string ZGHttpRequest::BuildBytesPostText(const std::string& host, uint16_t port,
+                                              const std::string& path, const std::string& body,
+                                              const std::string& contentType) {
+  return "POST " + path + " HTTP/1.0\r\nHost: " + HostHeader(host, port) +
+         "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+std::string ZGHttpRequest::BuildPlainGetText(const std::string& host, uint16_t port,
+                                             const std::string& path) {
+  return "GET " + path + " HTTP/1.0\r\nHost: " + HostHeader(host, port) + "\r\n\r\n";
+}
+
 bool ZGHttpRequest::Get(const std::string& url) {
-  return Start(url, nullptr);
+  return Start(url, [](const std::string& host, uint16_t port, const std::string& path) {
+    return BuildGetText(host, port, path);
+  });
+}
+
+bool ZGHttpRequest::GetPlain(const std::string& url) {
+  return Start(url, BuildPlainGetText);
 }
 
 bool ZGHttpRequest::Post(const std::string& url, const std::string& body) {
-  return Start(url, &body);
+  return Start(url, [&body](const std::string& host, uint16_t port, const std::string& path) {
+    return BuildPostText(host, port, path, body);
+  });
 }
 
-bool ZGHttpRequest::Start(const std::string& url, const std::string* body) {
+bool ZGHttpRequest::PostBytes(const std::string& url, const std::string& body,
+                              const std::string& contentType) {
+  // The type goes on a header line as it is.
+  if (contentType.empty() || contentType.find_first_of("\r\n") != std::string::npos) return false;
+  return Start(url, [&](const std::string& host, uint16_t port, const std::string& path) {
+    return BuildBytesPostText(host, port, path, body, contentType);
+  });
+}
+
+bool ZGHttpRequest::Start(const std::string& url, const RequestBuilder& build) {
   std::string hostPart, path, host;
   uint16_t port = port_;
   if (!SplitUrl(url, hostPart, path) || !SplitHostPort(hostPart, host, port) || host.empty()) {
@@ -114,7 +144,7 @@ bool ZGHttpRequest::Start(const std::string& url, const std::string* body) {
     std::lock_guard<std::mutex> hold(lock_);
     host_ = host;
     requestPort_ = port;
-    request_ = body ? BuildPostText(host, port, path, *body) : BuildGetText(host, port, path);
+    request_ = build(host, port, path);
     error_.clear();
   }
   abort_ = false;
@@ -152,11 +182,14 @@ bool ZGHttpRequest::HasEnded() const {
 }
 
 std::string ZGHttpRequest::BodyText() const {
+  // Before the header is taken out the buffer holds the header's bytes.
+  if (!headerParsed_.load()) return {};
   std::lock_guard<std::mutex> hold(lock_);
   return buffer_;
 }
 
 std::string ZGHttpRequest::TakeBody() {
+  if (!headerParsed_.load()) return {};
   std::lock_guard<std::mutex> hold(lock_);
   std::string body;
   body.swap(buffer_);
@@ -254,9 +287,6 @@ bool ZGHttpRequest::TakeHeader() {
          static_cast<long long>(info.contentLength), limits_.maxBodyBytes);
     return false;
   }
-  statusCode_ = info.statusCode;
-  contentLength_ = info.contentLength;
-  headerParsed_ = true;
   size_t already;
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -265,7 +295,11 @@ bool ZGHttpRequest::TakeHeader() {
     }
     already = buffer_.size();
   }
+  statusCode_ = info.statusCode;
+  contentLength_ = info.contentLength;
   received_ = static_cast<int64_t>(already);
+  // Last: from here on the buffer holds body bytes only, and a reader may take them.
+  headerParsed_ = true;
   int expected = kReceivingHeader;
   state_.compare_exchange_strong(expected, kReceivingBody);
   return true;

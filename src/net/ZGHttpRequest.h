@@ -49,7 +49,13 @@ class ZGHttpRequest {
   // The URL is a host (optionally "host:port") followed by a path, without a scheme. A
   // request already running is aborted first. False when the URL has no host.
   bool Get(const std::string& url);
+  // A GET of the request line and the Host header alone, nothing after the blank line (Get
+  // sends the room list's own request text, with its extra lines).
+  bool GetPlain(const std::string& url);
   bool Post(const std::string& url, const std::string& body);
+  // A post of raw bytes (a file) with its content type: the body goes as it is, with a
+  // "Content-Length" and nothing after it.
+  bool PostBytes(const std::string& url, const std::string& body, const std::string& contentType);
   // Marks a running request aborted; its worker stops within a moment.
   void Abort();
 
@@ -59,7 +65,8 @@ class ZGHttpRequest {
   bool IsDone() const;
   // The end of the data was reached and the request is idle or aborted.
   bool HasEnded() const;
-  // The body received so far (a copy), or all of it taken out (lets a paused worker go on).
+  // The body received so far (a copy), or all of it taken out (lets a paused worker go on);
+  // nothing before the answer's header has been read.
   std::string BodyText() const;
   std::string TakeBody();
   std::string HeaderText() const;
@@ -81,9 +88,16 @@ class ZGHttpRequest {
   static std::string BuildGetText(const std::string& host, uint16_t port, const std::string& path);
   static std::string BuildPostText(const std::string& host, uint16_t port, const std::string& path,
                                    const std::string& body);
+  static std::string BuildPlainGetText(const std::string& host, uint16_t port,
+                                       const std::string& path);
+  static std::string BuildBytesPostText(const std::string& host, uint16_t port,
+                                        const std::string& path, const std::string& body,
+                                        const std::string& contentType);
 
  private:
-  bool Start(const std::string& url, const std::string* body);
+  using RequestBuilder =
+      std::function<std::string(const std::string& host, uint16_t port, const std::string& path)>;
+  bool Start(const std::string& url, const RequestBuilder& build);
   void JoinWorker();
   void Run();
   void Advance(int state);

@@ -13,6 +13,7 @@
 #include "gui/ZGEntity2DGUIFont.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "screens/ScoreWords.h"
+#include "screens/WorldScores.h"
 #include "settings/ZGSettingsManager.h"
 
 namespace {
@@ -20,13 +21,6 @@ std::string Numbered(const char* prefix, int i) {
   return prefix + std::to_string(i);
 }
 
-// The name as it fits in `width` pixels: whole, or cut with "..." after it.
-std::string FitName(const std::string& name, ZGEntity2DGUIFont* font, int32_t width) {
-  if (!font || width <= 0 || font->TextWidth(name) <= width) return name;
-  std::string cut = name;
-  while (!cut.empty() && font->TextWidth(cut + "...") > width) cut.pop_back();
-  return cut + "...";
-}
 }  // namespace
 
 CVEntityHighScoreSceneType::CVEntityHighScoreSceneType(ZGDefinitionBlock* block,
@@ -49,7 +43,14 @@ CVEntityHighScoreSceneType::CVEntityHighScoreSceneType(ZGDefinitionBlock* block,
         AddNamedElement("Pack" + std::to_string(p + 1) + "Btn", block);
   boardPacksBig = AddNamedElement("BoardPacksBig", block);
   boardList = AddNamedElement("BoardList", block);
+  world = AddNamedElement("World", block);
+  worldStatus = AddNamedElement("WorldStatus", block);
+  worldStatus2 = AddNamedElement("WorldStatus2", block);
+  const char* headings[] = {"DifficultyHead", "RandomHead", "RepeatHead", "TimeLimitHead"};
+  for (size_t i = 0; i < localHeadings.size(); ++i)
+    localHeadings[i] = AddNamedElement(headings[i], block);
   if (block && block->FindKey("NameWidth")) block->GetInt(nameWidth);
+  if (block && block->FindKey("WorldStatusWidth")) block->GetInt(worldStatusWidth);
 }
 
 ZGEntityBase* CVEntityHighScoreSceneType::CreateEntity() {
@@ -80,6 +81,11 @@ CVEntityHighScoreScene::CVEntityHighScoreScene(ZGEntityBaseType* type)
   // The Watch buttons are right from the first frame.
   FindReplays();
   ShowWatchButtons();
+  // Without a name to ask for, a finished game goes to its world table as it was played.
+  if (!IsEnteringName()) SubmitFinishedGame(nullptr);
+  // Back from a world entry's replay: the world table again.
+  if (ShowsWorld()) AskWorldTable();
+  ShowWorldView();
 }
 
 CVEntityHighScoreSceneType* CVEntityHighScoreScene::ScoreType() const {
@@ -147,6 +153,7 @@ void CVEntityHighScoreScene::LoadSelectedTable() {
   tableTitle_ = title;
   CVStdHighScore prototype;
   scores->table.Load(ScoreFilePath(title), prototype);
+  AskWorldTable();
 }
 
 void CVEntityHighScoreScene::SetText(ZGSceneEntry* entry, const std::string& text) {
@@ -161,6 +168,7 @@ void CVEntityHighScoreScene::ShowRows() {
   CVEntityHighScoreSceneType* t = ScoreType();
   ZGHighScores* scores = HighScores();
   if (!t) return;
+  if (ShowsWorld()) return ShowWorldRows();
   for (int i = 0; i < CVEntityHighScoreSceneType::kRows; ++i) {
     const auto row = static_cast<size_t>(i);
     const ZGHighScore* entry =
@@ -198,10 +206,12 @@ int CVEntityHighScoreScene::Think(float elapsed) {
     ShowMessageBox(unsavedReport_, kSaveFailedId, kButtonsOK);
     unsavedReport_.clear();
   }
+  TakeWorldReplay();
   if (OpenDialogCount() == 0) {
     ShowRows();
     FindReplays();
     ShowWatchButtons();
+    ShowWorldView();
     // A damaged table met while loading: told at the next frame, over the rows it kept,
     // once a new entry has its name (the name dialog comes first).
     if (ZGHighScores* scores = HighScores();
@@ -213,7 +223,10 @@ int CVEntityHighScoreScene::Think(float elapsed) {
 
 bool CVEntityHighScoreScene::FinishNameEntry() {
   entrySaveFailed_ = false;
+  ZGHighScore* entry = NewEntry();
   if (!ZGEntityHighScoreScene::FinishNameEntry()) return false;
+  // The name typed is the one the world table shows.
+  if (entry) SubmitFinishedGame(&entry->name);
   ZGHighScores* scores = HighScores();
   if (!scores) return true;
   const std::string path = ScoreFilePath(tableTitle_);
@@ -238,10 +251,17 @@ int CVEntityHighScoreScene::MouseUp(ZGPoint point, int32_t button) {
     return 1;
   }
   if (locked) return 0;
+  if (ClickEntry(t->world, point)) {
+    ToggleWorld();
+    return 1;
+  }
   for (int row = 0; row < CVEntityHighScoreSceneType::kRows; ++row) {
-    if (!replays_[static_cast<size_t>(row)].empty() &&
-        ClickEntry(t->watch[static_cast<size_t>(row)], point)) {
-      Watch(row);
+    if (RowHasReplay(row) && ClickEntry(t->watch[static_cast<size_t>(row)], point)) {
+      if (ShowsWorld()) {
+        WatchWorld(row);
+      } else {
+        Watch(row);
+      }
       return 1;
     }
   }
@@ -336,8 +356,18 @@ void CVEntityHighScoreScene::Leave() {
 
 void CVEntityHighScoreScene::QueueMenu() {
   CVEntityHighScoreSceneType* t = ScoreType();
+  // The screen opens on this computer's table next time (a replay watched from the world
+  // table comes back to it, but leaving the screen ends it).
+  if (CVWorldScores* world = World()) world->worldShown = false;
   if (t && t->Wiring().game)
     t->Wiring().game->QueueScene("CVStdGameMenu", "stdgamemenu", t->transType);
+}
+
+std::string FitName(const std::string& name, ZGEntity2DGUIFont* font, int32_t width) {
+  if (!font || width <= 0 || font->TextWidth(name) <= width) return name;
+  std::string cut = name;
+  while (!cut.empty() && font->TextWidth(cut + "...") > width) cut.pop_back();
+  return cut + "...";
 }
 
 std::string CVEntityHighScoreScene::ReplayOfRow(int row) const {
@@ -372,7 +402,7 @@ void CVEntityHighScoreScene::ShowWatchButtons() {
   for (size_t row = 0; row < replays_.size(); ++row) {
     ZGEntity2DGUIElement* button = t->watch[row] ? t->watch[row]->instance.get() : nullptr;
     if (!button) continue;
-    const bool show = !replays_[row].empty();
+    const bool show = RowHasReplay(static_cast<int>(row));
     if (show != button->IsVisible()) {
       button->SetVisible(show);
       button->Invalidate();
@@ -381,10 +411,14 @@ void CVEntityHighScoreScene::ShowWatchButtons() {
 }
 
 void CVEntityHighScoreScene::Watch(int row) {
+  PlayReplay(replays_[static_cast<size_t>(row)]);
+}
+
+void CVEntityHighScoreScene::PlayReplay(const std::string& path) {
   CVEntityHighScoreSceneType* t = ScoreType();
   CVGameState* state = t ? t->Wiring().state : nullptr;
   if (!state || !t->Wiring().game) return;
-  state->replayToWatch = replays_[static_cast<size_t>(row)];
+  state->replayToWatch = path;
   state->replayReturnClass = "CVHighScore";
   state->replayReturnType = "highscores";
   // The table shown is the one the screen opens with again after the replay.

@@ -4,6 +4,7 @@
 #include "engine/ZGGame.h"
 #include "gameplay/CVGameState.h"
 #include "gui/ZGEntity2DGUIElement.h"
+#include "net/WorldScoreServer.h"
 #include "settings/CVSettings.h"
 #include "sound/ZGSoundManager.h"
 
@@ -32,6 +33,8 @@ CVEntitySettingsMenuSceneType::CVEntitySettingsMenuSceneType(ZGDefinitionBlock* 
   background = AddNamedElement("Background", block);
   steering = AddNamedElement("Steering", block);
   replaysKept = AddNamedElement("ReplaysKept", block);
+  submitScores = AddNamedElement("SubmitScores", block);
+  submitScoresNote = AddNamedElement("SubmitScoresNote", block);
   state = Systems().gameState;
 }
 
@@ -39,8 +42,33 @@ ZGEntityBase* CVEntitySettingsMenuSceneType::CreateEntity() {
   return new CVEntitySettingsMenuScene(this);
 }
 
+std::string SubmitScoresNote(const std::string& scoreServer) {
+  // The line has room for an address of 40 characters.
+  constexpr size_t kShown = 40;
+  if (scoreServer.size() > kShown)
+    return SubmitScoresNote(scoreServer.substr(0, kShown - 3) + "...");
+  return "Sends the replay of each finished game and the name you enter to the score server " +
+         scoreServer;
+}
+
 CVEntitySettingsMenuScene::CVEntitySettingsMenuScene(ZGEntityBaseType* type)
-    : ZGEntity2DScene(type) {}
+    : ZGEntity2DScene(type) {
+  ShowSubmitScoresNote();
+}
+
+void CVEntitySettingsMenuScene::ShowSubmitScoresNote() {
+  CVEntitySettingsMenuSceneType* t = MenuType();
+  const CVSettings* s = t ? t->MenuServices().Settings() : nullptr;
+  ZGEntity2DGUIElement* note =
+      t && t->submitScoresNote ? t->submitScoresNote->instance.get() : nullptr;
+  if (!s || !note) return;
+  // The address as it will be used: with the "Score Port" when the setting names no port.
+  WorldScoreServer server;
+  const bool usable = ParseWorldScoreServer(s->scoreServer, s->scorePort, server);
+  note->SetString(
+      kPropText,
+      SubmitScoresNote(usable ? server.host + ":" + std::to_string(server.port) : s->scoreServer));
+}
 
 CVEntitySettingsMenuSceneType* CVEntitySettingsMenuScene::MenuType() const {
   return dynamic_cast<CVEntitySettingsMenuSceneType*>(GetType());
@@ -62,7 +90,8 @@ int CVEntitySettingsMenuScene::Think(float elapsed) {
         {t->display, s->fullScreen},
         {t->background, s->backgroundMode},
         {t->steering, s->steering},
-        {t->replaysKept, ReplaysKeptState(s->replaysKept)}};
+        {t->replaysKept, ReplaysKeptState(s->replaysKept)},
+        {t->submitScores, s->submitScores}};
     for (const auto& [toggle, value] : states)
       if (toggle && toggle->instance)
         toggle->instance->SetUInt(kPropToggleState, static_cast<uint32_t>(value));
@@ -144,6 +173,10 @@ int CVEntitySettingsMenuScene::MouseUp(ZGPoint point, int32_t button) {
   if (ClickEntry(t->steering, point)) {
     // Mouse, keys or gamepad: the next game steers with it.
     if (settings) settings->steering = StateOf(t->steering);
+    return 1;
+  }
+  if (ClickEntry(t->submitScores, point)) {
+    if (settings) settings->submitScores = StateOf(t->submitScores);
     return 1;
   }
   if (ClickEntry(t->replaysKept, point)) {

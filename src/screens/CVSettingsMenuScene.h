@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gui/ZGEntity2DScene.h"
@@ -7,7 +8,7 @@
 
 struct CVGameState;
 
-// The settings menu's definition: two buttons and six toggles, by name.
+// The settings menu's definition: two buttons, eight toggles and a note, by name.
 class CVEntitySettingsMenuSceneType : public ZGEntity2DSceneType {
  public:
   CVEntitySettingsMenuSceneType(ZGDefinitionBlock* block, ZGEntityRegistry& registry,
@@ -18,13 +19,16 @@ class CVEntitySettingsMenuSceneType : public ZGEntity2DSceneType {
 
   ZGSceneEntry* back = nullptr;
   ZGSceneEntry* standardGame = nullptr;
-  ZGSceneEntry* music = nullptr;        // state = "Music Off"
-  ZGSceneEntry* sound = nullptr;        // state = "Sound Level", 0..4
-  ZGSceneEntry* stereo = nullptr;       // state = "Stereo Reversed"
-  ZGSceneEntry* display = nullptr;      // state = "Full Screen"
-  ZGSceneEntry* background = nullptr;   // state = "Background Mode", 0..2
-  ZGSceneEntry* steering = nullptr;     // state = "Steering": mouse, keys, gamepad
-  ZGSceneEntry* replaysKept = nullptr;  // state = index in ReplaysKeptChoices()
+  ZGSceneEntry* music = nullptr;         // state = "Music Off"
+  ZGSceneEntry* sound = nullptr;         // state = "Sound Level", 0..4
+  ZGSceneEntry* stereo = nullptr;        // state = "Stereo Reversed"
+  ZGSceneEntry* display = nullptr;       // state = "Full Screen"
+  ZGSceneEntry* background = nullptr;    // state = "Background Mode", 0..2
+  ZGSceneEntry* steering = nullptr;      // state = "Steering": mouse, keys, gamepad
+  ZGSceneEntry* replaysKept = nullptr;   // state = index in ReplaysKeptChoices()
+  ZGSceneEntry* submitScores = nullptr;  // state = "Submit Scores"
+  // The line under it: what is sent, and to which server.
+  ZGSceneEntry* submitScoresNote = nullptr;
   // The game's state, whose replays limit follows the setting (the systems record's when
   // the type is made).
   CVGameState* state = nullptr;
@@ -53,4 +57,8 @@ class CVEntitySettingsMenuScene : public ZGEntity2DScene {
   CVEntitySettingsMenuSceneType* MenuType() const;
   void BackToMainMenu() const;
   static int32_t StateOf(ZGSceneEntry* toggle);
+  void ShowSubmitScoresNote();
 };
+
+// The settings menu's line under "Submit scores": what goes to which score server.
+std::string SubmitScoresNote(const std::string& scoreServer);

@@ -36,5 +36,5 @@ void RegisterScoreScreens(ZGEntityRegistry& registry, const CVScoreScreensWiring
 }
 
 void RegisterScoreScreens(ZGEntityRegistry& registry) {
-  RegisterScoreScreens(registry, {Systems().game, Systems().gameState});
+  RegisterScoreScreens(registry, {Systems().game, Systems().gameState, Systems().worldScores});
 }

@@ -11,6 +11,7 @@
 #include "gameplay/CVGameplay.h"
 #include "gameplay/CVSavedGame.h"
 #include "gameplay/ReplayStore.h"
+#include "screens/WorldScores.h"
 #include "settings/ZGSettingsManager.h"
 
 CVStdGameRecording::CVStdGameRecording(const CVStdGameWiring& wiring) : wiring_(wiring) {}
@@ -82,6 +83,8 @@ bool CVStdGameRecording::Write() {
 
 void CVStdGameRecording::GameOver(const CVGameplay& game) {
   recorder_.Finish(game);
+  // Its world table hears of it once the high-score screen has the player's name.
+  if (wiring_.world) wiring_.world->GameFinished(recorder_.Replay());
   if (!Write()) return;
   auto* pending =
       dynamic_cast<CVStdHighScore*>(wiring_.state->highScores.shared.pendingScore.get());

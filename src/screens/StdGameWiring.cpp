@@ -21,6 +21,7 @@ CVStdGameWiring CVStdGameWiring::FromSystems() {
   w.screen = s.screen;
   w.sound = s.soundManager;
   w.registry = s.entityRegistry;
+  w.world = s.worldScores;
   return w;
 }
 
@@ -34,6 +35,7 @@ void CVStdGameWiring::FillGaps() {
   if (!screen) screen = s.screen;
   if (!sound) sound = s.sound;
   if (!registry) registry = s.registry;
+  if (!world) world = s.world;
 }
 
 void CVStdGameWiring::SaveSettings() const {

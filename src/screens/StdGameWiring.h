@@ -7,6 +7,7 @@ class ZGSoundManager;
 class ZGSettingsManager;
 class ZGEntityRegistry;
 class CVPlayMedia;
+class CVWorldScores;
 struct CVSettings;
 struct CVGameState;
 struct CVGameOptions;
@@ -24,6 +25,8 @@ struct CVStdGameWiring {
   ZGScreen2D* screen = nullptr;
   ZGSoundManager* sound = nullptr;
   ZGEntityRegistry* registry = nullptr;
+  // Where a finished game's replay goes for the world tables (none: nowhere).
+  CVWorldScores* world = nullptr;
 
   static CVStdGameWiring FromSystems();
   // Takes from the systems record whatever is still missing: the definitions are read

@@ -58,6 +58,7 @@ const Field kFields[] = {
     Text("Web Page", &CVSettings::webPage),
     Int("Steering", &CVSettings::steering, 0, 0, 2),
     Int("Replays Kept", &CVSettings::replaysKept, kDefaultReplaysKept, 1, 10000),
+    Int("Submit Scores", &CVSettings::submitScores, 0, 0, 1),
 };
 
 }  // namespace

@@ -6,8 +6,9 @@ class ZGRandom;
 class ZGSettingsManager;
 
 // Deployment defaults: where the game looks for its score server and its default game
-// room until the player chooses others.
-inline constexpr const char* kDefaultScoreServer = "localhost";
+// room until the player chooses others. The score server is host[:port]; without a port
+// the "Score Port" setting gives it (the default names corvent-master's own port).
+inline constexpr const char* kDefaultScoreServer = "localhost:8080";
 inline constexpr const char* kDefaultLobbyAddress = "localhost";
 inline constexpr const char* kDefaultLobbyId = "5C0E6B2A-8F31-4D7E-9A64-2B17C3D9E0F5";
 inline constexpr const char* kDefaultLobbyName = "Orvane";
@@ -57,6 +58,9 @@ struct CVSettings {
   int32_t steering = 0;  // "Steering" 0..2
   // How many replays the replays folder keeps (replays of high-score entries come on top).
   int32_t replaysKept = kDefaultReplaysKept;  // "Replays Kept" 1..10000
+  // Whether the replay of each finished standard game goes to the "Score Server" for its
+  // world table (off until the player turns it on).
+  int32_t submitScores = 0;  // "Submit Scores" 0/1
 
   // Reads every stored value from the store's default key; a missing value keeps the
   // field, a value outside its range gives the field its default. 0 without a store.

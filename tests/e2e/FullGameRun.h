@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "util/ReadFile.h"
@@ -17,6 +18,12 @@ struct FullGameRun {
 
   // Boards the mouse clears by following the ball before it lets the balls go.
   int boardsToClear = 1;
+  // The menu lines before the game and the lines after it (beside this file).
+  std::string menuScript = "standard_game_full_menu.txt";
+  std::string endScript = "standard_game_full_end.txt";
+  // Values (settings-file lines) the writer's and the player's settings start with.
+  std::string writerSettings;
+  std::string playSettings;
 
   // What the writer saw of the game it played.
   int64_t gameStartMs = -1;
@@ -31,14 +38,13 @@ struct FullGameRun {
     // it neither reads the user's settings nor leaves replays, scores or saved games behind.
     const std::filesystem::path home = dir / "writer-home";
     std::filesystem::create_directories(home);
+    WriteSettings(home, writerSettings);
     const std::string command =
         "XDG_CONFIG_HOME='" + home.string() + "' XDG_DATA_HOME='" + home.string() +
         "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR
         "/tools/autoplay/corvent-autoplay-script' --data '" CORVENT_BINARY_DIR "/data' --seed " +
-        std::to_string(kSeed) +
-        " --menu '" CORVENT_SOURCE_DIR
-        "/tests/e2e/standard_game_full_menu.txt' --after '" CORVENT_SOURCE_DIR
-        "/tests/e2e/standard_game_full_end.txt' --max-minutes 4 --boards " +
+        std::to_string(kSeed) + " --menu '" CORVENT_SOURCE_DIR "/tests/e2e/" + menuScript +
+        "' --after '" CORVENT_SOURCE_DIR "/tests/e2e/" + endScript + "' --max-minutes 4 --boards " +
         std::to_string(boardsToClear) + " --out '" + (dir / "full.txt").string() + "' > '" +
         (dir / "writer.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
@@ -63,6 +69,7 @@ struct FullGameRun {
 
   // Plays `dir`/full.txt in `dir` with empty settings there; the exit code.
   int Play(const std::filesystem::path& dir) {
+    WriteSettings(dir, playSettings);
     const std::string command =
         "cd '" + dir.string() + "' && XDG_CONFIG_HOME='" + dir.string() + "' XDG_DATA_HOME='" +
         dir.string() +
@@ -73,5 +80,15 @@ struct FullGameRun {
     output.clear();
     ReadWholeFile(dir / "play.txt", output);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // A settings file in the home `dir` holding `lines` (nothing when there are none).
+  static void WriteSettings(const std::filesystem::path& dir, const std::string& lines) {
+    if (lines.empty()) return;
+    std::filesystem::create_directories(dir / "Orvane" / "Corvent");
+    std::ofstream(dir / "Orvane" / "Corvent" / "settings.reg")
+        << "CORVENT SETTINGS STORE 1\n\n[Software]\n\n[Software\\Orvane]\n\n"
+           "[Software\\Orvane\\Corvent]\n"
+        << lines;
   }
 };

@@ -16,6 +16,7 @@
 #include "net/ZGHttpHeader.h"
 #include "net/ZGHttpRequest.h"
 #include "os/UdpSocket.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/MasterProcess.h"
 #include "support/ScriptedHttpServer.h"
 
@@ -259,6 +260,55 @@ TEST(HttpAnswer, RefusedConnectionFails) {
   ASSERT_TRUE(WaitForRequest(request));
   EXPECT_EQ(request.GetState(), ZGHttpRequest::kFailed);
   EXPECT_NE(request.LastError().find("Error connecting to server"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HttpAnswer, BytesArePostedWholeWithTheirTypeAndNothingAfter) {
+  // A file's bytes: line breaks, zero bytes and every other byte, over many packets.
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += static_cast<char>((i * 7) & 0xFF);
+  bytes += "\r\n\r\n";
+  httptest::LoopbackHttpServer server(
+      [](const httptest::LoopbackRequest&) { return httptest::Answer(202, "ok\n"); });
+  ZGHttpRequest request(8080, QuickLimits());
+  EXPECT_FALSE(request.PostBytes(server.Address() + "/scores", bytes, "a\r\nX: y"));
+  ASSERT_TRUE(request.PostBytes(server.Address() + "/scores", bytes, "application/octet-stream"));
+  ASSERT_TRUE(WaitForRequest(request));
+  EXPECT_TRUE(request.IsDone()) << request.LastError();
+  EXPECT_EQ(request.StatusCode(), 202);
+  const auto received = server.Requests();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].target, "/scores");
+  EXPECT_NE(received[0].head.find("\r\nContent-Type: application/octet-stream"), std::string::npos);
+  EXPECT_EQ(received[0].body, bytes);
+  EXPECT_EQ(ZGHttpRequest::BuildPlainGetText("h", 8080, "/scores?set=S"),
+            "GET /scores?set=S HTTP/1.0\r\nHost: h:8080\r\n\r\n");
+  EXPECT_EQ(ZGHttpRequest::BuildBytesPostText("h", 80, "/p", "ab", "t/x"),
+            "POST /p HTTP/1.0\r\nHost: h\r\nContent-Type: t/x\r\nContent-Length: 2\r\n\r\nab");
+}
+
+TEST(HttpAnswer, ABodyTakenWhileTheHeaderArrivesHoldsTheBodyAlone) {
+  // A slow server: the header comes a few bytes at a time while the reader keeps taking.
+  const std::string body = "world Sandbox\n1\t40\t1\tAda Lovelace\t" + std::string(64, 'a') + "\n";
+  httptest::LoopbackHttpServer server(
+      [&](const httptest::LoopbackRequest&) { return httptest::Answer(200, body); }, 3);
+  ZGHttpRequest request(8080, QuickLimits());
+  ASSERT_TRUE(request.GetPlain(server.Address() + "/scores?set=Sandbox"));
+  std::string taken;
+  for (int i = 0; i < 20000 && request.IsRunning(); ++i) {
+    taken += request.TakeBody();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  taken += request.TakeBody();
+  EXPECT_TRUE(request.IsDone()) << request.LastError();
+  EXPECT_EQ(taken, body);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].head,
+            "GET /scores?set=Sandbox HTTP/1.0\r\nHost: " + server.Address());
 }
 
 }  // namespace

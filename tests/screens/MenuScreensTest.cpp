@@ -257,6 +257,37 @@ TEST_F(MenuScreensTest, SettingsTogglesChangeTheSettingsAndTheSound) {
   EXPECT_EQ(store_.saves, 0) << "toggles change the record, not the file";
 }
 
+TEST_F(MenuScreensTest, SubmitScoresIsOffUntilClickedAndItsLineNamesTheServer) {
+  settings_.scoreServer = "scores.example.org:9000";
+  auto* menu = Open<CVEntitySettingsMenuScene>("CVSettingsMenu", "settingsmenu");
+  ASSERT_NE(menu, nullptr);
+  auto* type = static_cast<CVEntitySettingsMenuSceneType*>(menu->GetType());
+  ASSERT_NE(type->submitScoresNote->instance, nullptr);
+  std::string note;
+  type->submitScoresNote->instance->GetString(kPropGetText, note);
+  EXPECT_EQ(note,
+            "Sends the replay of each finished game and the name you enter to the score server "
+            "scores.example.org:9000");
+  // Without a port of its own the address takes the "Score Port".
+  settings_.scoreServer = "scores.example.org";
+  settings_.scorePort = 81;
+  auto* again = Open<CVEntitySettingsMenuScene>("CVSettingsMenu", "settingsmenu");
+  ASSERT_NE(again, nullptr);
+  type = static_cast<CVEntitySettingsMenuSceneType*>(again->GetType());
+  type->submitScoresNote->instance->GetString(kPropGetText, note);
+  EXPECT_EQ(note.substr(note.rfind(' ') + 1), "scores.example.org:81");
+  menu = again;
+  EXPECT_EQ(settings_.submitScores, 0);
+  menu->Think(10.0f);
+  Click(type->submitScores);
+  EXPECT_EQ(settings_.submitScores, 1);
+  Click(type->submitScores);
+  EXPECT_EQ(settings_.submitScores, 0);
+  EXPECT_EQ(SubmitScoresNote(std::string(60, 'h')),
+            "Sends the replay of each finished game and the name you enter to the score server " +
+                std::string(37, 'h') + "...");
+}
+
 TEST_F(MenuScreensTest, DisplayPostsTheFullScreenKeyForTheFrameLoop) {
   auto* menu = Open<CVEntitySettingsMenuScene>("CVSettingsMenu", "settingsmenu");
   ASSERT_NE(menu, nullptr);

@@ -47,11 +47,16 @@ class RecordingGame : public ZGGame {
   std::vector<std::string> queued;
 };
 
-// A store whose common data folder is a test's folder.
+// A store whose common data folder is a test's folder (and its user data folder too, when
+// `userFolder` is given).
 class FolderStore : public EmptySettingsStore {
  public:
   std::string GetCommonDataFolder(const std::string&) override { return folder; }
+  std::string GetUserDataFolder(const std::string& sub) override {
+    return userFolder.empty() ? EmptySettingsStore::GetUserDataFolder(sub) : userFolder;
+  }
   std::string folder;
+  std::string userFolder;
 };
 
 struct ShippedInput : ZGFrameInput {
@@ -84,7 +89,7 @@ class ScoreScreensTest : public ::testing::Test {
     services.input = &input_;
     registry_ = std::make_unique<ZGEntityRegistry>(services);
     RegisterGuiPrototypes(*registry_);
-    RegisterScoreScreens(*registry_, {&game_, &state_});
+    RegisterScoreScreens(*registry_, {&game_, &state_, World()});
     registry_->LoadDefinitions();
 
     state_.highScores.store = &store_;
@@ -92,6 +97,8 @@ class ScoreScreensTest : public ::testing::Test {
     state_.boardSets.push_back(fixtures::MakeSet({fixtures::EmptyBoard(7)}, kOtherTitle));
     state_.session.options.selectedBoardSet = 0;
   }
+  // The world high scores the screens are wired to (none unless a test gives them).
+  virtual CVWorldScores* World() { return nullptr; }
   void TearDown() override {
     scene_.reset();
     registry_.reset();

@@ -61,7 +61,7 @@ const char* const kStoredNames[] = {
     "Player 3 Active", "Player 4 Active", "Player 1 Name",      "Player 2 Name",
     "Player 3 Name",   "Player 4 Name",   "LastBoardSet",       "Last Lobby ID",
     "Last Lobby Name", "Last Lobby Code", "Last Lobby Addr",    "Last Lobby Port",
-    "Web Page",        "Steering",
+    "Web Page",        "Steering",        "Submit Scores",
 };
 
 }  // namespace
@@ -84,6 +84,7 @@ TEST_F(SettingsStoreTest, FirstStartKeepsDefaultsAndSaveWritesEveryValueInOrder)
   EXPECT_EQ(settings.lastPack, 7);
   EXPECT_EQ(settings.scoreServer, kDefaultScoreServer);
   EXPECT_EQ(settings.scorePort, 80);
+  EXPECT_EQ(settings.submitScores, 0) << "nothing is sent until the player says so";
   EXPECT_EQ(settings.player1Name, "Player1");
   EXPECT_EQ(settings.player4Name, "Player4");
   EXPECT_EQ(settings.lastLobbyId, kDefaultLobbyId);
@@ -129,6 +130,7 @@ TEST_F(SettingsStoreTest, RoundTripKeepsEveryValue) {
   changed.lastPack = 0;
   changed.scoreServer = "scores.example.org";
   changed.scorePort = 8080;
+  changed.submitScores = 1;
   changed.player2Active = changed.player3Active = changed.player4Active = 1;
   changed.player1Name = "Ann";
   changed.player2Name = "B\xE9la";  // an 8-bit name
@@ -161,6 +163,7 @@ TEST_F(SettingsStoreTest, RoundTripKeepsEveryValue) {
   EXPECT_EQ(loaded.lastPack, 0);
   EXPECT_EQ(loaded.scoreServer, "scores.example.org");
   EXPECT_EQ(loaded.scorePort, 8080);
+  EXPECT_EQ(loaded.submitScores, 1);
   EXPECT_EQ(loaded.player2Active + loaded.player3Active + loaded.player4Active, 3);
   EXPECT_EQ(loaded.player1Name, "Ann");
   EXPECT_EQ(loaded.player2Name, "B\xE9la");

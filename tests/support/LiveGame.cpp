@@ -120,12 +120,13 @@ LiveGame::LiveGame(const Options& options) {
   fs::create_directories(folder_);
   ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
   ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
-  // Room lists are asked of a master server on this machine where nothing answers, and
+  // Room lists and world tables are asked of servers on this machine where nothing answers, and
   // searches stay on the loopback network.
   fs::create_directories(folder_ / "Orvane" / "Corvent");
   std::ofstream(folder_ / "Orvane" / "Corvent" / "settings.reg")
       << "CORVENT SETTINGS STORE 1\n\n[Software]\n\n[Software\\Orvane]\n\n"
          "[Software\\Orvane\\Corvent]\n\"Master Server\"=\"127.0.0.1:9\"\n"
+         "\"Score Server\"=\"127.0.0.1:9\"\n"
          "\"Broadcast Address\"=\"127.0.0.1\"\n\"Finder Address\"=\"127.0.0.1\"\n";
   // The web page opens through a stand-in for xdg-open that notes the address.
   std::ofstream(folder_ / "xdg-open")

@@ -160,6 +160,7 @@ void AddScorePictures(GameContent& content) {
   for (int p = 0; p < 8; ++p)
     AddButton(content, bold, "Pack" + std::to_string(p + 1), PackName(p), 72, 24);
   AddButton(content, bold, "Done", "Done", 104, 26);
+  AddButton(content, bold, "World", "World", 104, 26);
   ImageList banners;
   for (int p = 0; p < 8; ++p) banners.Add(PackName(p), PackBanner(heading, p));
   content.imageLists["common/scores/BoardPacksBig.img"] = banners;
