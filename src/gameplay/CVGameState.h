@@ -21,4 +21,7 @@ struct CVGameState {
   std::string replayToWatch;
   std::string replayReturnClass;
   std::string replayReturnType;
+  // The player's own board folder (with its separator; empty when there is none): the
+  // editor saves there, and sets found there may have titles of their own.
+  std::string ownBoardFolder;
 };
