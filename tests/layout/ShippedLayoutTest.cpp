@@ -293,12 +293,13 @@ TEST_F(ShippedLayout, EveryScreenAndDialogKeepsItsElementsApart) {
       {"CVTextPage", "helppowerups"},   {"CVTextPage", "helphotseat"},
       {"CVTextPage", "helpnetwork"},    {"CVTextPage", "helpplayers"},
       {"CVTextPage", "textpage"},       {"CVNetLobby", "CVNetLobby"},
-      {"CVStdGame", "stdgame"},
+      {"CVStdGame", "stdgame"},         {"CVEditor", "editor"},
   };
   const char* const dialogs[] = {
-      "changelobbybox", "changeplayerbox", "chatmessagebox", "chatroombox",    "creategamebox",
-      "createlobbybox", "createplayerbox", "findlobbybox",   "gameoptionsbox", "hotseatbox",
-      "inputbox",       "netgamehelpbox",  "newsbox",        "scoreinputbox",
+      "changelobbybox", "changeplayerbox", "chatmessagebox",  "chatroombox",
+      "creategamebox",  "createlobbybox",  "createplayerbox", "findlobbybox",
+      "gameoptionsbox", "hotseatbox",      "inputbox",        "netgamehelpbox",
+      "newsbox",        "scoreinputbox",   "editorsetbox",    "editoropenbox",
   };
   std::vector<std::string> faults;
   for (const auto& [className, typeName] : screens) {
