@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "CVAutoplayData.h"
-#include "CVAutoplayPaddle.h"
+#include "boardproof/CVAutoplayPaddle.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVGameplayNet.h"
 #include "gameroom/ZGLobbyCallback.h"

@@ -1,11 +1,14 @@
 #include "gameplay/CVDifficultyProfile.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
+// Built once, then only read: engines on other threads (a background proof of a board set)
+// read them while the game plays.
 std::array<CVDifficultyProfile, kDifficultyCount> gProfiles;
-bool gProfilesBuilt = false;
+std::once_flag gProfilesBuilt;
 
 struct Column {
   int32_t weight[kDifficultyCount];
@@ -76,7 +79,9 @@ int32_t PickFromTable(const CVDifficultyProfile& p, uint32_t u) {
   return i;
 }
 
-void SetDefaultProfiles() {
+namespace {
+
+void BuildProfiles() {
   for (int d = 0; d < kDifficultyCount; ++d) {
     CVDifficultyProfile& p = gProfiles[d];
     p = CVDifficultyProfile{};
@@ -120,10 +125,15 @@ void SetDefaultProfiles() {
   rest(gProfiles[2], 30, 60, 100, 128, 3);
   rest(gProfiles[3], 60, 90, 200, 0, 3);
   for (CVDifficultyProfile& p : gProfiles) BuildPickTable(p);
-  gProfilesBuilt = true;
+}
+
+}  // namespace
+
+void SetDefaultProfiles() {
+  std::call_once(gProfilesBuilt, BuildProfiles);
 }
 
 const CVDifficultyProfile& DifficultyProfile(int32_t difficulty) {
-  if (!gProfilesBuilt) SetDefaultProfiles();
+  SetDefaultProfiles();
   return gProfiles[static_cast<size_t>(std::clamp(difficulty, 0, kDifficultyCount - 1))];
 }

@@ -53,7 +53,8 @@ struct CVDifficultyProfile {
 
 constexpr int32_t kDifficultyCount = 4;
 
-// Fills the four built-in profiles (Easy, Medium, Hard, Impossible) and their pick tables.
+// Fills the four built-in profiles (Easy, Medium, Hard, Impossible) and their pick tables,
+// once; later calls (from any thread) leave them as they are.
 void SetDefaultProfiles();
 // The profile of a difficulty, clamped into 0..3; built on first use.
 const CVDifficultyProfile& DifficultyProfile(int32_t difficulty);

@@ -10,7 +10,7 @@
 
 #include "CVAutoplay.h"
 #include "CVAutoplayData.h"
-#include "CVAutoplayPaddle.h"
+#include "boardproof/CVAutoplayPaddle.h"
 #include "gameplay/CVGameplay.h"
 #include "gfx/ZGMemoryScreen2D.h"
 

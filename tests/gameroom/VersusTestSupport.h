@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CVAutoplayPaddle.h"
+#include "boardproof/CVAutoplayPaddle.h"
 #include "EngineTestSupport.h"
 #include "gameplay/BoardFixtures.h"
 #include "gameplay/CVGameplayNet.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "CVAutoplayData.h"
-#include "CVAutoplayPaddle.h"
+#include "boardproof/CVAutoplayPaddle.h"
 #include "base/Systems.h"
 #include "entity/ZGEntityRegistry.h"
 #include "gameplay/BoardSetTitles.h"

@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "CVAutoplayPaddle.h"
+#include "boardproof/CVAutoplayPaddle.h"
 #include "util/Random.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "CVAutoplayRecord.h"
 
-#include "CVAutoplayPaddle.h"
+#include "boardproof/CVAutoplayPaddle.h"
 #include "gameplay/ReplayRecorder.h"
 #include "util/Random.h"
 

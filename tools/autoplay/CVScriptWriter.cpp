@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "CVAutoplayPaddle.h"
+#include "boardproof/CVAutoplayPaddle.h"
 #include "engine/FrameLoop.h"
 #include "engine/HeadlessPlatform.h"
 #include "game/CVGame.h"

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "CVAutoplay.h"
 #include "CVAutoplayData.h"
+#include "boardproof/BoardPlay.h"
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVBoardSet.h"
 
@@ -28,33 +28,18 @@ std::vector<std::string> TitlesToCheck(CVAutoplayData& data, const ClearCheckOpt
   return mine;
 }
 
-// How one board went from one seed.
-struct BoardRun {
-  bool cleared = false;
-  bool timedOut = false;  // neither cleared nor lost within the game-time limit
-  float seconds = 0;      // game time played
-  int32_t livesLost = 0;
-};
-
 // Plays board `board` of set `index` alone from one seed.
 BoardRun PlayOneBoard(CVAutoplayData& data, int32_t index, const std::vector<CVBoard>& boards,
                       size_t board, uint32_t seed, const ClearCheckOptions& options) {
   CVBoardSet& set = *data.Sets()[static_cast<size_t>(index)];
   set.boards.assign(1, boards[board]);
-  CVAutoplayOptions play;
+  BoardPlayOptions play;
   play.seed = seed;
   play.difficulty = options.difficulty;
-  play.maxGameMinutes = options.boardMinutes;
-  std::ostringstream lines;
-  const CVAutoplayResult result = RunAutoplay(data.Sets(), index, play, &lines);
-  BoardRun run;
-  run.cleared = result.boardsFinished >= 1;
-  run.timedOut = !run.cleared && !result.completed;
-  run.seconds = result.gameMilliseconds / 1000.0f;
-  // The board's line ends in "lost N" (and a state word when it was not finished).
-  const std::string text = lines.str();
-  const size_t at = text.find(" lost ");
-  if (at != std::string::npos) run.livesLost = std::atoi(text.c_str() + at + 6);
+  play.boardMinutes = options.boardMinutes;
+  BoardRun run = PlayBoardAlone(data.Sets(), index, play);
+  // A game that cannot start is not cleared within the limit either.
+  if (!run.started) run.timedOut = true;
   return run;
 }
 

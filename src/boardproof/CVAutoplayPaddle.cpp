@@ -1,4 +1,4 @@
-#include "CVAutoplayPaddle.h"
+#include "boardproof/CVAutoplayPaddle.h"
 
 #include "gameplay/CVGameplay.h"
 
