@@ -1,5 +1,8 @@
 // The editor's ways in and out: saving, the test game, opening another set, leaving.
+#include <algorithm>
+
 #include "base/Log.h"
+#include "editor/BoardRules.h"
 #include "editor/EditorFiles.h"
 #include "files/ZGFileSystem.h"
 #include "gameplay/BoardSetTitles.h"
@@ -7,6 +10,7 @@
 #include "gameplay/CVCachePlayMedia.h"
 #include "gameplay/CVGameState.h"
 #include "gui/ZGEntityDialogBox.h"
+#include "screens/CVEditorPlaySet.h"
 #include "screens/CVEditorScene.h"
 #include "settings/CVSettings.h"
 
@@ -16,18 +20,95 @@ const char* const kLeaveText = "Leave the editor?\r\n\r\nYour changes to this se
 const char* const kOpenText =
     "Open another set?\r\n\r\nYour changes to this set are not saved and will be lost.";
 
-// The full path of a shipped image list, as the board-set loader finds it.
-std::string FindList(ZGFileSystem* files, const char* name) {
-  CVFileSystemBoardFiles boardFiles(files);
-  std::vector<std::string> found;
-  boardFiles.FindFiles(name, found);
-  return PickLiteralMatch(found, name);
-}
-
 }  // namespace
 
-void CVEntityEditorScene::Save(bool checked) {
-  (void)checked;
+void CVEntityEditorScene::Check() {
+  CVEntityEditorSceneType* t = EditorType();
+  CVEditorSession* s = Session();
+  if (!t || !s || !s->editor || s->proof) return;
+  CommitName();
+  std::vector<size_t> all(s->editor->Set().boards.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  BoardProofOptions options;
+  if (t->wiring.state) options.difficulty = t->wiring.state->session.options.difficulty;
+  s->proof = std::make_unique<BoardProofJob>(
+      EditorPlaySet(s->editor->Set(), all, Services().Files(), t->wiring.media), options);
+  s->provingBoards = s->editor->Set().boards;
+  // The rules need no play: they are known at once, the play is proven in the background.
+  s->ruleFaults.clear();
+  const CVEditorSet& set = s->editor->Set();
+  for (const CVBoardFault& f :
+       BoardFaults(ToBoardSetDesign(set, EditorFileBase(set.title)), editor_limits::kBackgrounds)) {
+    const bool known = std::any_of(s->ruleFaults.begin(), s->ruleFaults.end(),
+                                   [&](const CVBoardFault& k) { return k.board == f.board; });
+    if (!known) s->ruleFaults.push_back(f);
+  }
+  s->proof->Start();
+  SetStatus("Checking that every board can be cleared...");
+  Refresh();
+}
+
+void CVEntityEditorScene::CollectProof() {
+  CVEditorSession* s = Session();
+  if (!s || !s->proof) return;
+  const bool whole = !s->proof->Cancelled();
+  s->verdicts = s->proof->Verdicts();
+  // One line a board: a rule it breaks, else why its games could not clear it.
+  const CVBoardSet& proven = s->proof->Set();
+  s->failures.clear();
+  s->failed.assign(proven.boards.size(), false);
+  for (size_t b = 0; b < proven.boards.size(); ++b) {
+    std::string line;
+    for (const CVBoardFault& f : s->ruleFaults)
+      if (f.board == b) {
+        const std::string& name = proven.boards[b].name;
+        line = "Board " + std::to_string(b + 1) + (name.empty() ? "" : " \"" + name + "\"") + ": " +
+               f.what;
+      }
+    for (const BoardVerdict& v : s->verdicts)
+      if (line.empty() && v.board == b && !v.clearable) line = BoardVerdictLine(proven, v);
+    if (line.empty()) continue;
+    s->failed[b] = true;
+    s->failures.push_back(line);
+  }
+  s->proof.reset();
+  s->proved = whole;
+  s->provedBoards = std::move(s->provingBoards);
+  shownRevision_ = ~0ull;  // the board list marks the boards that failed
+  const bool changed = !s->ProvedAsItIs();
+  if (s->failures.empty()) {
+    SetStatus(changed ? "Every board could be cleared (before the last change)."
+                      : "Every board can be cleared.");
+  } else {
+    SetStatus(std::to_string(s->failures.size()) + (s->failures.size() == 1
+                                                        ? " board cannot be cleared."
+                                                        : " boards cannot be cleared."));
+  }
+  const bool save = s->saveWhenProved && !changed;
+  s->saveWhenProved = false;
+  if (save) {
+    Save(false);
+  } else if (!s->failures.empty()) {
+    std::string text;
+    for (const std::string& line : s->failures) text += line + "\r\n";
+    ShowMessageBox(text, kMessage, kButtonsOK);
+  }
+  Refresh();
+}
+
+void CVEntityEditorScene::AskBeforeSaving() {
+  CVEditorSession* s = Session();
+  if (!s) return;
+  std::string text = s->failures.size() == 1 ? "A board of this set cannot be cleared:\r\n"
+                                             : "Some boards of this set cannot be cleared:\r\n";
+  const size_t shown = std::min<size_t>(s->failures.size(), 4);
+  for (size_t i = 0; i < shown; ++i) text += s->failures[i] + "\r\n";
+  if (shown < s->failures.size())
+    text += "and " + std::to_string(s->failures.size() - shown) + " more\r\n";
+  ShowMessageBox(text + "\r\nSave the set anyway?", kSaveUncheckedBox, kButtonsYes | kButtonsNo);
+}
+
+void CVEntityEditorScene::Save(bool asked) {
   CVEntityEditorSceneType* t = EditorType();
   CVEditorSession* s = Session();
   if (!t || !s || !s->editor || !t->wiring.state) return;
@@ -56,6 +137,20 @@ void CVEntityEditorScene::Save(bool checked) {
   if (state.ownBoardFolder.empty()) {
     ShowMessageBox("There is no board folder to save into.", kMessage, kButtonsOK);
     return;
+  }
+  // The check comes first: a set is saved once its boards are known to be clearable, or
+  // when the player says so.
+  if (!asked) {
+    if (!s->ProvedAsItIs()) {
+      s->saveWhenProved = true;
+      if (!s->proof) Check();
+      SetStatus("Checking the boards before saving...");
+      return;
+    }
+    if (!s->failures.empty()) {
+      AskBeforeSaving();
+      return;
+    }
   }
   CVSavedSetFiles files;
   std::string error;
@@ -87,19 +182,10 @@ void CVEntityEditorScene::TestPlay() {
   CVEditorSession* s = Session();
   if (!t || !s || !s->editor || !t->wiring.state || painting_) return;
   CommitName();
-  const CVEditorSet& set = s->editor->Set();
-  auto played = std::make_unique<CVBoardSet>();
-  played->title = set.title.empty() ? "Test" : set.title;
-  played->version = EditorFileVersion(set);
-  played->geometry = GeometryForVersion(played->version);
-  played->brickListPath =
-      FindList(Services().Files(), set.wide ? kEditorBrickList16 : kEditorBrickList30);
-  played->backgroundListPath = FindList(Services().Files(), kEditorBackgroundList);
-  played->pack = kOtherPack;
-  const CVBoardSetFile file = ToBoardSetFile(set, EditorFileBase(set.title));
-  played->boards.push_back(file.boards[static_cast<size_t>(s->editor->CurrentBoard())]);
   s->testSets.clear();
-  s->testSets.push_back(std::move(played));
+  s->testSets.push_back(EditorPlaySet(s->editor->Set(),
+                                      {static_cast<size_t>(s->editor->CurrentBoard())},
+                                      Services().Files(), nullptr));
   CVGameSession& test = s->testSession;
   test = CVGameSession{};
   test.options = t->wiring.state->session.options;
@@ -173,6 +259,9 @@ bool CVEntityEditorScene::OnDialogClosed(ZGEntityDialogBox& box) {
         if (CVEditorSession* s = Session()) s->savedRevision = s->editor->Revision();
         Leave();
       }
+      break;
+    case kSaveUncheckedBox:
+      if (result == kDialogYes) Save(true);
       break;
     case kOpenUnsavedBox:
       if (result == kDialogYes) OpenChoice(pendingChoice_);

@@ -34,6 +34,7 @@ CVEntityEditorSceneType::CVEntityEditorSceneType(ZGDefinitionBlock* block,
   backdropNext = AddNamedElement("BackdropNext", block);
   backdropName = AddNamedElement("BackdropName", block);
   status = AddNamedElement("Status", block);
+  progress = AddNamedElement("Progress", block);
   setTitle = AddNamedElement("SetTitle", block);
   setInfo = AddNamedElement("SetBtn", block);
   open = AddNamedElement("OpenBtn", block);
@@ -124,7 +125,10 @@ void CVEntityEditorScene::RefreshBoardList() {
   list->SetUInt(kPropListClear, 1);
   for (size_t i = 0; i < e.Set().boards.size(); ++i) {
     const std::string& name = e.Set().boards[i].name;
-    list->SetString(kPropListAdd, std::to_string(i + 1) + "  " + (name.empty() ? "-" : name));
+    // A board the check found that cannot be cleared is marked until the set changes.
+    const bool failed = s->ProvedAsItIs() && i < s->failed.size() && s->failed[i];
+    list->SetString(kPropListAdd,
+                    std::to_string(i + 1) + (failed ? " ! " : "  ") + (name.empty() ? "-" : name));
   }
   list->SetUInt(kPropListSelect, static_cast<uint32_t>(e.CurrentBoard()));
 }
@@ -152,6 +156,7 @@ void CVEntityEditorScene::Refresh() {
   SetDisabled(t->up, e.CurrentBoard() == 0);
   SetDisabled(t->down, e.CurrentBoard() + 1 >= boards);
   SetDisabled(t->remove, boards <= 1);
+  SetDisabled(t->check, s->proof != nullptr);
   if (!editingName_) SetText(t->boardName, e.Board().name);
   SetText(t->backdropName, BackdropName(e.Board().background));
   SetText(t->setTitle, e.Set().title.empty() ? "(no title)" : e.Set().title);
@@ -195,6 +200,7 @@ int CVEntityEditorScene::Think(float elapsed) {
       }
     }
   }
+  if (s && s->proof && s->proof->Done()) CollectProof();
   if (s && s->editor && s->editor->Revision() != shownRevision_) Refresh();
   return ZGEntity2DScene::Think(elapsed);
 }
@@ -318,6 +324,8 @@ bool CVEntityEditorScene::ClickControls(ZGPoint point) {
     OpenDialogScene("editoropenbox", kOpenDialog);
   } else if (Clicked(t->test, point)) {
     TestPlay();
+  } else if (Clicked(t->check, point)) {
+    Check();
   } else if (Clicked(t->save, point)) {
     Save(false);
   } else if (Clicked(t->back, point)) {

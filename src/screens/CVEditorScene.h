@@ -41,6 +41,7 @@ class CVEntityEditorSceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* backdropNext = nullptr;
   ZGSceneEntry* backdropName = nullptr;
   ZGSceneEntry* status = nullptr;
+  ZGSceneEntry* progress = nullptr;
   ZGSceneEntry* setTitle = nullptr;
   ZGSceneEntry* setInfo = nullptr;
   ZGSceneEntry* open = nullptr;
@@ -74,7 +75,11 @@ class CVEntityEditorScene : public ZGEntity2DScene {
 
   CVEditorSession* Session() const;
   // The ways in and out, as their buttons do them.
-  void Save(bool checked);
+  // Saves after the check (run first when the set changed since the last one), asking
+  // first when a board cannot be cleared; `asked` once the player said yes.
+  void Save(bool asked);
+  // Starts the clearability check of every board in the background.
+  void Check();
   void TestPlay();
   void Leave();
   void OpenChoice(int32_t choice);
@@ -92,6 +97,9 @@ class CVEntityEditorScene : public ZGEntity2DScene {
   bool Clicked(ZGSceneEntry* entry, ZGPoint point) const { return ClickEntry(entry, point); }
   bool ClickControls(ZGPoint point);
   void FinishShape(ZGPoint point);
+  // Takes the verdicts of a finished check.
+  void CollectProof();
+  void AskBeforeSaving();
 
   // A line or rectangle being dragged: its first cell and the value it paints.
   std::optional<CVCell> anchor_;

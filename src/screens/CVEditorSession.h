@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "boardproof/BoardProof.h"
+#include "editor/BoardRules.h"
 #include "editor/CVBoardEditor.h"
 #include "gameplay/CVBoardSetList.h"
 #include "gameplay/CVGameSession.h"
@@ -28,7 +30,20 @@ struct CVEditorSession {
   CVBoardSetList testSets;
   CVGameSession testSession;
 
+  // The clearability check: running in the background, or the verdicts of the boards as
+  // they were then. A save asked for while it runs waits for its verdicts.
+  std::unique_ptr<BoardProofJob> proof;
+  std::vector<BoardDesign> provingBoards;
+  bool proved = false;
+  std::vector<BoardDesign> provedBoards;
+  std::vector<BoardVerdict> verdicts;
+  std::vector<CVBoardFault> ruleFaults;  // the rules every board keeps, found at once
+  std::vector<std::string> failures;     // one line a board that cannot be cleared
+  std::vector<bool> failed;              // by board
+  bool saveWhenProved = false;
+
   bool Unsaved() const { return editor && editor->Revision() != savedRevision; }
+  bool ProvedAsItIs() const { return proved && editor && provedBoards == editor->Set().boards; }
 };
 
 // The bricks a player paints with, in palette order: the cell value, the text form's

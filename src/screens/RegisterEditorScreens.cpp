@@ -2,6 +2,7 @@
 #include "entity/ZGEntityRegistry.h"
 #include "screens/CVEditorDialogs.h"
 #include "screens/CVEditorGrid.h"
+#include "screens/CVEditorProgress.h"
 #include "screens/CVEditorScene.h"
 #include "screens/ScreenPrototypes.h"
 
@@ -10,6 +11,8 @@ void RegisterEditorScreens(ZGEntityRegistry& registry) {
                              "CVEditor");
   registry.RegisterPrototype(std::make_unique<ZGTypePrototype<CVEditorGridType>>(),
                              "CVEditorGrid");
+  registry.RegisterPrototype(std::make_unique<ZGTypePrototype<CVEditorProgressType>>(),
+                             "CVEditorProgress");
   registry.RegisterPrototype(std::make_unique<ZGTypePrototype<CVEntityEditorSetInfoSceneType>>(),
                              "CVEditorSetInfo");
   registry.RegisterPrototype(std::make_unique<ZGTypePrototype<CVEntityEditorOpenSceneType>>(),

@@ -67,6 +67,12 @@ class EditorScreen : public ::testing::Test {
     std::memcpy(&v, shown.pixels + p.y * shown.pitch + p.x * 2, 2);
     return v;
   }
+  // Runs frames while the clearability check works on its own thread (bounded).
+  void WaitForCheck() {
+    for (int i = 0; i < 3000 && Session().proof; ++i) game_->Wait(20);
+    ASSERT_FALSE(Session().proof) << "the check did not finish";
+    game_->Wait(20);
+  }
   void Drag(bool right, std::initializer_list<ZGPoint> path) {
     auto it = path.begin();
     game_->Move(*it);
@@ -193,7 +199,8 @@ TEST_F(EditorScreen, SavingListsTheSetInTheGameMenuAtOnce) {
   game_->Wait(30);
   retitle("Weekend Boards");
   EXPECT_EQ(Editor().Set().title, "Weekend Boards");
-  Click(Type()->save);
+  Click(Type()->save);  // the boards are checked first, the editor staying usable
+  WaitForCheck();
   EXPECT_EQ(game_->Scene()->OpenDialogCount(), 0u);
   EXPECT_TRUE(
       std::filesystem::exists(game_->Folder() / "Orvane/Corvent/boards/Weekend_Boards.bds"));
@@ -208,6 +215,58 @@ TEST_F(EditorScreen, SavingListsTheSetInTheGameMenuAtOnce) {
       for (const auto& item : list->Items())
         listed = listed || item.text.find("Weekend Boards") != std::string::npos;
   EXPECT_TRUE(listed) << "the menu shows the saved set in its own pack";
+}
+
+TEST_F(EditorScreen, TheCheckNamesABoardWithBricksWalledInAndSavingItAsksFirst) {
+  // A box of steel with bricks inside it, and bricks to clear below it.
+  Click(Type()->palette[19]);
+  Click(Type()->line);
+  for (auto [a, b] : {std::pair{Cell(10, 1), Cell(20, 1)},
+                      {Cell(10, 5), Cell(20, 5)},
+                      {Cell(10, 1), Cell(10, 5)},
+                      {Cell(20, 1), Cell(20, 5)}})
+    Drag(false, {a, b});
+  Click(Type()->palette[1]);
+  Drag(false, {Cell(12, 3), Cell(17, 3)});
+  Drag(false, {Cell(20, 14), Cell(29, 14)});
+  ASSERT_EQ(Editor().Cell(19, 5), PaletteBrick(19).cell);
+  Click(Type()->setInfo);
+  for (int i = 0; i < 40; ++i) game_->Key(8);
+  for (char c : std::string("Pocket Set")) game_->Key(c);
+  game_->Key(13);
+  Click(Type()->check);
+  EXPECT_TRUE(Session().proof != nullptr);
+  // The editor stays usable while the check runs.
+  Click(Type()->add);
+  game_->Key(kCtrlZ);
+  EXPECT_EQ(Editor().Set().boards.size(), 1u);
+  WaitForCheck();
+  ASSERT_EQ(Session().failures.size(), 1u);
+  EXPECT_NE(Session().failures[0].find("Board 1"), std::string::npos) << Session().failures[0];
+  EXPECT_NE(Session().failures[0].find("6 brick(s) walled in by indestructible bricks"),
+            std::string::npos)
+      << Session().failures[0];
+  ASSERT_GT(game_->Scene()->OpenDialogCount(), 0u);
+  auto* box = dynamic_cast<ZGEntityMessageBox*>(game_->Scene()->OpenDialog(0));
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->GetText().find(Session().failures[0]), std::string::npos) << box->GetText();
+  game_->Key(13);
+  game_->Wait(30);
+  auto* list = dynamic_cast<ZGEntity2DGUIListBox*>(Type()->boardList->instance.get());
+  EXPECT_EQ(list->Items()[0].text, "1 ! Board 1");
+  // Saving such a set asks; "No" keeps it unsaved, "Yes" saves it.
+  const auto saved = game_->Folder() / "Orvane/Corvent/boards/Pocket_Set.bds";
+  Click(Type()->save);
+  box = dynamic_cast<ZGEntityMessageBox*>(game_->Scene()->OpenDialog(0));
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->GetText().find("Save the set anyway?"), std::string::npos) << box->GetText();
+  game_->Key('n');
+  game_->Wait(30);
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  Click(Type()->save);
+  game_->Key('y');
+  game_->Wait(30);
+  EXPECT_TRUE(std::filesystem::exists(saved));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "BoardText.h"
+#include "editor/BoardRules.h"
 
 #include <cstdlib>
 #include <deque>
@@ -11,23 +11,23 @@ bool IsBreakable(int32_t v) {
 
 }  // namespace
 
-std::vector<std::string> ValidateBoardSet(const BoardSetDesign& set, int backgroundCount) {
-  std::vector<std::string> faults;
+std::vector<CVBoardFault> BoardFaults(const BoardSetDesign& set, int backgroundCount) {
+  std::vector<CVBoardFault> faults;
   const int cols = static_cast<int>(set.columns), rows = static_cast<int>(set.rows);
   for (size_t i = 0; i < set.boards.size(); ++i) {
     const BoardDesign& b = set.boards[i];
-    std::string where = set.title + " board " + std::to_string(i + 1) + " (" + b.name + "): ";
+    auto fault = [&](const std::string& what) { faults.push_back({i, what}); };
     auto at = [&](int c, int r) { return b.cells[static_cast<size_t>(c) * rows + r]; };
     if (b.background < 0 || b.background >= backgroundCount)
-      faults.push_back(where + "background " + std::to_string(b.background) + " does not exist");
+      fault("background " + std::to_string(b.background) + " does not exist");
     int toClear = 0;
     for (int c = 0; c < cols; ++c)
       for (int r = 0; r < rows; ++r) {
         if (IsBreakable(at(c, r))) ++toClear;
         if (set.versus && r < rows / 2 && at(c, r) != 0)
-          faults.push_back(where + "versus boards keep the upper half empty");
+          fault("versus boards keep the upper half empty");
       }
-    if (toClear == 0) faults.push_back(where + "no brick to clear");
+    if (toClear == 0) fault("no brick to clear");
     // Reach: a ball enters from above the grid or from below it and passes empty cells;
     // breakable bricks give way once hit; explosive bricks also break every neighbour,
     // indestructible ones included.
@@ -61,9 +61,15 @@ std::vector<std::string> ValidateBoardSet(const BoardSetDesign& set, int backgro
     for (int c = 0; c < cols; ++c)
       for (int r = 0; r < rows; ++r)
         if (IsBreakable(at(c, r)) && !open[static_cast<size_t>(c) * rows + r]) ++sealed;
-    if (sealed > 0)
-      faults.push_back(where + std::to_string(sealed) +
-                       " brick(s) walled in by indestructible bricks");
+    if (sealed > 0) fault(std::to_string(sealed) + " brick(s) walled in by indestructible bricks");
   }
   return faults;
+}
+
+std::vector<std::string> ValidateBoardSet(const BoardSetDesign& set, int backgroundCount) {
+  std::vector<std::string> lines;
+  for (const CVBoardFault& f : BoardFaults(set, backgroundCount))
+    lines.push_back(set.title + " board " + std::to_string(f.board + 1) + " (" +
+                    set.boards[f.board].name + "): " + f.what);
+  return lines;
 }
