@@ -68,6 +68,7 @@ void CVEntityEditorScene::CollectProof() {
     for (const BoardVerdict& v : s->verdicts)
       if (line.empty() && v.board == b && !v.clearable) line = BoardVerdictLine(proven, v);
     if (line.empty()) continue;
+    LogF("The board-set check of \"%s\": %s", proven.title.c_str(), line.c_str());
     s->failed[b] = true;
     s->failures.push_back(line);
   }

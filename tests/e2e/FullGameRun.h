@@ -17,6 +17,9 @@ struct FullGameRun {
 
   // Boards the mouse clears by following the ball before it lets the balls go.
   int boardsToClear = 1;
+  // The scripts beside this file: the lines up to the game, and those after it.
+  std::string menuScript = "standard_game_full_menu.txt";
+  std::string afterScript = "standard_game_full_end.txt";
 
   // What the writer saw of the game it played.
   int64_t gameStartMs = -1;
@@ -35,12 +38,10 @@ struct FullGameRun {
         "XDG_CONFIG_HOME='" + home.string() + "' XDG_DATA_HOME='" + home.string() +
         "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR
         "/tools/autoplay/corvent-autoplay-script' --data '" CORVENT_BINARY_DIR "/data' --seed " +
-        std::to_string(kSeed) +
-        " --menu '" CORVENT_SOURCE_DIR
-        "/tests/e2e/standard_game_full_menu.txt' --after '" CORVENT_SOURCE_DIR
-        "/tests/e2e/standard_game_full_end.txt' --max-minutes 4 --boards " +
-        std::to_string(boardsToClear) + " --out '" + (dir / "full.txt").string() + "' > '" +
-        (dir / "writer.txt").string() + "' 2>&1";
+        std::to_string(kSeed) + " --menu '" CORVENT_SOURCE_DIR "/tests/e2e/" + menuScript +
+        "' --after '" CORVENT_SOURCE_DIR "/tests/e2e/" + afterScript +
+        "' --max-minutes 4 --boards " + std::to_string(boardsToClear) + " --out '" +
+        (dir / "full.txt").string() + "' > '" + (dir / "writer.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     output.clear();
     ReadWholeFile(dir / "writer.txt", output);
@@ -61,13 +62,14 @@ struct FullGameRun {
     return true;
   }
 
-  // Plays `dir`/full.txt in `dir` with empty settings there; the exit code.
-  int Play(const std::filesystem::path& dir) {
-    const std::string command = "cd '" + dir.string() + "' && XDG_CONFIG_HOME='" + dir.string() +
-                                "' XDG_DATA_HOME='" + dir.string() +
-                                "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR
-                                "/corvent' --headless --seed " +
-                                std::to_string(kSeed) + " --script full.txt > play.txt 2>&1";
+  // Plays `dir`/`script` (the written whole game by default) in `dir` with the settings
+  // there; the exit code.
+  int Play(const std::filesystem::path& dir, const std::string& script = "full.txt") {
+    const std::string command =
+        "cd '" + dir.string() + "' && XDG_CONFIG_HOME='" + dir.string() + "' XDG_DATA_HOME='" +
+        dir.string() +
+        "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR "/corvent' --headless --seed " +
+        std::to_string(kSeed) + " --script '" + script + "' > play.txt 2>&1";
     const int status = std::system(command.c_str());
     output.clear();
     ReadWholeFile(dir / "play.txt", output);
