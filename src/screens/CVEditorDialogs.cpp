@@ -125,8 +125,8 @@ CVEntityEditorOpenScene::CVEntityEditorOpenScene(ZGEntityBaseType* type) : ZGEnt
   if (!list) return;
   t->wiring.FillGaps();
   list->SetUInt(kPropListClear, 1);
-  list->SetString(kPropListAdd, "New set: 37 x 20 bricks");
-  list->SetString(kPropListAdd, "New set: 20 x 20 bricks");
+  list->SetString(kPropListAdd, "New set, 37 x 20 bricks");
+  list->SetString(kPropListAdd, "New set, 20 x 20 bricks");
   if (t->wiring.state)
     for (const auto& set : t->wiring.state->boardSets)
       list->SetString(kPropListAdd, "Copy of " + set->title);

@@ -122,13 +122,18 @@ void CVEntityEditorScene::RefreshBoardList() {
   ZGEntity2DGUIElement* list = t ? Element(t->boardList) : nullptr;
   if (!list || !s) return;
   const CVBoardEditor& e = *s->editor;
+  // Rows are cut to the list's width, as the game menu cuts its titles.
+  uint32_t width = 0;
+  list->GetUInt(kPropListWidth, width);
+  const size_t room = width > 1 ? width - 1 : 0;
   list->SetUInt(kPropListClear, 1);
   for (size_t i = 0; i < e.Set().boards.size(); ++i) {
     const std::string& name = e.Set().boards[i].name;
     // A board the check found that cannot be cleared is marked until the set changes.
     const bool failed = s->ProvedAsItIs() && i < s->failed.size() && s->failed[i];
-    list->SetString(kPropListAdd,
-                    std::to_string(i + 1) + (failed ? " ! " : "  ") + (name.empty() ? "-" : name));
+    const std::string row =
+        std::to_string(i + 1) + (failed ? " ! " : "  ") + (name.empty() ? "-" : name);
+    list->SetString(kPropListAdd, room ? row.substr(0, room) : row);
   }
   list->SetUInt(kPropListSelect, static_cast<uint32_t>(e.CurrentBoard()));
 }

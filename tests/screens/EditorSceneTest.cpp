@@ -8,11 +8,14 @@
 #include <string>
 
 #include "game/CVGame.h"
+#include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVGameState.h"
 #include "gfx/ZGMemoryScreen2D.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntity2DGUIListBox.h"
+#include "gui/ZGEntityDialogScene.h"
 #include "gui/ZGEntityMessageBox.h"
+#include "screens/CVEditorDialogs.h"
 #include "screens/CVEditorScene.h"
 #include "screens/CVEditorSession.h"
 #include "support/LiveGame.h"
@@ -267,6 +270,40 @@ TEST_F(EditorScreen, TheCheckNamesABoardWithBricksWalledInAndSavingItAsksFirst) 
   game_->Key('y');
   game_->Wait(30);
   EXPECT_TRUE(std::filesystem::exists(saved));
+}
+
+TEST_F(EditorScreen, OpeningAVersusSetMakesACopyWhoseUpperHalfStaysEmpty) {
+  Drag(false, {Cell(3, 15)});
+  Click(Type()->open);
+  ASSERT_GT(game_->Scene()->OpenDialogCount(), 0u);
+  auto* dialog = dynamic_cast<ZGEntityDialogScene*>(game_->Scene()->OpenDialog(0));
+  ASSERT_NE(dialog, nullptr);
+  auto* openType = dynamic_cast<CVEntityEditorOpenSceneType*>(dialog->GetScene()->GetType());
+  ASSERT_NE(openType, nullptr);
+  auto* list = dynamic_cast<ZGEntity2DGUIListBox*>(openType->list->instance.get());
+  // The first versus set of the game's list.
+  const CVBoardSetList& sets = game_->Game().State().boardSets;
+  size_t versus = 0;
+  while (versus < sets.size() && !IsVersusSet(sets[versus]->title)) ++versus;
+  ASSERT_LT(versus, sets.size());
+  EXPECT_EQ(list->Items()[versus + 2].text, "Copy of " + sets[versus]->title);
+  list->SetUInt(kPropListSelect, static_cast<uint32_t>(versus + 2));
+  Click(openType->ok);
+  // The painted cell is not saved: the editor asks first.
+  auto* box = dynamic_cast<ZGEntityMessageBox*>(game_->Scene()->OpenDialog(0));
+  ASSERT_NE(box, nullptr);
+  game_->Key('y');
+  game_->Wait(30);
+  const CVBoardSet& source = *sets[versus];
+  EXPECT_TRUE(Editor().Set().versus);
+  EXPECT_EQ(Editor().Set().title, source.title.substr(0, editor_limits::kTitle - 8) + " (mine)");
+  EXPECT_EQ(Editor().Set().boards.size(), source.boards.size());
+  EXPECT_FALSE(Editor().CanUndo());
+  EXPECT_TRUE(Type()->mirrorTopBottom->instance->IsDisabled());
+  Drag(false, {Cell(3, 2), Cell(3, 12)});  // across the middle: only the lower half takes it
+  EXPECT_EQ(Editor().Cell(3, 2), 0);
+  EXPECT_EQ(Editor().Cell(3, 9), 0);
+  EXPECT_EQ(Editor().Cell(3, 12), PaletteBrick(0).cell);
 }
 
 }  // namespace
