@@ -5,8 +5,13 @@
 
 namespace {
 
+// Texts are kept without spaces at their ends (the text form would drop them) and cut to
+// their limit.
 std::string Cut(const std::string& text, size_t limit) {
-  return text.substr(0, limit);
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  const size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1).substr(0, limit);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ struct CVEditorSet {
   bool versus = false;      // boards keep their upper half empty for network play
   std::vector<BoardDesign> boards;
 
+  bool operator==(const CVEditorSet&) const = default;
   uint32_t Columns() const { return wide ? 37u : 20u; }
   uint32_t Rows() const { return 20u; }
   size_t CellCount() const { return static_cast<size_t>(Columns()) * Rows(); }

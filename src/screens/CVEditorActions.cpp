@@ -135,6 +135,15 @@ void CVEntityEditorScene::Save(bool asked) {
         kButtonsOK);
     return;
   }
+  // Titles that differ only in their other characters share a file name: the file of
+  // another set is never written over.
+  for (const auto& other : state.boardSets)
+    if (other->filePath == base + ".bds" && other->title != set.title) {
+      ShowMessageBox("The set \"" + other->title + "\" is saved as " + base +
+                         ".bds.\r\nChoose another title (\"Set\").",
+                     kMessage, kButtonsOK);
+      return;
+    }
   if (state.ownBoardFolder.empty()) {
     ShowMessageBox("There is no board folder to save into.", kMessage, kButtonsOK);
     return;
@@ -173,7 +182,7 @@ void CVEntityEditorScene::Save(bool asked) {
     settings->lastPack = kOtherPack;
     settings->lastBoardSet = set.title;
   }
-  s->savedRevision = s->editor->Revision();
+  s->savedSet = s->editor->Set();
   s->everSaved = true;
   SetStatus("Saved into your board folder.");
 }
@@ -240,7 +249,7 @@ void CVEntityEditorScene::OpenChoice(int32_t choice) {
       copy.title = copy.title.substr(0, editor_limits::kTitle - 8) + " (mine)";
     fresh = std::make_shared<CVEditorSession>();
     fresh->editor = std::make_unique<CVBoardEditor>(std::move(copy));
-    fresh->savedRevision = fresh->editor->Revision();
+    fresh->savedSet = fresh->editor->Set();
   } else {
     return;
   }
@@ -257,7 +266,7 @@ bool CVEntityEditorScene::OnDialogClosed(ZGEntityDialogBox& box) {
   switch (box.GetDialogId()) {
     case kLeaveBox:
       if (result == kDialogYes) {
-        if (CVEditorSession* s = Session()) s->savedRevision = s->editor->Revision();
+        if (CVEditorSession* s = Session()) s->savedSet = s->editor->Set();
         Leave();
       }
       break;

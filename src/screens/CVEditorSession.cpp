@@ -51,6 +51,6 @@ std::shared_ptr<CVEditorSession> NewEditorSession(bool wide) {
   set.title = "My Board Set";
   set.wide = wide;
   session->editor = std::make_unique<CVBoardEditor>(set);
-  session->savedRevision = session->editor->Revision();
+  session->savedSet = session->editor->Set();
   return session;
 }

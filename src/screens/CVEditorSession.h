@@ -21,8 +21,8 @@ struct CVEditorSession {
   CVEditorTool tool = CVEditorTool::kPen;
   int32_t palette = 0;  // index into the palette
   int32_t firstListRow = 0;
-  // Set since the set was last saved, opened or made.
-  uint64_t savedRevision = 0;
+  // The set as it was last saved, opened or made.
+  CVEditorSet savedSet;
   bool everSaved = false;
 
   // Test play: the board on show as a one-board set, played in the standard game scene.
@@ -42,7 +42,7 @@ struct CVEditorSession {
   std::vector<bool> failed;              // by board
   bool saveWhenProved = false;
 
-  bool Unsaved() const { return editor && editor->Revision() != savedRevision; }
+  bool Unsaved() const { return editor && !(editor->Set() == savedSet); }
   bool ProvedAsItIs() const { return proved && editor && provedBoards == editor->Set().boards; }
 };
 

@@ -223,7 +223,8 @@ TEST(BoardEditor, TextsAndBackdropsAreStepsToo) {
   e.SetTitle("Mine");  // unchanged: no step
   EXPECT_FALSE(e.CanUndo());
   e.SetTitle("My Own Set");
-  e.SetAuthor("Me");
+  e.SetAuthor("  Me ");  // the text form keeps no spaces at the ends of a text
+  EXPECT_EQ(e.Set().author, "Me");
   e.SetDescription("Ten boards\nof mine.");
   e.SetBackground(4);
   e.SetBackground(99);  // kept within the pictures

@@ -209,6 +209,17 @@ TEST_F(EditorScreen, SavingListsTheSetInTheGameMenuAtOnce) {
       std::filesystem::exists(game_->Folder() / "Orvane/Corvent/boards/Weekend_Boards.bds"));
   EXPECT_TRUE(
       std::filesystem::exists(game_->Folder() / "Orvane/Corvent/boards/Weekend_Boards.set"));
+  // A title that would write over the file of the saved set is refused.
+  retitle("Weekend_Boards");
+  Click(Type()->save);
+  WaitForCheck();
+  box = dynamic_cast<ZGEntityMessageBox*>(game_->Scene()->OpenDialog(0));
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->GetText().find("is saved as Weekend_Boards.bds"), std::string::npos)
+      << box->GetText();
+  game_->Key(13);
+  game_->Wait(30);
+  retitle("Weekend Boards");
   Click(Type()->back);
   game_->Settle();
   ASSERT_EQ(SceneName(), "stdgamemenu");
