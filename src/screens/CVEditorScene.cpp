@@ -91,8 +91,9 @@ CVEntityEditorScene::CVEntityEditorScene(ZGEntityBaseType* type) : ZGEntity2DSce
   auto& session = t->wiring.state->editor;
   if (!session) session = NewEditorSession(true);
   if (session->testPlaying) {
+    // The test game's set stays until the next test: the game scene that plays it goes
+    // only after this scene is made.
     session->testPlaying = false;
-    session->testSets.clear();
     SetStatus("The test game is over: back to the board.");
   }
   Refresh();
