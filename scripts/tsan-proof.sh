@@ -27,4 +27,8 @@ program="$build_dir/boardproof-tsan-tests"
 g++ -std=c++20 -O1 -g -ffp-contract=off -fsanitize=thread "${includes[@]}" -Itests \
   tests/boardproof/*.cpp -o "$program" "${libraries[@]}" \
   -lgtest -lgtest_main -lpng -lxmp -lsodium -pthread
-TSAN_OPTIONS=halt_on_error=1 "$program"
+# The sanitizer's memory layout needs the address randomisation of older kernels; run
+# without it where the machine lets us.
+run=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then run=(setarch "$(uname -m)" -R); fi
+TSAN_OPTIONS=halt_on_error=1 "${run[@]}" "$program"

@@ -56,7 +56,7 @@ constexpr std::array<TitleRow, kBoardSetTitleCount> kTitles = {{
     {"Final Count", 6, true},
     {"Outer Rim", 6, false},
     {"Practice Yard", kOtherPack, true},
-    {"Test Pattern", kOtherPack, true},
+    {"Summer Fair", kOtherPack, true},
     {"Versus Arena", kOtherPack, true},
     {"Duel Grounds", kOtherPack, true},
     {"Sandbox", kOtherPack, false},
@@ -65,7 +65,7 @@ constexpr std::array<TitleRow, kBoardSetTitleCount> kTitles = {{
     {"Guest Boards", kOtherPack, false},
     {"Tournament One", kOtherPack, true},
     {"Tournament Two", kOtherPack, true},
-    {"Autoplay Trial", kOtherPack, true},
+    {"Autumn Leaves", kOtherPack, true},
 }};
 
 const TitleRow* Find(const std::string& title) {

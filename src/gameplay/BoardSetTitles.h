@@ -6,6 +6,8 @@
 // the row number is the set's identity (1..53), used where a set is named by number.
 constexpr int32_t kBoardSetTitleCount = 53;
 constexpr int32_t kOtherPack = 7;
+// The set a host is offered first when the last set chosen is not one for two players.
+constexpr const char* kDefaultVersusSet = "Versus Arena";
 
 // 1..53 for a listed title (compared byte for byte), 0 for any other text.
 int32_t BoardSetId(const std::string& title);

@@ -197,6 +197,10 @@ void ZGLobbyCallback::HandleLoginAnswer(uint32_t code, int32_t playerId, const s
         SendToServer(full, ZGConnectionManager::kOrdered);
         if (connState_.ints[11]) SaveLogin(*lobby_, *p);
         lobby_->SaveRoomFile();
+      } else if (connState_.ints[11]) {
+        // The host's own player is remembered with the password typed (the record holds
+        // its hash), so that opening the room again logs it in.
+        logins_.Save({lobby_->guid, lobby_->name, p->id, p->name, lastLoginPassword_});
       }
       LogF("<<< Login Successful. (PlayerID: %d)", p->id);
       connState_.Set(kLoggedIn);

@@ -229,13 +229,21 @@ void ZGLobbyCallback::OpenRoom(const ZGGuid& room, const std::string& name,
 }
 
 void ZGLobbyCallback::CloseRoom() {
+  EndRoom(true);
+}
+
+void ZGLobbyCallback::DiscardRoom() {
+  EndRoom(false);
+}
+
+void ZGLobbyCallback::EndRoom(bool save) {
   if (!lobby_) return;
   Log("*** Closing Lobby.");
   if (mode_ == kClient && IsConnected(serverSlot_)) {
     env_.connections->Disconnect(serverSlot_, ZGConnectionManager::kWireReasonExplicit);
   }
   serverSlot_ = lobby::kNoConnection;
-  lobby_->SaveRoomFile();
+  if (save) lobby_->SaveRoomFile();
   if (mode_ == kServer &&
       lobby_->hostKey == lobbynames::ComputeHostKey(lobby_->name, lobby_->guid)) {
     UpdateMasterServer(false);

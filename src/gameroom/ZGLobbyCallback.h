@@ -19,7 +19,12 @@
 #include "gameroom/ZGLobbyUi.h"
 #include "gameroom/ZGLoginStore.h"
 #include "gameroom/ZGNetGameView.h"
+#include "gameroom/ZGRoomChat.h"
+#include "gameroom/ZGRoomGames.h"
+#include "gameroom/ZGRoomHosting.h"
+#include "gameroom/ZGRoomPlayers.h"
 #include "gameroom/ZGRoomSearch.h"
+#include "gameroom/ZGRoomView.h"
 #include "gameroom/ZGTimedState.h"
 #include "net/PacketProcessorCallback.h"
 #include "net/ZGIcmpPing.h"
@@ -62,37 +67,18 @@ struct ZGLobbyEnvironment {
 };
 
 // The game room engine: builds and handles every room message in server mode (the
-// authoritative room) or client mode (a copy of it), over the connection manager.
+// authoritative room) or client mode (a copy of it), over the connection manager. The
+// screens see it through its narrow faces, one a concern (ZGRoomView, ZGRoomPlayers,
+// ZGRoomChat, ZGRoomGames, ZGRoomHosting, ZGRoomSearch).
 class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
                         public CVNetGameLink,
-                        public ZGRoomSearch {
+                        public ZGRoomSearch,
+                        public ZGRoomView,
+                        public ZGRoomPlayers,
+                        public ZGRoomChat,
+                        public ZGRoomGames,
+                        public ZGRoomHosting {
  public:
-  enum Mode { kClient = 0, kServer = 1 };
-  // Connection states.
-  enum { kConnecting = 1, kReady = 2, kAwaitingLogin = 3, kLoggedIn = 4 };
-  // Activity states.
-  enum {
-    kInLobby = 5,
-    kAnsweringJoin = 6,
-    kAwaitingJoin = 7,
-    kAwaitingStart = 8,
-    kPlaying = 10,
-    kAwaitingEnd = 11,
-    kAwaitingVerdict = 12,
-    // Board changes of a running game: our board is done and the opponent must acknowledge;
-    // the opponent's board is done and our player is being told.
-    kBoardChangeSent = 101,
-    kBoardChangeShown = 102
-  };
-  // Chat room states.
-  enum {
-    kNoChatRoom = 100,
-    kOpeningChatRoom = 101,
-    kInvitePending = 102,
-    kJoiningChatRoom = 103,
-    kInChatRoom = 104
-  };
-
   explicit ZGLobbyCallback(ZGConnectionManager* connections = nullptr);
   explicit ZGLobbyCallback(ZGLobbyEnvironment environment);
   ~ZGLobbyCallback() override;
@@ -109,11 +95,11 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
   virtual void SendRoomDetails(int connection);
   // Advances timed states and pumps the connection manager; elapsed is the frame time in ms.
   virtual void Pulse(float elapsedMs);
-  virtual void OpenRoom(const ZGGuid& room, const std::string& name,
-                        const std::string& serverAddress, uint16_t port);
-  virtual void SetLocalPlayer(ZGLobbyPlayer* player);
-  virtual void UpdateMasterServer(bool active);
-  virtual bool ValidatePlayerName(const std::string& name, std::string& message);
+  void OpenRoom(const ZGGuid& room, const std::string& name, const std::string& serverAddress,
+                uint16_t port) override;
+  void SetLocalPlayer(ZGLobbyPlayer* player) override;
+  void UpdateMasterServer(bool active) override;
+  bool ValidatePlayerName(const std::string& name, std::string& message) override;
   virtual void PingPlayer(ZGLobbyPlayer& player, bool preferLocalNetwork);
   // Measures a player's round trip with ICMP echo on a worker thread; the result lands in
   // the player's ping during a later Pulse. When the echo gets no answer (or the system
@@ -125,62 +111,62 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
   // connects and logs in; connected without a logged-in player it logs in the way a new
   // connection would (the last login, the one remembered login, or asks for a player); a
   // player logged in or a login under way is left as it is.
-  virtual void StartConnection();
+  void StartConnection() override;
   // Connects to the open room again at once (client mode), as if it had just been opened.
-  void RetryConnection();
-  virtual void SendLogin(const ZGGuid& room, const std::string& name, const std::string& password,
-                         const std::string& installationCode, uint32_t version, bool newPlayer,
-                         bool remember);
+  void RetryConnection() override;
+  void SendLogin(const ZGGuid& room, const std::string& name, const std::string& password,
+                 const std::string& installationCode, uint32_t version, bool newPlayer,
+                 bool remember) override;
   virtual void SaveLogin(const ZGLobby& room, const ZGLobbyPlayer& player);
-  virtual std::vector<ZGRememberedLogin> ListLocalLogins(const ZGGuid& room);
+  std::vector<ZGRememberedLogin> ListLocalLogins(const ZGGuid& room) override;
   virtual void ForgetLogin(const ZGLobby& room, int32_t playerId);
-  virtual void Logout(bool stayConnected);
+  void Logout(bool stayConnected) override;
   virtual void HandleLogout(int connection, int32_t playerId, const std::string& name,
                             bool stayConnected);
   virtual void HandleLogin(int connection, const ZGGuid& room, uint32_t version,
                            const std::string& name, const std::string& password,
                            const std::string& installationCode, bool newPlayer);
   virtual void HandleLoginAnswer(uint32_t code, int32_t playerId, const std::string& text);
-  virtual std::unique_ptr<ZGLobbyPlayer> CreatePlayerRecord();
-  virtual void RemovePlayer(int32_t playerId, bool byPlayer);
-  virtual void RequestPlayerUpdate(int32_t playerId, int32_t updateCount);
+  std::unique_ptr<ZGLobbyPlayer> CreatePlayerRecord() override;
+  void RemovePlayer(int32_t playerId, bool byPlayer) override;
+  void RequestPlayerUpdate(int32_t playerId, int32_t updateCount) override;
   virtual void SendPlayerUpdate(int connection, int32_t playerId);
   virtual void SendPlayerUpdates(int connection, bool full);
   virtual void HandlePlayerUpdate(int32_t playerId, int32_t updateCount, uint16_t status);
-  virtual void SendPlayerEdit(ZGLobbyPlayer& player, const std::string& password,
-                              const std::string& notes);
-  virtual void SendPlayerDelete(int32_t playerId);
+  void SendPlayerEdit(ZGLobbyPlayer& player, const std::string& password,
+                      const std::string& notes) override;
+  void SendPlayerDelete(int32_t playerId) override;
   virtual void HandleFindPlayerResult(int32_t, uint16_t, int32_t) {}
   virtual void SendLocalPlayerDetails();
   virtual void SendPlayerDetails(int connection, int32_t playerId);
 
   // Chat.
-  virtual void SendChatMessage(int32_t recipientId, const std::string& text, uint8_t response);
+  void SendChatMessage(int32_t recipientId, const std::string& text, uint8_t response) override;
   virtual void ForwardChatMessage(int connection, int32_t recipientId, int32_t senderId,
                                   const std::string& senderName, uint8_t response,
                                   const std::string& text);
   virtual void ShowChatMessage(uint8_t response, int32_t senderId, const std::string& senderName,
                                const std::string& text);
-  virtual void OpenChatRoom(const std::vector<int32_t>& invitees, const std::string& name);
+  void OpenChatRoom(const std::vector<int32_t>& invitees, const std::string& name) override;
   virtual void CreateChatRoom(int32_t ownerId, const std::vector<int32_t>& invitees,
                               const std::string& name);
-  virtual void InviteToChatRoom(int32_t playerId);
-  virtual void AnswerChatRoomInvite(int32_t inviterId, int32_t chatRoomId, uint32_t answer);
+  void InviteToChatRoom(int32_t playerId) override;
+  void AnswerChatRoomInvite(int32_t inviterId, int32_t chatRoomId, uint32_t answer) override;
   virtual void AskToJoinChatRoom(int32_t chatRoomId);
-  virtual void AnswerChatRoomJoinRequest(int32_t askingId, int32_t chatRoomId, uint32_t answer);
-  virtual void SendChatRoomMessage(const std::string& text);
-  virtual void LeaveChatRoom();
+  void AnswerChatRoomJoinRequest(int32_t askingId, int32_t chatRoomId, uint32_t answer) override;
+  void SendChatRoomMessage(const std::string& text) override;
+  void LeaveChatRoom() override;
   virtual void BootFromChatRoom(int32_t playerId);
   virtual void RequestChatRoomList();
   virtual void RequestChatRoomInfo(int32_t chatRoomId);
 
   virtual std::unique_ptr<ZGLobbyGame> CreateGameRecord();
-  virtual std::unique_ptr<ZGLobby> CreateRoomModel(const ZGGuid& room, const std::string& name);
+  std::unique_ptr<ZGLobby> CreateRoomModel(const ZGGuid& room, const std::string& name) override;
 
   // News.
-  virtual void RequestNews();
-  virtual void PostNews(const std::string& recipientName, const std::string& subject,
-                        const std::string& body);
+  void RequestNews() override;
+  void PostNews(const std::string& recipientName, const std::string& subject,
+                const std::string& body) override;
   virtual void AddNewsItem(const ZGLobbyNewsItem& item);
 
   // Broadcasts ROOM_QUERY to `port` (the search of the room finder).
@@ -201,24 +187,25 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
   uint16_t RoomPort() const override { return serverPort_; }
   uint32_t RoomKey() const { return env_.roomKey; }
   // Saves and closes the open room (the room file is written, the master server told).
-  void CloseRoom();
+  void CloseRoom() override;
+  void DiscardRoom() override;
   // Drops the open room without saving it (its files stay as they are on disk).
   void AbandonRoom();
   // The answer to a yes/no box (the name offer, a chat room invitation or join request).
-  void AnswerQuestion(ZGLobbyUi::Question question, bool yes);
+  void AnswerQuestion(ZGLobbyUi::Question question, bool yes) override;
 
   // ---- Hosted games (the lobby and create-game screens and the network game scene) ----
   // Hosts a game with these options (a game already hosted and not started is cancelled).
   ZGLobbyGame* HostGame(int32_t difficulty, bool randomBoards, int32_t timeLimit,
-                        int32_t boardSetNumber);
+                        int32_t boardSetNumber) override;
   virtual void SendGameInfo(ZGLobbyGame& game);
-  virtual void RequestCancelGame();
+  void RequestCancelGame() override;
   virtual void RequestGameList();
   virtual void RequestGameInfo(int32_t gameId);
-  virtual void SendJoinRequest(int32_t ownId, int32_t hostId, int32_t gameId);
+  void SendJoinRequest(int32_t ownId, int32_t hostId, int32_t gameId) override;
   virtual void HandleJoinRequest(int32_t opponentId, int32_t hostId, int32_t gameId);
   // The host's answer to the join request being asked (activity state 6 only).
-  virtual void SendJoinAnswer(uint32_t answer);
+  void SendJoinAnswer(uint32_t answer) override;
   virtual void HandleJoinAnswer(uint32_t answer, int32_t opponentId, int32_t hostId,
                                 int32_t gameId);
   virtual void InitGame(int32_t opponentId, int32_t hostId, int32_t gameId);
@@ -246,7 +233,7 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
   }
   // The network game scene registers its screen and play engine while it exists.
   void SetNetGame(ZGNetGameView* view, CVGameplayNet* gameplay);
-  ZGLobbyGame* CurrentGame() const { return currentGame_; }
+  ZGLobbyGame* CurrentGame() const override { return currentGame_; }
   int32_t OpponentId() const { return opponentId_; }
   const std::string& LocalPlayerName() const { return localName_; }
   const std::string& OpponentName() const { return opponentName_; }
@@ -256,14 +243,14 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
 
   // Where the engine shows what it has to say: the lobby scene while it exists; null goes
   // back to the sink the environment gave.
-  void SetUi(ZGLobbyUi* ui);
+  void SetUi(ZGLobbyUi* ui) override;
   // The sink reports go to: the screen's, or the one the environment gave.
-  ZGLobbyUi* Ui() const { return ui_ == &holding_ ? env_.ui : ui_; }
+  ZGLobbyUi* Ui() const override { return ui_ == &holding_ ? env_.ui : ui_; }
   // True while an ICMP ping of the player runs.
   bool IcmpPingPending(int32_t playerId) const { return icmpPings_.count(playerId) != 0; }
 
-  void SetMode(Mode mode) { mode_ = mode; }
-  Mode GetMode() const { return mode_; }
+  void SetMode(Mode mode) override { mode_ = mode; }
+  Mode GetMode() const override { return mode_; }
   void SetPorts(uint16_t clientPort, uint16_t lobbyPort);
   void SetClientPortOffset(int offset) { clientPortOffset_ = offset; }
   int GetClientPortOffset() const { return clientPortOffset_; }
@@ -276,14 +263,15 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
 
   ZGConnectionManager* GetConnections() const { return env_.connections; }
   // This copy's installation code (given new players it creates).
-  const std::string& InstallationCode() const { return env_.installationCode; }
+  const std::string& InstallationCode() const override { return env_.installationCode; }
   uint16_t GetClientPort() const { return clientPortBase_; }
   uint16_t GetLobbyPort() const { return serverPort_; }
-  ZGLobby* Room() const { return lobby_.get(); }
-  ZGLobbyPlayer* LocalPlayer() const { return localPlayer_; }
-  const ZGTimedState& ConnectionState() const { return connState_; }
+  ZGLobby* Room() const override { return lobby_.get(); }
+  ZGLobbyPlayer* LocalPlayer() const override { return localPlayer_; }
+  const ZGTimedState& ConnectionState() const override { return connState_; }
   ZGTimedState& ActivityState() { return activity_; }
-  const ZGTimedState& ChatRoomState() const { return chatState_; }
+  const ZGTimedState& ActivityState() const override { return activity_; }
+  const ZGTimedState& ChatRoomState() const override { return chatState_; }
   int ServerSlot() const { return serverSlot_; }
   bool IsServing() const;
   int SafePortState() const { return safePortState_; }
@@ -320,6 +308,9 @@ class ZGLobbyCallback : public ZG2::PacketProcessorCallback,
 
   void DispatchServer(int connection, LobbyReader& in);
   void DispatchClient(LobbyReader& in);
+
+  // Closes the open room, saving it first when asked.
+  void EndRoom(bool save);
 
   void Log(const std::string& line);
   void LogF(const char* format, ...) __attribute__((format(printf, 2, 3)));

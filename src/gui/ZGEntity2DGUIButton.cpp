@@ -75,7 +75,7 @@ ZGEntity2DGUIElement* ZGEntity2DGUIButton::Place(T::Look look) {
   ZGEntity2DGUIElement* element = Look(look);
   if (!element) return nullptr;
   element->SetPosition({x_, y_});
-  element->SetAlpha(alpha_);
+  element->LendAlpha(alpha_);
   return element;
 }
 

@@ -75,6 +75,10 @@ class ZGEntity2DGUIElement : public ZGEntityBase {
   virtual bool IsDisabled() const { return disabled_; }
   virtual void SetAlpha(int32_t alpha);
   virtual int32_t GetAlpha() const { return alpha_; }
+  // The alpha of a picture lent to one owner after another (the looks all buttons of a type
+  // share): handing it on changes nothing on the screen, the owner asks for its own redraws.
+  // A redraw asked for while the owner draws would clear what is already drawn beneath it.
+  void LendAlpha(int32_t alpha) { alpha_ = alpha; }
   virtual bool Click(ZGPoint) { return false; }
   virtual bool IsOver(ZGPoint) { return false; }
   virtual void Invalidate() {}

@@ -241,6 +241,8 @@ int ZGEntity2DGUIListBox::SetUInt(uint32_t id, uint32_t value) {
       Down();
       return 1;
     case kPropListArrowsScroll:
+      // The mode shows or hides the selected row's marker.
+      if ((value != 0) != arrowsScroll_) Invalidate();
       arrowsScroll_ = value != 0;
       return 1;
     case kPropListSelectData:

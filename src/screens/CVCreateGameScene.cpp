@@ -1,5 +1,7 @@
 #include "screens/CVCreateGameScene.h"
 
+#include <algorithm>
+
 #include "gameplay/BoardSetTitles.h"
 #include "gameplay/CVGameState.h"
 #include "gui/ZGEntity2DGUIElement.h"
@@ -94,15 +96,18 @@ void CVEntityCreateGameScene::FillList() {
   uint32_t width = 0;
   list->GetUInt(kPropListWidth, width);
   const CVBoardSetList& sets = t->wiring.state->boardSets;
-  int32_t rows = 0, selectRow = 0;
+  // The last set chosen when it is one for two players, else the default versus set.
+  int32_t rows = 0, lastRow = -1, defaultRow = -1;
   for (size_t i = 0; i < sets.size(); ++i) {
     if (!IsVersusSet(sets[i]->title)) continue;
     list->SetString(kPropListAdd, VersusBoardListRow(sets[i]->title, sets[i]->BoardCount(),
                                                      static_cast<int32_t>(width), sets[i]->pack));
     list->SetUInt(kPropListData, static_cast<uint32_t>(i));
-    if (t->wiring.settings && sets[i]->title == t->wiring.settings->lastBoardSet) selectRow = rows;
+    if (t->wiring.settings && sets[i]->title == t->wiring.settings->lastBoardSet) lastRow = rows;
+    if (sets[i]->title == kDefaultVersusSet) defaultRow = rows;
     ++rows;
   }
+  const int32_t selectRow = lastRow >= 0 ? lastRow : std::max(defaultRow, 0);
   listEmpty_ = rows == 0;
   if (!listEmpty_) list->SetUInt(kPropListSelect, static_cast<uint32_t>(selectRow));
 }

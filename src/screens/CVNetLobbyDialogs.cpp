@@ -5,9 +5,13 @@
 #include "gameroom/LobbyNames.h"
 #include "gameroom/LobbyProtocol.h"
 #include "gameroom/ZGLobby.h"
-#include "gameroom/ZGLobbyCallback.h"
 #include "gameroom/ZGLobbyGame.h"
 #include "gameroom/ZGLobbyPlayer.h"
+#include "gameroom/ZGRoomChat.h"
+#include "gameroom/ZGRoomGames.h"
+#include "gameroom/ZGRoomPlayers.h"
+#include "gameroom/ZGRoomView.h"
+#include "gameroom/ZGTimedState.h"
 #include "gfx/ZGResourceCache.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "gui/ZGEntityDialogScene.h"
@@ -74,12 +78,13 @@ void CVEntityNetLobbyScene::OpenPlayerEditor(bool editMode, const ZGLobbyPlayer*
 }
 
 void CVEntityNetLobbyScene::OpenChooser() {
-  ZGLobbyCallback* engine = Lobby().engine;
+  ZGRoomView* view = View();
+  ZGRoomPlayers* players = Players();
   ZGEntityDialogBox* box = OpenDialogScene("changeplayerbox", kChooserBox);
   auto* chooser = dynamic_cast<ZGEntityChangePlayerScene*>(SceneOf(box));
-  if (!chooser || !engine || !engine->Room()) return;
+  if (!chooser || !view || !players || !view->Room()) return;
   chooser->ClearLogins();
-  for (const ZGRememberedLogin& login : engine->ListLocalLogins(engine->Room()->guid))
+  for (const ZGRememberedLogin& login : players->ListLocalLogins(view->Room()->guid))
     chooser->AddLogin(login);
 }
 
@@ -131,9 +136,9 @@ ZGEntityChatRoomScene* CVEntityNetLobbyScene::ChatRoomBox() const {
 }
 
 void CVEntityNetLobbyScene::OpenChatRoomBox(const std::vector<std::string>& lines) {
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (!engine) return;
-  const auto& ints = engine->ChatRoomState().ints;
+  ZGRoomView* view = View();
+  if (!view) return;
+  const auto& ints = view->ChatRoomState().ints;
   const auto it = ints.find(1);
   const int32_t roomId = it != ints.end() ? it->second : -1;
   ZGEntityChatRoomScene* box = ChatRoomBox();
@@ -143,12 +148,12 @@ void CVEntityNetLobbyScene::OpenChatRoomBox(const std::vector<std::string>& line
   if (!box) return;
   if (box->ChatRoomId() != roomId) {
     box->SetChatRoom(roomId);
-    ZGLobby* room = engine->Room();
+    ZGLobby* room = view->Room();
     // The members this copy already knows of; the engine reports the others as they come.
     if (const ZGLobbyChatRoom* chat = room ? room->FindChatRoom(roomId) : nullptr)
       for (int32_t member : chat->members)
         if (ZGLobbyPlayer* p = room->FindPlayer(member)) box->AddMember(p->id, p->name);
-    if (ZGLobbyPlayer* local = engine->LocalPlayer()) box->AddMember(local->id, local->name);
+    if (ZGLobbyPlayer* local = view->LocalPlayer()) box->AddMember(local->id, local->name);
   }
   for (const std::string& line : lines) box->AddChatLine(-1, line);
 }
@@ -185,15 +190,15 @@ void CVEntityNetLobbyScene::YesNoBox(Question question, const std::string& text)
 
 void CVEntityNetLobbyScene::OpenDialog(const std::string& dialog,
                                        const std::vector<std::string>& lines) {
-  ZGLobbyCallback* engine = Lobby().engine;
+  ZGRoomPlayers* players = Players();
   if (dialog == "chatroombox") {
     OpenChatRoomBox(lines);
   } else if (dialog == "changeplayerbox") {
     OpenChooser();
   } else if (dialog == "createplayerbox") {
     // No login is remembered for this room: a new player is typed in.
-    newPlayer_ = engine ? engine->CreatePlayerRecord() : nullptr;
-    if (newPlayer_ && engine) newPlayer_->installationCode = engine->InstallationCode();
+    newPlayer_ = players ? players->CreatePlayerRecord() : nullptr;
+    if (newPlayer_) newPlayer_->installationCode = players->InstallationCode();
     OpenPlayerEditor(false, newPlayer_.get(), false);
   } else if (dialog == "chatmessagebox" && lines.size() >= 2) {
     ChatMessage(-1, lines[0], lines[1], lobbymsg::kChatNew);
@@ -210,10 +215,10 @@ void CVEntityNetLobbyScene::ChatRoomLine(int32_t chatRoomId, const std::string& 
 
 void CVEntityNetLobbyScene::ChatMessage(int32_t senderId, const std::string& senderName,
                                         const std::string& text, uint8_t response) {
-  ZGLobbyCallback* engine = Lobby().engine;
+  ZGRoomChat* chat = Chat();
   // One box per sender: a second message while the first is open is answered "busy".
   if (senderId >= 0 && ChatBoxFor(senderId)) {
-    if (engine) engine->SendChatMessage(senderId, "", lobbymsg::kChatBusy);
+    if (chat) chat->SendChatMessage(senderId, "", lobbymsg::kChatBusy);
     LogF("*** Chat message from %s while their box is open: answered busy", senderName.c_str());
     return;
   }
@@ -251,8 +256,8 @@ void CVEntityNetLobbyScene::ChatRoomMessage(int32_t chatRoomId, int32_t senderId
 
 // A player gone from the room while a chat box for them is open: the box says so.
 void CVEntityNetLobbyScene::CheckDialogPlayers() {
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobby* room = engine ? engine->Room() : nullptr;
+  ZGRoomView* view = View();
+  ZGLobby* room = view ? view->Room() : nullptr;
   for (size_t i = 0; i < OpenDialogCount(); ++i) {
     auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(ZGEntity2DScene::OpenDialog(i)));
     if (!chat || chat->OtherId() < 0) continue;
@@ -270,12 +275,13 @@ void CVEntityNetLobbyScene::CheckDialogPlayers() {
 
 bool CVEntityNetLobbyScene::OnDialogClosed(ZGEntityDialogBox& box) {
   CVLobbyServices services = Lobby();
-  ZGLobbyCallback* engine = services.engine;
-  ZGLobby* room = engine ? engine->Room() : nullptr;
+  ZGRoomView* view = services.View();
+  ZGRoomChat* chat = services.Chat();
+  ZGRoomGames* games = services.Games();
   const int32_t result = box.GetResult();
   const auto chatInt = [&](int key) {
-    if (!engine) return -1;
-    const auto& ints = engine->ChatRoomState().ints;
+    if (!view) return -1;
+    const auto& ints = view->ChatRoomState().ints;
     const auto it = ints.find(key);
     return it != ints.end() ? it->second : -1;
   };
@@ -286,58 +292,58 @@ bool CVEntityNetLobbyScene::OnDialogClosed(ZGEntityDialogBox& box) {
     case kChooserBox:
       return ChooserClosed(box);
     case kChatBox:
-      if (result == kDialogTimedOut && engine)
-        if (auto* chat = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(&box)))
-          engine->SendChatMessage(chat->OtherId(), "", lobbymsg::kChatTimedOut);
+      if (result == kDialogTimedOut && chat)
+        if (auto* message = dynamic_cast<ZGEntityChatMessageScene*>(SceneOf(&box)))
+          chat->SendChatMessage(message->OtherId(), "", lobbymsg::kChatTimedOut);
       return true;
     case kCreateGameBox:
       CreateGameClosed(box);
       return true;
     case kJoinRequestBox:
-      if (engine)
-        engine->SendJoinAnswer(result == kDialogYes        ? lobbymsg::kJoinAccepted
-                               : result == kDialogTimedOut ? lobbymsg::kJoinNoAnswer
-                                                           : lobbymsg::kJoinDeclined);
+      if (games)
+        games->SendJoinAnswer(result == kDialogYes        ? lobbymsg::kJoinAccepted
+                              : result == kDialogTimedOut ? lobbymsg::kJoinNoAnswer
+                                                          : lobbymsg::kJoinDeclined);
       return true;
     case kDeleteGameBox:
-      if (result == kDialogYes && engine) engine->RequestCancelGame();
+      if (result == kDialogYes && games) games->RequestCancelGame();
       return true;
     case kDeletePlayerBox:
       if (result == kDialogYes) DeletePlayerConfirmed();
       return true;
     case kJoinOfferBox:
-      if (engine) engine->AnswerQuestion(kResendJoin, result == kDialogYes);
+      if (view) view->AnswerQuestion(kResendJoin, result == kDialogYes);
       return true;
     case kCancelEarlierJoinBox:
-      if (result == kDialogYes && engine) {
+      if (result == kDialogYes && games) {
         ZGLobbyPlayer* l = LocalPlayer();
         ZGLobbyPlayer* s = SelectedPlayer();
-        if (l && s) engine->SendJoinRequest(l->id, s->id, s->game ? s->game->id : -1);
+        if (l && s) games->SendJoinRequest(l->id, s->id, s->game ? s->game->id : -1);
       }
       return true;
     case kOpponentWaitingBox:
       if (result == kDialogYes) JoinAction();
       return true;
     case kChatRoomInviteBox:
-      if (engine && chatInt(3) != -1 && chatInt(1) != -1)
-        engine->AnswerChatRoomInvite(chatInt(3), chatInt(1), answer);
+      if (chat && chatInt(3) != -1 && chatInt(1) != -1)
+        chat->AnswerChatRoomInvite(chatInt(3), chatInt(1), answer);
       return true;
     case kChatRoomBox:
       // The player left (the box said so to the engine) or the box was closed another way.
-      if (engine && engine->ChatRoomState().State() != ZGLobbyCallback::kNoChatRoom && result != -1)
-        engine->LeaveChatRoom();
+      if (view && chat && view->ChatRoomState().State() != ZGRoomView::kNoChatRoom && result != -1)
+        chat->LeaveChatRoom();
       return true;
     case kChatRoomJoinBox:
-      if (engine && chatInt(4) != -1 && chatInt(1) != -1)
-        engine->AnswerChatRoomJoinRequest(chatInt(4), chatInt(1), answer);
+      if (chat && chatInt(4) != -1 && chatInt(1) != -1)
+        chat->AnswerChatRoomJoinRequest(chatInt(4), chatInt(1), answer);
       return true;
     case kNameOfferBox: {
       ZGLobbyPlayer* l = LocalPlayer();
-      if (!engine) return true;
+      if (!view) return true;
       if (result == kDialogYes) {
-        engine->AnswerQuestion(kOfferName, true);
+        view->AnswerQuestion(kOfferName, true);
       } else {
-        engine->AnswerQuestion(kOfferName, false);
+        view->AnswerQuestion(kOfferName, false);
         if (l || newPlayer_) OpenPlayerEditor(false, l ? l : newPlayer_.get(), true);
       }
       return true;
@@ -348,33 +354,33 @@ bool CVEntityNetLobbyScene::OnDialogClosed(ZGEntityDialogBox& box) {
     case kNoRoomBox:
       return RoomDialogClosed(box);
     default:
-      (void)room;
       return true;
   }
 }
 
 bool CVEntityNetLobbyScene::EditorClosed(ZGEntityDialogBox& box) {
-  ZGLobbyCallback* engine = Lobby().engine;
+  ZGRoomView* view = View();
+  ZGRoomPlayers* players = Players();
   auto* editor = dynamic_cast<ZGEntityCreatePlayerScene*>(SceneOf(&box));
-  if (!editor || !engine) return true;
-  ZGLobby* room = engine->Room();
+  if (!editor || !view || !players) return true;
+  ZGLobby* room = view->Room();
   switch (box.GetResult()) {
     case ZGEntityCreatePlayerScene::kSavedNew: {
       if (!room) return true;
       if (!newPlayer_) {
-        newPlayer_ = engine->CreatePlayerRecord();
-        newPlayer_->installationCode = engine->InstallationCode();
+        newPlayer_ = players->CreatePlayerRecord();
+        newPlayer_->installationCode = players->InstallationCode();
       }
       newPlayer_->name = editor->Name();
       newPlayer_->password = editor->Password();
       newPlayer_->notes = editor->Notes();
-      engine->SetLocalPlayer(newPlayer_.get());
-      engine->SendLogin(room->guid, newPlayer_->name, newPlayer_->password,
-                        newPlayer_->installationCode, lobby::kProtocolVersion, true, true);
+      players->SetLocalPlayer(newPlayer_.get());
+      players->SendLogin(room->guid, newPlayer_->name, newPlayer_->password,
+                         newPlayer_->installationCode, lobby::kProtocolVersion, true, true);
       return true;
     }
     case ZGEntityCreatePlayerScene::kCancelledNew:
-      if (newPlayer_ && engine->LocalPlayer() == newPlayer_.get()) engine->SetLocalPlayer(nullptr);
+      if (newPlayer_ && view->LocalPlayer() == newPlayer_.get()) players->SetLocalPlayer(nullptr);
       newPlayer_.reset();
       return true;
     case ZGEntityCreatePlayerScene::kSavedEdit: {
@@ -385,7 +391,7 @@ bool CVEntityNetLobbyScene::EditorClosed(ZGEntityDialogBox& box) {
                        kButtonsOK);
         return true;
       }
-      engine->SendPlayerEdit(*p, editor->Password(), editor->Notes());
+      players->SendPlayerEdit(*p, editor->Password(), editor->Notes());
       return true;
     }
     default:
@@ -394,29 +400,30 @@ bool CVEntityNetLobbyScene::EditorClosed(ZGEntityDialogBox& box) {
 }
 
 bool CVEntityNetLobbyScene::ChooserClosed(ZGEntityDialogBox& box) {
-  ZGLobbyCallback* engine = Lobby().engine;
+  ZGRoomView* view = View();
+  ZGRoomPlayers* players = Players();
   auto* chooser = dynamic_cast<ZGEntityChangePlayerScene*>(SceneOf(&box));
-  if (!chooser || !engine) return true;
-  ZGLobby* room = engine->Room();
-  ZGLobbyPlayer* local = engine->LocalPlayer();
+  if (!chooser || !view || !players) return true;
+  ZGLobby* room = view->Room();
+  ZGLobbyPlayer* local = view->LocalPlayer();
   const bool stay = local && local->status != 0;
   switch (box.GetResult()) {
     case ZGEntityChangePlayerScene::kCreate:
-      if (local) engine->Logout(stay);
-      newPlayer_ = engine->CreatePlayerRecord();
-      newPlayer_->installationCode = engine->InstallationCode();
+      if (local) players->Logout(stay);
+      newPlayer_ = players->CreatePlayerRecord();
+      newPlayer_->installationCode = players->InstallationCode();
       OpenPlayerEditor(false, newPlayer_.get(), false);
       break;
     case ZGEntityChangePlayerScene::kEdit:
       if (local) OpenPlayerEditor(true, local, true);
       break;
     case ZGEntityChangePlayerScene::kChoose:
-      if (local) engine->Logout(stay);
+      if (local) players->Logout(stay);
       if (room)
         // This copy's code rather than none: rooms refuse a login without a valid code.
-        engine->SendLogin(room->guid, chooser->Name(), chooser->Password(),
-                          engine->InstallationCode(), lobby::kProtocolVersion, false,
-                          chooser->Remember());
+        players->SendLogin(room->guid, chooser->Name(), chooser->Password(),
+                           players->InstallationCode(), lobby::kProtocolVersion, false,
+                           chooser->Remember());
       break;
     case ZGEntityChangePlayerScene::kDelete:
       if (local)
@@ -427,7 +434,7 @@ bool CVEntityNetLobbyScene::ChooserClosed(ZGEntityDialogBox& box) {
                        kButtonsOK);
       break;
     case ZGEntityChangePlayerScene::kLogout:
-      if (local) engine->Logout(true);
+      if (local) players->Logout(true);
       break;
     default:
       break;
@@ -436,22 +443,24 @@ bool CVEntityNetLobbyScene::ChooserClosed(ZGEntityDialogBox& box) {
 }
 
 void CVEntityNetLobbyScene::DeletePlayerConfirmed() {
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (!engine) return;
-  ZGLobbyPlayer* local = engine->LocalPlayer();
-  if (local && engine->GetMode() == ZGLobbyCallback::kClient) {
-    engine->SendPlayerDelete(local->id);
-    engine->Logout(true);
-    engine->SetLocalPlayer(nullptr);
+  ZGRoomView* view = View();
+  ZGRoomPlayers* players = Players();
+  if (!view || !players) return;
+  ZGLobbyPlayer* local = view->LocalPlayer();
+  if (local && view->GetMode() == ZGRoomView::kClient) {
+    players->SendPlayerDelete(local->id);
+    players->Logout(true);
+    players->SetLocalPlayer(nullptr);
     return;
   }
-  if (SelectedPlayer() && engine->GetMode() == ZGLobbyCallback::kServer)
-    engine->RemovePlayer(selectedId_, false);
+  if (SelectedPlayer() && view->GetMode() == ZGRoomView::kServer)
+    players->RemovePlayer(selectedId_, false);
 }
 
 void CVEntityNetLobbyScene::CreateGameClosed(ZGEntityDialogBox& box) {
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (box.GetResult() == kDialogOK && engine && LocalPlayer()) {
+  ZGRoomView* view = View();
+  ZGRoomGames* games = Games();
+  if (box.GetResult() == kDialogOK && games && LocalPlayer()) {
     // The set and the options the create-game dialog was left with.
     auto* dialog = dynamic_cast<CVEntityCreateGameScene*>(SceneOf(&box));
     const CVCreateGameChoice choice = dialog ? dialog->Choice() : CVCreateGameChoice{};
@@ -461,11 +470,11 @@ void CVEntityNetLobbyScene::CreateGameClosed(ZGEntityDialogBox& box) {
       return;
     }
     dialog->Commit();
-    engine->HostGame(choice.difficulty, choice.randomBoards, choice.timeLimit, choice.setNumber);
+    games->HostGame(choice.difficulty, choice.randomBoards, choice.timeLimit, choice.setNumber);
     return;
   }
   // Cancelled: a game this player hosts and nobody has joined yet may go.
-  ZGLobbyGame* hosted = engine ? engine->CurrentGame() : nullptr;
+  ZGLobbyGame* hosted = view ? view->CurrentGame() : nullptr;
   if (hosted && hosted->host && hosted->host == LocalPlayer() && hosted->state == lobbygame::kOpen)
     ShowMessageBox("Do you want to delete this hosted game?", kDeleteGameBox,
                    kButtonsYes | kButtonsNo);

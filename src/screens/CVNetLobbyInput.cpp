@@ -3,9 +3,15 @@
 
 #include "base/Log.h"
 #include "engine/ZGGame.h"
+#include "gameroom/LobbyProtocol.h"
 #include "gameroom/ZGLobby.h"
-#include "gameroom/ZGLobbyCallback.h"
 #include "gameroom/ZGLobbyPlayer.h"
+#include "gameroom/ZGRoomChat.h"
+#include "gameroom/ZGRoomGames.h"
+#include "gameroom/ZGRoomHosting.h"
+#include "gameroom/ZGRoomPlayers.h"
+#include "gameroom/ZGRoomView.h"
+#include "gameroom/ZGTimedState.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "screens/CVNetLobbyScene.h"
 #include "screens/LobbyText.h"
@@ -34,8 +40,9 @@ int CVEntityNetLobbyScene::MouseUp(ZGPoint point, int32_t button) {
     return 1;
   }
   const size_t dialogsBefore = OpenDialogCount();
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobby* room = engine ? engine->Room() : nullptr;
+  ZGRoomView* view = View();
+  ZGRoomChat* chat = Chat();
+  ZGLobby* room = view ? view->Room() : nullptr;
   auto clicked = [&](ZGSceneEntry* e) { return Usable(e) && ClickEntry(e, point); };
   if (clicked(t->muteBtn)) ToggleMute();
   if (clicked(t->delPlayerBtn) && SelectedPlayer()) AskDeletePlayer();
@@ -45,9 +52,9 @@ int CVEntityNetLobbyScene::MouseUp(ZGPoint point, int32_t button) {
   if (clicked(t->hostBtn)) OpenCreateGameDialog();
   if (clicked(t->helpBtn)) OpenHelp();
   if (clicked(t->chatBtn)) OpenChatMessageDialog();
-  if (clicked(t->chatRoomBtn) && LocalPlayer() && SelectedPlayer() && engine)
-    engine->OpenChatRoom({selectedId_}, "Unknown");
-  if (clicked(t->changeLobbyBtn)) OpenDialogScene("changelobbybox", kRoomChooserBox);
+  if (clicked(t->chatRoomBtn) && LocalPlayer() && SelectedPlayer() && chat)
+    chat->OpenChatRoom({selectedId_}, "Unknown");
+  if (clicked(t->changeLobbyBtn)) OpenRoomChooser();
   if (clicked(t->changePlayerBtn)) {
     if (room)
       OpenChooser();
@@ -94,8 +101,8 @@ int CVEntityNetLobbyScene::MouseWheel(int32_t delta) {
 int CVEntityNetLobbyScene::KeyPress(int32_t key) {
   if (ZGEntity2DScene::KeyPress(key)) return 1;
   CVEntityNetLobbySceneType* t = T();
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobby* room = engine ? engine->Room() : nullptr;
+  ZGRoomView* view = View();
+  ZGLobby* room = view ? view->Room() : nullptr;
   switch (key) {
     case kGuiKeyEscape:
       Leave();
@@ -149,10 +156,10 @@ int CVEntityNetLobbyScene::KeyPress(int32_t key) {
 
 void CVEntityNetLobbyScene::ToggleMute() {
   ZGLobbyPlayer* s = SelectedPlayer();
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (!s || !engine || !engine->Room()) return;
+  ZGRoomView* view = View();
+  if (!s || !view || !view->Room()) return;
   s->rights ^= lobby::kRightMuted;
-  ++engine->Room()->playerChanges;
+  ++view->Room()->playerChanges;
 }
 
 void CVEntityNetLobbyScene::AskDeletePlayer() {
@@ -161,11 +168,12 @@ void CVEntityNetLobbyScene::AskDeletePlayer() {
 }
 
 void CVEntityNetLobbyScene::FindOpponent() {
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobby* room = engine ? engine->Room() : nullptr;
+  ZGRoomView* view = View();
+  ZGRoomPlayers* roomPlayers = Players();
+  ZGLobby* room = view ? view->Room() : nullptr;
   CVEntityNetLobbySceneType* t = T();
   if (!room || !t) return;
-  ZGLobbyPlayer* local = engine->LocalPlayer();
+  ZGLobbyPlayer* local = view->LocalPlayer();
   ZGLobbyPlayer* selected = SelectedPlayer();
   std::vector<ZGLobbyPlayer*> players;
   for (const auto& p : room->players) players.push_back(p.get());
@@ -177,7 +185,8 @@ void CVEntityNetLobbyScene::FindOpponent() {
     if (p == local || p == selected || !waiting(p)) continue;
     const int32_t before = selectedId_;
     SelectPlayer(p->id);
-    if (selectedId_ != before) engine->RequestPlayerUpdate(p->id, p->updateCount);
+    if (selectedId_ != before && roomPlayers)
+      roomPlayers->RequestPlayerUpdate(p->id, p->updateCount);
     if (Usable(t->joinBtn))
       ShowMessageBox(p->name + " is looking for an opponent.\r\nWould you like to join their game?",
                      kOpponentWaitingBox, kButtonsYes | kButtonsNo);
@@ -192,18 +201,19 @@ void CVEntityNetLobbyScene::FindOpponent() {
 
 void CVEntityNetLobbyScene::JoinAction() {
   CVLobbyServices services = Lobby();
-  ZGLobbyCallback* engine = services.engine;
+  ZGRoomView* view = services.View();
+  ZGRoomGames* games = services.Games();
   ZGLobbyPlayer* local = LocalPlayer();
   ZGLobbyPlayer* selected = SelectedPlayer();
-  if (!engine || !local || !selected) return;
-  if (engine->ActivityState().State() == ZGLobbyCallback::kAwaitingJoin) {
+  if (!view || !games || !local || !selected) return;
+  if (view->ActivityState().State() == ZGRoomView::kAwaitingJoin) {
     ShowMessageBox(
         "You are currently awaiting response on another game.\r\nSending this request will "
         "cancel your previous one.\r\nDo you wish to continue?",
         kCancelEarlierJoinBox, kButtonsYes | kButtonsNo);
     return;
   }
-  engine->SendJoinRequest(local->id, selected->id, selected->game ? selected->game->id : -1);
+  games->SendJoinRequest(local->id, selected->id, selected->game ? selected->game->id : -1);
 }
 
 void CVEntityNetLobbyScene::OpenSettings() {
@@ -216,11 +226,13 @@ void CVEntityNetLobbyScene::OpenSettings() {
 
 void CVEntityNetLobbyScene::Leave() {
   CVLobbyServices services = Lobby();
-  ZGLobbyCallback* engine = services.engine;
-  if (engine) {
-    if (engine->Ui() == this) engine->SetUi(nullptr);
-    if (engine->LocalPlayer()) engine->Logout(false);
-    if (ZGLobby* room = engine->Room()) {
+  ZGRoomView* view = services.View();
+  ZGRoomPlayers* players = services.Players();
+  ZGRoomHosting* hosting = services.Hosting();
+  if (view && players && hosting) {
+    if (view->Ui() == this) view->SetUi(nullptr);
+    if (view->LocalPlayer()) players->Logout(false);
+    if (ZGLobby* room = view->Room()) {
       if (services.settings) {
         CVSettings& s = *services.settings;
         s.lastLobbyId = GuidToString(room->guid);
@@ -230,7 +242,7 @@ void CVEntityNetLobbyScene::Leave() {
         s.lastLobbyPort = room->serverPort;
       }
     }
-    engine->CloseRoom();
+    hosting->CloseRoom();
   }
   if (services.saveSettings) services.saveSettings();
   CVEntityNetLobbySceneType* t = T();

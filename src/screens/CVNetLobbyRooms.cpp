@@ -5,7 +5,11 @@
 #include "gameroom/LobbyNames.h"
 #include "gameroom/LobbyProtocol.h"
 #include "gameroom/ZGLobby.h"
-#include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGLobbyPlayer.h"
+#include "gameroom/ZGRoomHosting.h"
+#include "gameroom/ZGRoomPlayers.h"
+#include "gameroom/ZGRoomView.h"
+#include "gameroom/ZGTimedState.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "screens/CVNetLobbyScene.h"
 #include "screens/RoomChooserList.h"
@@ -24,6 +28,8 @@ bool CVEntityNetLobbyScene::RoomDialogClosed(ZGEntityDialogBox& box) {
   if (box.GetDialogId() == kRoomChooserBox) RoomChooserClosed(box);
   if (box.GetDialogId() == kRoomEditorBox) RoomEditorClosed(box);
   if (box.GetDialogId() == kNoRoomBox) NoRoomClosed(box);
+  if (box.GetDialogId() == kRoomChooserBox || box.GetDialogId() == kRoomEditorBox)
+    ShowHeldNoRoomBox(box);
   RebuildPlayerList();
   // The room may have changed under the next box (the player editor of a room just made):
   // the next frame shows it behind that box.
@@ -32,9 +38,10 @@ bool CVEntityNetLobbyScene::RoomDialogClosed(ZGEntityDialogBox& box) {
 }
 
 void CVEntityNetLobbyScene::RoomChooserClosed(ZGEntityDialogBox& box) {
-  ZGLobbyCallback* engine = Lobby().engine;
+  ZGRoomView* view = View();
+  ZGRoomHosting* hosting = Hosting();
   auto* chooser = dynamic_cast<ZGEntityChangeLobbyScene*>(SceneOf(&box));
-  if (!engine || !chooser) return;
+  if (!view || !hosting || !chooser) return;
   const RoomListEntry* selected = chooser->SelectedEntry();
   switch (box.GetResult()) {
     case kChooserUse:
@@ -42,8 +49,8 @@ void CVEntityNetLobbyScene::RoomChooserClosed(ZGEntityDialogBox& box) {
       return;
     case kChooserCreate: {
       LeaveRoom();
-      engine->SetMode(ZGLobbyCallback::kClient);
-      editedRoom_ = engine->CreateRoomModel(CreateGuid(), "");
+      hosting->SetMode(ZGRoomView::kClient);
+      editedRoom_ = hosting->CreateRoomModel(CreateGuid(), "");
       OpenRoomEditor(editedRoom_.get(), false);
       return;
     }
@@ -52,7 +59,7 @@ void CVEntityNetLobbyScene::RoomChooserClosed(ZGEntityDialogBox& box) {
       // file holds the host's player records.
       if (!selected || !selected->hostedHere) return;
       UseRoom(*selected);
-      if (engine->Room()) OpenRoomEditor(engine->Room(), true);
+      if (view->Room()) OpenRoomEditor(view->Room(), true);
       return;
     default:
       return;
@@ -60,13 +67,14 @@ void CVEntityNetLobbyScene::RoomChooserClosed(ZGEntityDialogBox& box) {
 }
 
 void CVEntityNetLobbyScene::RoomEditorClosed(ZGEntityDialogBox& box) {
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (!engine) return;
+  ZGRoomView* view = View();
+  ZGRoomHosting* hosting = Hosting();
+  if (!view || !hosting) return;
   const int32_t result = box.GetResult();
   if (result == ZGEntityCreateLobbyScene::kSavedNew && editedRoom_) {
     ZGLobby& room = *editedRoom_;
     room.hostKey = lobbynames::ComputeHostKey(room.name, room.guid);
-    engine->SetMode(ZGLobbyCallback::kServer);
+    hosting->SetMode(ZGRoomView::kServer);
     if (!room.SaveRoomFile()) {
       ShowMessageBox("The game room could not be saved.", kInfoBox, kButtonsOK);
       editedRoom_.reset();
@@ -75,24 +83,24 @@ void CVEntityNetLobbyScene::RoomEditorClosed(ZGEntityDialogBox& box) {
     const ZGGuid guid = room.guid;
     const std::string name = room.name;
     editedRoom_.reset();
-    engine->OpenRoom(guid, name, "", 0);
+    hosting->OpenRoom(guid, name, "", 0);
     RememberRoom();
     LogInToHostedRoom();
     return;
   }
   if (result == ZGEntityCreateLobbyScene::kCancelledNew) {
     editedRoom_.reset();
-    engine->SetMode(ZGLobbyCallback::kClient);
+    hosting->SetMode(ZGRoomView::kClient);
     return;
   }
-  ZGLobby* room = engine->Room();
+  ZGLobby* room = view->Room();
   if (result == ZGEntityCreateLobbyScene::kSavedEdit && room) {
     room->hostKey = lobbynames::ComputeHostKey(room->name, room->guid);
-    engine->SetMode(ZGLobbyCallback::kServer);
+    hosting->SetMode(ZGRoomView::kServer);
     room->SaveRoomFile();
-    engine->OpenRoom(room->guid, room->name, "", 0);
+    hosting->OpenRoom(room->guid, room->name, "", 0);
     // The master server hears the new name and notes at once.
-    engine->UpdateMasterServer(true);
+    hosting->UpdateMasterServer(true);
     RememberRoom();
   }
 }
@@ -107,50 +115,85 @@ void CVEntityNetLobbyScene::OpenRoomEditor(ZGLobby* room, bool editMode) {
 }
 
 void CVEntityNetLobbyScene::UseRoom(const RoomListEntry& entry) {
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (!engine) return;
-  if (engine->Room() && engine->Room()->guid == entry.guid &&
-      (engine->GetMode() == ZGLobbyCallback::kServer) == entry.hostedHere) {
+  ZGRoomView* view = View();
+  ZGRoomHosting* hosting = Hosting();
+  if (!view || !hosting) return;
+  if (view->Room() && view->Room()->guid == entry.guid &&
+      (view->GetMode() == ZGRoomView::kServer) == entry.hostedHere) {
     return;  // already open as asked
   }
   LeaveRoom();
-  engine->SetMode(entry.hostedHere ? ZGLobbyCallback::kServer : ZGLobbyCallback::kClient);
+  hosting->SetMode(entry.hostedHere ? ZGRoomView::kServer : ZGRoomView::kClient);
   if (entry.hostedHere) {
-    engine->OpenRoom(entry.guid, entry.name, "", 0);
+    hosting->OpenRoom(entry.guid, entry.name, "", 0);
   } else if (!entry.internetAddress.empty()) {
-    engine->OpenRoom(entry.guid, entry.name, entry.internetAddress, entry.internetPort);
+    hosting->OpenRoom(entry.guid, entry.name, entry.internetAddress, entry.internetPort);
   } else {
-    engine->OpenRoom(entry.guid, entry.name, entry.localAddress, entry.localPort);
+    hosting->OpenRoom(entry.guid, entry.name, entry.localAddress, entry.localPort);
   }
   RememberRoom();
   if (entry.hostedHere) {
     LogInToHostedRoom();
   } else {
-    engine->StartConnection();
+    hosting->StartConnection();
   }
 }
 
-void CVEntityNetLobbyScene::LeaveRoom() {
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (!engine) return;
-  if (engine->LocalPlayer()) engine->Logout(false);
-  if (newPlayer_ && engine->LocalPlayer() == newPlayer_.get()) engine->SetLocalPlayer(nullptr);
+void CVEntityNetLobbyScene::LeaveRoom(bool keepFile) {
+  ZGRoomView* view = View();
+  ZGRoomPlayers* players = Players();
+  ZGRoomHosting* hosting = Hosting();
+  if (!view || !players || !hosting) return;
+  if (view->LocalPlayer()) players->Logout(false);
+  if (newPlayer_ && view->LocalPlayer() == newPlayer_.get()) players->SetLocalPlayer(nullptr);
   newPlayer_.reset();
-  engine->CloseRoom();
+  if (keepFile)
+    hosting->CloseRoom();
+  else
+    hosting->DiscardRoom();
   selectedId_ = -1;
   lastSeenChanges_ = 0;
   lastSeenGameChanges_ = 0;
 }
 
+void CVEntityNetLobbyScene::OpenRoomChooser() {
+  ZGEntityDialogBox* box = OpenDialogScene("changelobbybox", kRoomChooserBox);
+  if (auto* chooser = dynamic_cast<ZGEntityChangeLobbyScene*>(SceneOf(box)))
+    chooser->SetOnDeleting([this](const RoomListEntry& entry) { RoomFileDeleting(entry); });
+}
+
+void CVEntityNetLobbyScene::RoomFileDeleting(const RoomListEntry& entry) {
+  if (!entry.hostedHere) return;
+  CVLobbyServices services = Lobby();
+  ZGRoomView* view = services.View();
+  ZGLobby* room = view ? view->Room() : nullptr;
+  if (room && room->guid == entry.guid && view->GetMode() == ZGRoomView::kServer) {
+    LeaveRoom(false);
+    Status("Game Room '" + entry.name + "' deleted.");
+    filledOnce_ = false;  // the lobby behind the chooser shows it at once
+  }
+  if (!services.settings || services.settings->lastLobbyId != GuidToString(entry.guid)) return;
+  const CVSettings defaults;
+  CVSettings& s = *services.settings;
+  s.lastLobbyId = defaults.lastLobbyId;
+  s.lastLobbyName = defaults.lastLobbyName;
+  s.lastLobbyCode = defaults.lastLobbyCode;
+  s.lastLobbyAddr = defaults.lastLobbyAddr;
+  s.lastLobbyPort = defaults.lastLobbyPort;
+  if (services.saveSettings) services.saveSettings();
+}
+
 void CVEntityNetLobbyScene::LogInToHostedRoom() {
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobby* room = engine ? engine->Room() : nullptr;
-  if (!room || engine->GetMode() != ZGLobbyCallback::kServer || engine->LocalPlayer()) return;
-  const std::vector<ZGRememberedLogin> logins = engine->ListLocalLogins(room->guid);
+  ZGRoomView* view = View();
+  ZGRoomPlayers* players = Players();
+  ZGLobby* room = view ? view->Room() : nullptr;
+  if (!room || !players || view->GetMode() != ZGRoomView::kServer || view->LocalPlayer()) return;
+  if (view->ConnectionState().State() == ZGRoomView::kAwaitingLogin) return;  // one under way
+  const std::vector<ZGRememberedLogin> logins = players->ListLocalLogins(room->guid);
   if (logins.size() == 1) {
     const ZGRememberedLogin& login = logins.front();
-    engine->SendLogin(room->guid, login.playerName, login.password, engine->InstallationCode(),
-                      lobby::kProtocolVersion, false, true);
+    players->SendLogin(room->guid, login.playerName, login.password, players->InstallationCode(),
+                       lobby::kProtocolVersion, false, true);
     return;
   }
   if (!logins.empty()) {
@@ -158,14 +201,15 @@ void CVEntityNetLobbyScene::LogInToHostedRoom() {
     return;
   }
   // A room of its own needs a player of its own: the host makes one.
-  newPlayer_ = engine->CreatePlayerRecord();
-  newPlayer_->installationCode = engine->InstallationCode();
+  newPlayer_ = players->CreatePlayerRecord();
+  newPlayer_->installationCode = players->InstallationCode();
   OpenPlayerEditor(false, newPlayer_.get(), false);
 }
 
 void CVEntityNetLobbyScene::RememberRoom() {
   CVLobbyServices services = Lobby();
-  ZGLobby* room = services.engine ? services.engine->Room() : nullptr;
+  ZGRoomView* view = services.View();
+  ZGLobby* room = view ? view->Room() : nullptr;
   if (!room || !services.settings) return;
   CVSettings& s = *services.settings;
   const std::string id = GuidToString(room->guid);
@@ -184,6 +228,17 @@ void CVEntityNetLobbyScene::RememberRoom() {
 
 void CVEntityNetLobbyScene::RoomNotAnswering(const std::string& address, uint16_t port) {
   if (FindDialogScene(kKindNoRoom)) return;
+  // A player choosing or making a room meanwhile is not interrupted (the box's "Change"
+  // would open a second chooser over the first).
+  ZGRoomView* view = View();
+  if (RoomDialogOpen()) {
+    if (view && view->Room()) heldNoRoom_.reset(new HeldNoRoom{view->Room()->guid, address, port});
+    return;
+  }
+  OpenNoRoomBox(address, port);
+}
+
+void CVEntityNetLobbyScene::OpenNoRoomBox(const std::string& address, uint16_t port) {
   ZGEntityDialogBox* box = OpenDialogScene("noroombox", kNoRoomBox);
   if (auto* noRoom = dynamic_cast<ZGEntityNoRoomScene*>(SceneOf(box))) {
     noRoom->SetAddress(address, port);
@@ -191,25 +246,45 @@ void CVEntityNetLobbyScene::RoomNotAnswering(const std::string& address, uint16_
   }
 }
 
+bool CVEntityNetLobbyScene::RoomDialogOpen(const ZGEntityDialogBox* closing) const {
+  for (size_t i = 0; i < OpenDialogCount(); ++i) {
+    const ZGEntityDialogBox* box = ZGEntity2DScene::OpenDialog(i);
+    if (box && box != closing &&
+        (box->GetDialogId() == kRoomChooserBox || box->GetDialogId() == kRoomEditorBox))
+      return true;
+  }
+  return false;
+}
+
+void CVEntityNetLobbyScene::ShowHeldNoRoomBox(const ZGEntityDialogBox& closing) {
+  if (!heldNoRoom_ || RoomDialogOpen(&closing)) return;
+  const std::unique_ptr<HeldNoRoom> held = std::move(heldNoRoom_);
+  ZGRoomView* view = View();
+  ZGLobby* room = view ? view->Room() : nullptr;
+  if (room && room->guid == held->room && view->GetMode() == ZGRoomView::kClient &&
+      view->ConnectionState().State() == ZGRoomView::kConnecting)
+    OpenNoRoomBox(held->address, held->port);
+}
+
 void CVEntityNetLobbyScene::NoRoomClosed(ZGEntityDialogBox& box) {
-  ZGLobbyCallback* engine = Lobby().engine;
+  ZGRoomHosting* hosting = Hosting();
   switch (box.GetResult()) {
     case ZGEntityNoRoomScene::kChange:
-      OpenDialogScene("changelobbybox", kRoomChooserBox);
+      OpenRoomChooser();
       break;
     case ZGEntityNoRoomScene::kMainMenu:
       Leave();
       break;
     default:
-      if (engine) engine->RetryConnection();
+      if (hosting) hosting->RetryConnection();
       break;
   }
 }
 
 void CVEntityNetLobbyScene::CloseNoRoomBoxWhenConnected() {
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (!engine || !engine->Room()) return;
-  if (engine->ConnectionState().State() == ZGLobbyCallback::kConnecting) return;
+  ZGRoomView* view = View();
+  if (!view || !view->Room()) return;
+  if (view->ConnectionState().State() == ZGRoomView::kConnecting) return;
   for (size_t i = 0; i < OpenDialogCount(); ++i) {
     ZGEntityDialogBox* box = ZGEntity2DScene::OpenDialog(i);
     if (box && box->GetDialogId() == kNoRoomBox) {

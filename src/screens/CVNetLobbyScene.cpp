@@ -9,9 +9,12 @@
 #include "gameplay/CVBoardSetList.h"
 #include "gameroom/LobbyNames.h"
 #include "gameroom/ZGLobby.h"
-#include "gameroom/ZGLobbyCallback.h"
 #include "gameroom/ZGLobbyGame.h"
 #include "gameroom/ZGLobbyPlayer.h"
+#include "gameroom/ZGRoomHosting.h"
+#include "gameroom/ZGRoomPlayers.h"
+#include "gameroom/ZGRoomView.h"
+#include "gameroom/ZGTimedState.h"
 #include "gfx/ZGResourceCache.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "screens/CVBoardPreview.h"
@@ -124,10 +127,9 @@ void CVEntityNetLobbySceneType::Unload() {
 // ---- the scene ---------------------------------------------------------------------------
 
 CVEntityNetLobbyScene::CVEntityNetLobbyScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
-  CVLobbyServices services = Lobby();
-  if (services.engine) {
-    services.engine->SetUi(this);
-    engineSet_ = services.engine;
+  if (ZGRoomView* view = View()) {
+    view->SetUi(this);
+    viewSet_ = view;
   }
   OpenRememberedRoom();
   if (CVEntityNetLobbySceneType* t = T()) {
@@ -141,16 +143,22 @@ CVEntityNetLobbyScene::CVEntityNetLobbyScene(ZGEntityBaseType* type) : ZGEntity2
   }
   RebuildPlayerList();
   // A room already open (back from a game, say) goes on connecting or asks for a player as
-  // a newly opened one does.
-  if (services.engine) services.engine->StartConnection();
+  // a newly opened one does; a room hosted here logs its player in as choosing it does.
+  ZGRoomView* view = View();
+  if (view && view->GetMode() == ZGRoomView::kServer)
+    LogInToHostedRoom();
+  else if (ZGRoomHosting* hosting = Hosting())
+    hosting->StartConnection();
 }
 
 CVEntityNetLobbyScene::~CVEntityNetLobbyScene() {
   // The engine may already be gone at shut-down: only the one still published is touched.
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (engine && engine == engineSet_) {
-    if (engine->Ui() == this) engine->SetUi(nullptr);
-    if (newPlayer_ && engine->LocalPlayer() == newPlayer_.get()) engine->SetLocalPlayer(nullptr);
+  CVLobbyServices services = Lobby();
+  ZGRoomView* view = services.View();
+  if (view && view == viewSet_) {
+    if (view->Ui() == this) view->SetUi(nullptr);
+    if (newPlayer_ && view->LocalPlayer() == newPlayer_.get())
+      if (ZGRoomPlayers* players = services.Players()) players->SetLocalPlayer(nullptr);
   }
 }
 
@@ -164,28 +172,29 @@ CVLobbyServices CVEntityNetLobbyScene::Lobby() const {
 }
 
 ZGLobbyPlayer* CVEntityNetLobbyScene::SelectedPlayer() const {
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobby* room = engine ? engine->Room() : nullptr;
+  ZGRoomView* view = View();
+  ZGLobby* room = view ? view->Room() : nullptr;
   return room && selectedId_ >= 0 ? room->FindPlayer(selectedId_) : nullptr;
 }
 
 ZGLobbyPlayer* CVEntityNetLobbyScene::LocalPlayer() const {
-  ZGLobbyCallback* engine = Lobby().engine;
-  return engine ? engine->LocalPlayer() : nullptr;
+  ZGRoomView* view = View();
+  return view ? view->LocalPlayer() : nullptr;
 }
 
 void CVEntityNetLobbyScene::OpenRememberedRoom() {
   CVLobbyServices services = Lobby();
-  ZGLobbyCallback* engine = services.engine;
-  if (!engine || engine->Room() || !services.settings) return;
+  ZGRoomView* view = services.View();
+  ZGRoomHosting* hosting = services.Hosting();
+  if (!view || !hosting || view->Room() || !services.settings) return;
   const CVSettings& s = *services.settings;
   ZGGuid guid;
   if (!StringToGuid(s.lastLobbyId, guid)) return;
   const bool hosted = !s.lastLobbyCode.empty() &&
                       s.lastLobbyCode == lobbynames::ComputeHostKey(s.lastLobbyName, guid);
-  engine->SetMode(hosted ? ZGLobbyCallback::kServer : ZGLobbyCallback::kClient);
-  engine->OpenRoom(guid, s.lastLobbyName, hosted ? "" : s.lastLobbyAddr,
-                   static_cast<uint16_t>(s.lastLobbyPort));
+  hosting->SetMode(hosted ? ZGRoomView::kServer : ZGRoomView::kClient);
+  hosting->OpenRoom(guid, s.lastLobbyName, hosted ? "" : s.lastLobbyAddr,
+                    static_cast<uint16_t>(s.lastLobbyPort));
 }
 
 void CVEntityNetLobbyScene::RebuildPlayerList() {
@@ -194,8 +203,8 @@ void CVEntityNetLobbyScene::RebuildPlayerList() {
   if (!list) return;
   const int32_t previous = selectedId_;
   list->SetUInt(kPropListClear, 1);
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobby* room = engine ? engine->Room() : nullptr;
+  ZGRoomView* view = View();
+  ZGLobby* room = view ? view->Room() : nullptr;
   int32_t previousRow = -1;
   if (room) {
     const auto sortStart = Clock::now();
@@ -205,7 +214,7 @@ void CVEntityNetLobbyScene::RebuildPlayerList() {
     // Timings are for a debugging session's trace hook only.
     Trace("Sort Time: %d", MillisecondsSince(sortStart));
     const auto buildStart = Clock::now();
-    ZGLobbyPlayer* local = engine->LocalPlayer();
+    ZGLobbyPlayer* local = view->LocalPlayer();
     const bool localMuted = local && local->HasRight(lobby::kRightMuted);
     int32_t row = 0;
     for (ZGLobbyPlayer* p : players) {
@@ -254,8 +263,8 @@ std::vector<std::string> CVEntityNetLobbyScene::ListedRows() const {
   std::vector<std::string> rows;
   CVEntityNetLobbySceneType* t = T();
   ZGEntity2DGUIElement* list = t ? El(t->playerList) : nullptr;
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobby* room = engine ? engine->Room() : nullptr;
+  ZGRoomView* view = View();
+  ZGLobby* room = view ? view->Room() : nullptr;
   if (!list || !room) return rows;
   uint32_t count = 0;
   list->GetUInt(kPropListCount, count);
@@ -321,7 +330,8 @@ void CVEntityNetLobbyScene::UpdateDetails() {
 int CVEntityNetLobbyScene::Think(float elapsed) {
   CVEntityNetLobbySceneType* t = T();
   bool thinkElementsOnce = false;
-  ZGLobbyCallback* engine = Lobby().engine;
+  CVLobbyServices services = Lobby();
+  ZGRoomView* view = services.View();
   // The first frame fills the screen even under a box opened with the scene (a verdict that
   // came during the game): the lobby behind it is drawn whole.
   if (t && (!IsModal() || !filledOnce_)) {
@@ -329,8 +339,8 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
     // in their own Think, so the first frame gives them one.
     if (!filledOnce_ && IsModal()) thinkElementsOnce = true;
     filledOnce_ = true;
-    ZGLobby* room = engine ? engine->Room() : nullptr;
-    ZGLobbyPlayer* local = engine ? engine->LocalPlayer() : nullptr;
+    ZGLobby* room = view ? view->Room() : nullptr;
+    ZGLobbyPlayer* local = view ? view->LocalPlayer() : nullptr;
     Enable(t->changeLobbyBtn, true);
     if (!pendingStatus_.empty()) {
       if (ZGEntity2DGUIElement* list = El(t->statusList)) {
@@ -343,13 +353,13 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
       pendingStatus_.clear();
     }
     if (ZGEntity2DGUIElement* ball = El(t->ball)) {
-      const bool busy = room && engine &&
-                        (engine->ConnectionState().Running() || engine->ActivityState().Running());
+      const bool busy =
+          room && view && (view->ConnectionState().Running() || view->ActivityState().Running());
       ball->SetInt(kPropAnimating, busy ? 1 : 0);
     }
     SetText(t->lobbyText, room ? room->name : "No Game Room Selected");
     // The room's own name (from its answer) is the one remembered, once it is connected.
-    if (room && engine->ConnectionState().State() != ZGLobbyCallback::kConnecting) RememberRoom();
+    if (room && view->ConnectionState().State() != ZGRoomView::kConnecting) RememberRoom();
     if (ZGEntity2DGUIElement* text = El(t->playerText)) {
       if (local) {
         const char icon =
@@ -371,13 +381,15 @@ int CVEntityNetLobbyScene::Think(float elapsed) {
       lastSeenGameChanges_ = room->gameChanges;
       UpdateDetails();
     }
-    if (engine && engine->GetMode() == ZGLobbyCallback::kClient && detailsTimer_ < 1000) {
+    if (view && view->GetMode() == ZGRoomView::kClient && detailsTimer_ < 1000) {
       detailsTimer_ += elapsed;
       if (detailsTimer_ >= 1000) {
-        if (ZGLobbyPlayer* s = SelectedPlayer()) engine->RequestPlayerUpdate(s->id, s->updateCount);
+        ZGRoomPlayers* players = services.Players();
+        if (ZGLobbyPlayer* s = SelectedPlayer(); s && players)
+          players->RequestPlayerUpdate(s->id, s->updateCount);
       }
     }
-    Show(t->delPlayerBtn, engine && engine->GetMode() == ZGLobbyCallback::kServer);
+    Show(t->delPlayerBtn, view && view->GetMode() == ZGRoomView::kServer);
     auto pressed = [](ZGSceneEntry* e, bool on) {
       if (ZGEntity2DGUIElement* el = El(e)) el->SetInt(kPropButtonPressed, on ? 1 : 0);
     };

@@ -12,6 +12,11 @@
 
 class ZGLobby;
 class ZGLobbyGame;
+class ZGRoomChat;
+class ZGRoomGames;
+class ZGRoomHosting;
+class ZGRoomPlayers;
+class ZGRoomView;
 struct RoomListEntry;
 class ZGLobbyPlayer;
 class ZGEntityChatMessageScene;
@@ -125,6 +130,12 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
  private:
   CVEntityNetLobbySceneType* T() const;
   CVLobbyServices Lobby() const;
+  // The room engine's faces this scene uses (null while there is no engine).
+  ZGRoomView* View() const { return Lobby().View(); }
+  ZGRoomPlayers* Players() const { return Lobby().Players(); }
+  ZGRoomChat* Chat() const { return Lobby().Chat(); }
+  ZGRoomGames* Games() const { return Lobby().Games(); }
+  ZGRoomHosting* Hosting() const { return Lobby().Hosting(); }
   ZGLobbyPlayer* SelectedPlayer() const;
   ZGLobbyPlayer* LocalPlayer() const;
   void SelectFromList();
@@ -158,14 +169,25 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   // Opens the chosen room: as its host when it is hosted here, else as a client of its
   // Internet address (or its local-network one).
   void UseRoom(const RoomListEntry& entry);
-  // Logs out and closes the open room.
-  void LeaveRoom();
-  // In a room hosted here: the one remembered login logs in; several ask which; none make a
-  // new player.
+  // Logs out and closes the open room (unsaved when its file is being deleted).
+  void LeaveRoom(bool keepFile = true);
+  // The chooser is about to delete the file of a room hosted here: when it is the open room
+  // it is closed unsaved, and a remembered one is forgotten, so that neither writes it back.
+  void RoomFileDeleting(const RoomListEntry& entry);
+  // The room chooser, telling this scene of the rooms it deletes.
+  void OpenRoomChooser();
+  // In a room hosted here without a player logged in or logging in: the one remembered
+  // login logs in; several ask which; none make a new player.
   void LogInToHostedRoom();
   // The open room becomes the remembered one (saved at once).
   void RememberRoom();
   void NoRoomClosed(ZGEntityDialogBox& box);
+  // True while the room chooser or the room editor is open (`closing` not counted).
+  bool RoomDialogOpen(const ZGEntityDialogBox* closing = nullptr) const;
+  // The no-room box held back while a room dialog was open: shown once they have closed,
+  // when the same room still does not answer.
+  void ShowHeldNoRoomBox(const ZGEntityDialogBox& closing);
+  void OpenNoRoomBox(const std::string& address, uint16_t port);
   // The no-room box goes once the room answers.
   void CloseNoRoomBoxWhenConnected();
   void CreateGameClosed(ZGEntityDialogBox& box);
@@ -183,7 +205,13 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   std::vector<std::string> pendingStatus_;
   // The record a new player is typed into until the editor closes.
   std::unique_ptr<ZGLobbyPlayer> newPlayer_;
-  ZGLobbyCallback* engineSet_ = nullptr;
+  ZGRoomView* viewSet_ = nullptr;
   // A new room being typed into the room editor.
   std::unique_ptr<ZGLobby> editedRoom_;
+  struct HeldNoRoom {
+    ZGGuid room;
+    std::string address;
+    uint16_t port = 0;
+  };
+  std::unique_ptr<HeldNoRoom> heldNoRoom_;
 };

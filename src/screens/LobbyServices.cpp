@@ -2,6 +2,7 @@
 
 #include "base/Systems.h"
 #include "gameplay/CVGameState.h"
+#include "gameroom/ZGLobbyCallback.h"
 #include "settings/CVSettings.h"
 
 CVLobbyServices DefaultLobbyServices() {
@@ -17,4 +18,32 @@ CVLobbyServices DefaultLobbyServices() {
     if (s.settings && s.settingsManager) s.settings->Save(*s.settingsManager);
   };
   return services;
+}
+
+namespace {
+
+template <class Face>
+Face* FaceOr(Face* given, ZGLobbyCallback* engine) {
+  return given ? given : static_cast<Face*>(engine);
+}
+
+}  // namespace
+
+ZGRoomView* CVLobbyServices::View() const {
+  return FaceOr(view, engine);
+}
+ZGRoomPlayers* CVLobbyServices::Players() const {
+  return FaceOr(players, engine);
+}
+ZGRoomChat* CVLobbyServices::Chat() const {
+  return FaceOr(chat, engine);
+}
+ZGRoomGames* CVLobbyServices::Games() const {
+  return FaceOr(games, engine);
+}
+ZGRoomHosting* CVLobbyServices::Hosting() const {
+  return FaceOr(hosting, engine);
+}
+ZGRoomSearch* CVLobbyServices::Search() const {
+  return FaceOr(search, engine);
 }

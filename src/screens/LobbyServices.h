@@ -7,22 +7,45 @@
 #include "gameplay/CVBoardSetList.h"
 
 class ZGLobbyCallback;
+class ZGRoomChat;
+class ZGRoomGames;
+class ZGRoomHosting;
+class ZGRoomPlayers;
+class ZGRoomSearch;
+class ZGRoomView;
 class ZGGame;
 class ZGSettingsManager;
 class ZGEntityRegistry;
 struct CVSettings;
 
-// What the lobby and its dialogs work with: the room engine, the game (scene changes), the
-// settings store and record (the remembered room) and the installed board sets. Any may be
-// null; the screens then do without.
+// What the lobby and its dialogs work with: the room engine's faces, the game (scene
+// changes), the settings store and record (the remembered room) and the installed board
+// sets. Any may be null; the screens then do without.
 struct CVLobbyServices {
+  // The whole room engine: it stands in for each face below that is not given.
   ZGLobbyCallback* engine = nullptr;
+  // The engine by concern; a screen asks only for the faces it uses (a test may give a
+  // small fake of one).
+  ZGRoomView* view = nullptr;
+  ZGRoomPlayers* players = nullptr;
+  ZGRoomChat* chat = nullptr;
+  ZGRoomGames* games = nullptr;
+  ZGRoomHosting* hosting = nullptr;
+  ZGRoomSearch* search = nullptr;
   ZGGame* game = nullptr;
   ZGSettingsManager* store = nullptr;
   CVSettings* settings = nullptr;
   const CVBoardSetList* boardSets = nullptr;
   // Writes the settings record to the store (the game's own save); may be empty.
   std::function<void()> saveSettings;
+
+  // Each face: the one given, else the engine's (null when neither is).
+  ZGRoomView* View() const;
+  ZGRoomPlayers* Players() const;
+  ZGRoomChat* Chat() const;
+  ZGRoomGames* Games() const;
+  ZGRoomHosting* Hosting() const;
+  ZGRoomSearch* Search() const;
 };
 
 // Asked each time a screen needs them, so a screen never keeps a system that has gone.

@@ -1,5 +1,7 @@
 #include "screens/RoomChooserList.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string Trim(const std::string& text) {
@@ -21,7 +23,10 @@ bool RoomChooserList::Add(std::unique_ptr<RoomListEntry> entry) {
     if (listed->guid != entry->guid) continue;
     listed->name = entry->name;
     listed->location = entry->location;
-    listed->totalPlayers = entry->totalPlayers;
+    // The online count kept may come from a fresher answer than the newcomer's total (the
+    // room's own answer on the local network before the master's older report): a room
+    // never lists fewer players than it has online.
+    listed->totalPlayers = std::max(entry->totalPlayers, listed->onlinePlayers);
     if (!entry->internetAddress.empty()) {
       listed->internetAddress = entry->internetAddress;
       listed->internetPort = entry->internetPort;

@@ -28,8 +28,9 @@ struct RoomListEntry {
 class RoomChooserList {
  public:
   // Takes the entry when its GUID is new (true); otherwise updates the listed one (name,
-  // location and total players; each address and port the newcomer has; hosted-here when
-  // either says so; notes and online players keep their values) and returns false.
+  // location and total players, never below the online players kept; each address and port
+  // the newcomer has; hosted-here when either says so; notes and online players keep their
+  // values) and returns false.
   bool Add(std::unique_ptr<RoomListEntry> entry);
   RoomListEntry* Find(uint32_t id) const;
   bool Remove(uint32_t id);

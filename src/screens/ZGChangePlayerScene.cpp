@@ -1,6 +1,7 @@
 #include "screens/ZGChangePlayerScene.h"
 
-#include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGRoomView.h"
+#include "gameroom/ZGTimedState.h"
 
 ZGEntityChangePlayerSceneType::ZGEntityChangePlayerSceneType(ZGDefinitionBlock* block,
                                                              ZGEntityRegistry& registry)
@@ -30,8 +31,8 @@ ZGEntityChangePlayerScene::ZGEntityChangePlayerScene(ZGEntityBaseType* type)
   SetText(t->nameTxt, "");
   SetText(t->passwordTxt, "");
   if (ZGEntity2DGUIElement* check = El(t->saveCheck)) check->SetUInt(kPropToggleState, 1);
-  ZGLobbyCallback* engine = Lobby().engine;
-  const bool loggedIn = engine && engine->ConnectionState().State() == ZGLobbyCallback::kLoggedIn;
+  ZGRoomView* view = Lobby().View();
+  const bool loggedIn = view && view->ConnectionState().State() == ZGRoomView::kLoggedIn;
   for (ZGSceneEntry* button : {t->editBtn, t->delBtn, t->logoutBtn})
     if (ZGEntity2DGUIElement* e = El(button)) e->SetDisabled(!loggedIn);
 }

@@ -2,8 +2,10 @@
 
 #include "gameroom/LobbyProtocol.h"
 #include "gameroom/ZGLobby.h"
-#include "gameroom/ZGLobbyCallback.h"
 #include "gameroom/ZGLobbyPlayer.h"
+#include "gameroom/ZGRoomChat.h"
+#include "gameroom/ZGRoomView.h"
+#include "gameroom/ZGTimedState.h"
 
 ZGEntityChatMessageSceneType::ZGEntityChatMessageSceneType(ZGDefinitionBlock* block,
                                                            ZGEntityRegistry& registry)
@@ -73,11 +75,11 @@ void ZGEntityChatMessageScene::SendResponse() {
     ShowMessage("Message cannot be empty. To cancel click 'Close'.");
     return;
   }
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (engine && mode_ == kNewMessage)
-    engine->SendChatMessage(otherId_, typed_, lobbymsg::kChatNew);
-  else if (engine && mode_ == kReceived)
-    engine->SendChatMessage(otherId_, typed_, lobbymsg::kChatReply);
+  ZGRoomChat* chat = Lobby().Chat();
+  if (chat && mode_ == kNewMessage)
+    chat->SendChatMessage(otherId_, typed_, lobbymsg::kChatNew);
+  else if (chat && mode_ == kReceived)
+    chat->SendChatMessage(otherId_, typed_, lobbymsg::kChatReply);
   CloseWith(0);
 }
 
@@ -110,19 +112,20 @@ int ZGEntityChatMessageScene::MouseUp(ZGPoint point, int32_t button) {
     return 1;
   }
   CVLobbyServices services = Lobby();
-  ZGLobbyCallback* engine = services.engine;
-  ZGLobby* room = engine ? engine->Room() : nullptr;
+  ZGRoomView* view = services.View();
+  ZGRoomChat* chat = services.Chat();
+  ZGLobby* room = view ? view->Room() : nullptr;
   if (hit(t->chatRoomBtn)) {
-    ZGLobbyPlayer* local = engine ? engine->LocalPlayer() : nullptr;
-    if (!room || !local) return 1;
+    ZGLobbyPlayer* local = view ? view->LocalPlayer() : nullptr;
+    if (!room || !local || !chat) return 1;
     std::vector<int32_t> invitees;
     if (ZGLobbyPlayer* other = room->FindPlayer(otherId_)) invitees.push_back(other->id);
-    if (engine->ChatRoomState().State() == ZGLobbyCallback::kInChatRoom) {
-      const auto it = engine->ChatRoomState().ints.find(1);
-      if (it != engine->ChatRoomState().ints.end() && it->second != -1 && !invitees.empty())
-        engine->InviteToChatRoom(otherId_);
+    if (view->ChatRoomState().State() == ZGRoomView::kInChatRoom) {
+      const auto it = view->ChatRoomState().ints.find(1);
+      if (it != view->ChatRoomState().ints.end() && it->second != -1 && !invitees.empty())
+        chat->InviteToChatRoom(otherId_);
     } else {
-      engine->OpenChatRoom(invitees, "Unknown");
+      chat->OpenChatRoom(invitees, "Unknown");
     }
     CloseWith(0);
     return 1;
@@ -133,7 +136,7 @@ int ZGEntityChatMessageScene::MouseUp(ZGPoint point, int32_t button) {
       other->rights |= lobby::kRightMuted;
       ++room->playerChanges;
     }
-    engine->SendChatMessage(otherId_, "", lobbymsg::kChatNotAccepting);
+    if (chat) chat->SendChatMessage(otherId_, "", lobbymsg::kChatNotAccepting);
     CloseWith(0);
     return 0;
   }

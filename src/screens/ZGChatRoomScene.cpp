@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "gameroom/ZGLobby.h"
-#include "gameroom/ZGLobbyCallback.h"
 #include "gameroom/ZGLobbyPlayer.h"
+#include "gameroom/ZGRoomChat.h"
+#include "gameroom/ZGRoomView.h"
 
 ZGEntityChatRoomSceneType::ZGEntityChatRoomSceneType(ZGDefinitionBlock* block,
                                                      ZGEntityRegistry& registry)
@@ -70,8 +71,8 @@ void ZGEntityChatRoomScene::AddMember(int32_t playerId, const std::string& name)
   if (it == members_.end()) {
     Member member{playerId, name};
     if (name.empty()) {
-      ZGLobbyCallback* engine = Lobby().engine;
-      ZGLobby* room = engine ? engine->Room() : nullptr;
+      ZGRoomView* view = Lobby().View();
+      ZGLobby* room = view ? view->Room() : nullptr;
       ZGLobbyPlayer* p = room ? room->FindPlayer(playerId) : nullptr;
       member.name = p ? p->name : "";
     }
@@ -101,18 +102,19 @@ void ZGEntityChatRoomScene::RebuildMembers() {
 }
 
 void ZGEntityChatRoomScene::SendLine() {
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobbyPlayer* local = engine ? engine->LocalPlayer() : nullptr;
+  CVLobbyServices services = Lobby();
+  ZGRoomView* view = services.View();
+  ZGRoomChat* chat = services.Chat();
+  ZGLobbyPlayer* local = view ? view->LocalPlayer() : nullptr;
   if (!local || typed_.empty()) return;
-  engine->SendChatRoomMessage(typed_);
+  if (chat) chat->SendChatRoomMessage(typed_);
   AddChatLine(local->id, typed_);
   typed_.clear();
   if (ZGEntityChatRoomSceneType* t = T()) SetText(t->messageText, "");
 }
 
 void ZGEntityChatRoomScene::Leave() {
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (engine) engine->LeaveChatRoom();
+  if (ZGRoomChat* chat = Lobby().Chat()) chat->LeaveChatRoom();
   CloseWith(-1);
 }
 
@@ -125,8 +127,8 @@ int ZGEntityChatRoomScene::KeyPress(int32_t key) {
   }
   if (key == kGuiKeyEnter) SendLine();
   if (key == kGuiKeyEscape) {
-    ZGLobbyCallback* engine = Lobby().engine;
-    if (engine && engine->LocalPlayer()) Leave();
+    ZGRoomView* view = Lobby().View();
+    if (view && view->LocalPlayer()) Leave();
   }
   return 0;
 }
@@ -135,8 +137,8 @@ int ZGEntityChatRoomScene::MouseUp(ZGPoint point, int32_t button) {
   (void)button;
   ZGEntityChatRoomSceneType* t = T();
   if (!t) return 0;
-  ZGLobbyCallback* engine = Lobby().engine;
-  const bool local = engine && engine->LocalPlayer();
+  ZGRoomView* view = Lobby().View();
+  const bool local = view && view->LocalPlayer();
   if (local && ClickEntry(t->cancelBtn, point)) {
     Leave();
     return 1;

@@ -1,7 +1,7 @@
 #include "screens/ZGCreatePlayerScene.h"
 
-#include "gameroom/ZGLobbyCallback.h"
 #include "gameroom/ZGLobbyPlayer.h"
+#include "gameroom/ZGRoomPlayers.h"
 #include "gui/ZGEntityDialogBox.h"
 #include "gui/ZGEntityDialogFrame.h"
 #include "screens/LobbyText.h"
@@ -153,8 +153,8 @@ bool ZGEntityCreatePlayerScene::SavePlayer() {
   const std::string notes = TextOf(t->playerNotes);
   if (!editMode_) {
     std::string message;
-    ZGLobbyCallback* engine = Lobby().engine;
-    if (engine && !engine->ValidatePlayerName(name, message)) {
+    ZGRoomPlayers* players = Lobby().Players();
+    if (players && !players->ValidatePlayerName(name, message)) {
       ShowMessage(message);
       return false;
     }

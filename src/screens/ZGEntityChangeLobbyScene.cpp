@@ -10,7 +10,7 @@
 #include "gameroom/LobbyNames.h"
 #include "gameroom/RoomFileHeader.h"
 #include "gameroom/ZGLobby.h"
-#include "gameroom/ZGLobbyCallback.h"
+#include "gameroom/ZGLobbyUi.h"
 #include "gameroom/ZGRoomSearch.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
@@ -70,12 +70,13 @@ ZGEntityChangeLobbyScene::ZGEntityChangeLobbyScene(ZGEntityBaseType* type)
   finderAddress_ = settings.finderAddress;
   broadcastIp_ = BroadcastIpOf(settings);
   // The rooms hosted here are the engine's room files.
-  if (services.engine) {
-    roomFolder_ = services.engine->RoomFolder();
+  ZGRoomSearch* search = services.Search();
+  if (search) {
+    roomFolder_ = search->RoomFolder();
   } else if (services.store) {
     roomFolder_ = services.store->GetUserDataFolder("GameRooms");
   }
-  SetEngine(services.engine);
+  SetEngine(search);
   if (ZGEntityChangeLobbySceneType* t = ChooserType()) {
     SetText(t->nameText, "");
     SetText(t->passwordText, "");
@@ -289,6 +290,8 @@ void ZGEntityChangeLobbyScene::LoadSavedRooms() {
     entry->guid = room.guid;
     entry->name = room.name;
     entry->location = room.location;
+    // The host's own notes, shown in the details as another room's are.
+    entry->notes = room.notes;
     entry->hostedHere = true;
     AddRoomEntry(std::move(entry), false);
   }
@@ -455,6 +458,7 @@ bool ZGEntityChangeLobbyScene::OnDialogClosed(ZGEntityDialogBox& box) {
   if (box.GetDialogId() == kDeleteQuestionId && box.GetResult() == kDialogYes) {
     // The room the question was asked about, even if the selection moved since.
     if (const RoomListEntry* entry = list_.Find(deleteId_)) {
+      if (onDeleting_) onDeleting_(*entry);
       std::error_code error;
       std::filesystem::remove(
           std::filesystem::path(roomFolder_) / (GuidToString(entry->guid) + ".cvl"), error);

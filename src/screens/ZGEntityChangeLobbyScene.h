@@ -71,6 +71,10 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   void StartFindCountdown(uint32_t ip, uint16_t port);
 
   void SetEngine(ZGRoomSearch* engine);
+  // Told of a room hosted here just before its file is deleted (the opener may be using it).
+  void SetOnDeleting(std::function<void(const RoomListEntry&)> onDeleting) {
+    onDeleting_ = std::move(onDeleting);
+  }
   void SetRoomFolder(const std::string& folder) { roomFolder_ = folder; }
   void SetMasterHost(const std::string& host) { masterHost_ = host; }
   void SetBroadcastIp(uint32_t ip) { broadcastIp_ = ip; }
@@ -128,4 +132,5 @@ class ZGEntityChangeLobbyScene : public ZGEntity2DScene {
   uint16_t findPort_ = 0;
   // The room the delete question is about, fixed when it was asked.
   uint32_t deleteId_ = 0;
+  std::function<void(const RoomListEntry&)> onDeleting_;
 };

@@ -1,6 +1,5 @@
 #include "screens/ZGEntityFindLobbyScene.h"
 
-#include "gameroom/ZGLobbyCallback.h"
 #include "gameroom/ZGRoomSearch.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
@@ -53,7 +52,7 @@ ZGEntityBase* ZGEntityFindLobbySceneType::CreateEntity() {
 ZGEntityFindLobbyScene::ZGEntityFindLobbyScene(ZGEntityBaseType* type) : ZGEntity2DScene(type) {
   ZGEntityFindLobbySceneType* t = FinderType();
   const CVLobbyServices services = t ? t->services.Get() : CVLobbyServices{};
-  engine_ = services.engine;
+  engine_ = services.Search();
   SetAddress(ReadRoomFinderSettings(services.store).finderAddress, "25121");
 }
 

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "gameroom/ZGLobbyCallback.h"
 #include "gameroom/ZGLobbyPlayer.h"
+#include "gameroom/ZGRoomChat.h"
+#include "gameroom/ZGRoomView.h"
 #include "screens/LobbyText.h"
 
 namespace {
@@ -53,7 +54,7 @@ ZGEntityNewsScene::ZGEntityNewsScene(ZGEntityBaseType* type) : CVLobbyDialogScen
       SetText(field, "");
     if (ZGEntity2DGUIElement* list = El(t->newsList)) list->SetUInt(kPropListArrowsScroll, 1);
   }
-  if (ZGLobbyCallback* engine = Lobby().engine) engine->RequestNews();
+  if (ZGRoomChat* chat = Lobby().Chat()) chat->RequestNews();
 }
 
 ZGEntityNewsSceneType* ZGEntityNewsScene::T() const {
@@ -78,8 +79,8 @@ ZGSceneEntry* ZGEntityNewsScene::FocusedField() const {
 void ZGEntityNewsScene::RebuildList() {
   ZGEntityNewsSceneType* t = T();
   ZGEntity2DGUIElement* list = t ? El(t->newsList) : nullptr;
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobbyPlayer* local = engine ? engine->LocalPlayer() : nullptr;
+  ZGRoomView* view = Lobby().View();
+  ZGLobbyPlayer* local = view ? view->LocalPlayer() : nullptr;
   listed_ = 0;
   if (!list) return;
   list->SetUInt(kPropListClear, 1);
@@ -99,8 +100,8 @@ void ZGEntityNewsScene::RebuildList() {
 
 int ZGEntityNewsScene::Think(float elapsed) {
   ZGEntityNewsSceneType* t = T();
-  ZGLobbyCallback* engine = Lobby().engine;
-  ZGLobbyPlayer* local = engine ? engine->LocalPlayer() : nullptr;
+  ZGRoomView* view = Lobby().View();
+  ZGLobbyPlayer* local = view ? view->LocalPlayer() : nullptr;
   const size_t items = local ? local->news.size() : 0;
   if (items != seenItems_) {
     seenItems_ = items;
@@ -130,8 +131,10 @@ int ZGEntityNewsScene::Think(float elapsed) {
 
 void ZGEntityNewsScene::Post() {
   ZGEntityNewsSceneType* t = T();
-  ZGLobbyCallback* engine = Lobby().engine;
-  if (!t || !engine || !engine->LocalPlayer()) {
+  CVLobbyServices services = Lobby();
+  ZGRoomView* view = services.View();
+  ZGRoomChat* chat = services.Chat();
+  if (!t || !view || !chat || !view->LocalPlayer()) {
     ShowMessage("You must log in as a player before you can post news.");
     return;
   }
@@ -143,7 +146,7 @@ void ZGEntityNewsScene::Post() {
     return;
   }
   if (to.empty()) to = "All";
-  engine->PostNews(to, subject, message);
+  chat->PostNews(to, subject, message);
   subject_.clear();
   message_.clear();
   SetText(t->subjectTxt, "");

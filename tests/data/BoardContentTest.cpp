@@ -1,11 +1,12 @@
 // The shipped board content as a whole: a set for every title, each with enough distinct
-// boards, the pattern-drawn sets in step with their text files, every brick kind in use
-// and the packs growing harder.
+// boards, none named like a test, the pattern-drawn sets in step with their text files,
+// every brick kind in use and the packs growing harder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -118,6 +119,23 @@ TEST_F(BoardContent, TheLastPackIsHarderThanTheFirst) {
   ASSERT_GT(packs[6].boards, 0);
   EXPECT_GT(packs[6].bricks / packs[6].boards, 1.3 * packs[0].bricks / packs[0].boards);
   EXPECT_GT(packs[6].tough / packs[6].boards, 10 * packs[0].tough / packs[0].boards);
+}
+
+// What a player lists and chooses from is made to be played: no title of the table, no
+// shipped set and none of its boards or files is named like something made for a test.
+TEST_F(BoardContent, NoShippedSetIsNamedLikeATest) {
+  const std::regex testLike("test|trial|autoplay|fixture|sample|dummy|debug|placeholder",
+                            std::regex::icase);
+  for (int32_t id = 1; id <= kBoardSetTitleCount; ++id)
+    EXPECT_FALSE(std::regex_search(BoardSetTitle(id), testLike)) << BoardSetTitle(id);
+  for (const BoardSetDesign& set : content_->boardSets) {
+    for (const std::string& text : {set.title, set.output, set.description})
+      EXPECT_FALSE(std::regex_search(text, testLike)) << set.title << ": " << text;
+    for (const BoardDesign& board : set.boards)
+      EXPECT_FALSE(std::regex_search(board.name, testLike)) << set.title << ": " << board.name;
+  }
+  for (const auto& entry : fs::directory_iterator(kBoards))
+    EXPECT_FALSE(std::regex_search(entry.path().filename().string(), testLike)) << entry.path();
 }
 
 TEST_F(BoardContent, TheContactSheetHasABoardPagePerPack) {

@@ -68,7 +68,8 @@ struct FullGameRun {
     const std::string command =
         "cd '" + dir.string() + "' && XDG_CONFIG_HOME='" + dir.string() + "' XDG_DATA_HOME='" +
         dir.string() +
-        "' CORVENT_COMMON_DATA_HOME= '" CORVENT_BINARY_DIR "/corvent' --headless --seed " +
+        "' CORVENT_COMMON_DATA_HOME= CORVENT_REPAINT_CHECK=1 '" CORVENT_BINARY_DIR
+        "/corvent' --headless --seed " +
         std::to_string(kSeed) + " --script '" + script + "' > play.txt 2>&1";
     const int status = std::system(command.c_str());
     output.clear();

@@ -42,8 +42,8 @@ class ReplayEndToEnd : public ::testing::Test {
 
   int Shell(const std::string& command) {
     const std::string full = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
-                             "' XDG_DATA_HOME='" + dir_.string() + "' " + command +
-                             " >> out.txt 2>&1";
+                             "' XDG_DATA_HOME='" + dir_.string() + "' CORVENT_REPAINT_CHECK=1 " +
+                             command + " >> out.txt 2>&1";
     const int status = std::system(full.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

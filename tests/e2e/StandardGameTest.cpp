@@ -34,10 +34,10 @@ class StandardGameEndToEnd : public ::testing::Test {
     if (folder.empty()) folder = dir_;
     const std::string command = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" +
                                 folder.string() + "' XDG_DATA_HOME='" + folder.string() +
-                                "' CORVENT_COMMON_DATA_HOME= '" + CORVENT_BINARY_DIR +
-                                "/corvent' --headless --scene stdgamemenu " + options +
-                                " --script '" CORVENT_SOURCE_DIR "/tests/e2e/" + script + "' >> '" +
-                                (dir_ / "out.txt").string() + "' 2>&1";
+                                "' CORVENT_COMMON_DATA_HOME= CORVENT_REPAINT_CHECK=1 '" +
+                                CORVENT_BINARY_DIR + "/corvent' --headless --scene stdgamemenu " +
+                                options + " --script '" CORVENT_SOURCE_DIR "/tests/e2e/" + script +
+                                "' >> '" + (dir_ / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

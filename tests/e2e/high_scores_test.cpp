@@ -107,7 +107,7 @@ TEST_F(HighScoresScript, AFullTableThenAnEmptyPackThenBackAgain) {
                 "1300 screenshot full.png\n"
                 "1400 click 584 58\n"  // "Extras": no tables
                 "+300 screenshot extras.png\n"
-                "+100 click 432 58\n"  // "Pack 6": its first title has a table
+                "+100 click 432 58\n"  // "Forces": its first title has a table
                 "+300 screenshot back.png\n"),
             0)
       << Output();

@@ -10,17 +10,11 @@
 set -euo pipefail
 build=$(cd "${1:?usage: host-room-e2e.sh BUILD_DIR [SHOT_DIR]}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/corvent-host-room.XXXXXX")
+. "$here/lib/rooms-setup.sh"
+rooms_begin host-room
 shots=${2:-$work/shots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "host-room-e2e: $*" >&2
   # The games' logs go beside the screenshots, for a look afterwards.
@@ -32,38 +26,15 @@ fail() {
   exit 1
 }
 
-free_port() { python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-room_port=$(free_port)
-while (( room_port > 60000 )); do room_port=$(free_port); done
-
-"$build/tools/master/corvent-master" --bind 127.0.0.1 --port 0 --db "$work/master.db" \
-  > "$work/master.out" 2> "$work/master.log" &
-pids+=($!)
-for _ in $(seq 100); do grep -q listening "$work/master.out" 2>/dev/null && break; sleep 0.05; done
-master_port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$work/master.out")
-[[ -n "$master_port" ]] || fail "the master server did not start"
+room_port=$(rooms_free_port)
+rooms_start_master || fail "the master server did not start"
 
 # Each copy: the room port and the master on loopback, the local search sent to 127.0.0.1,
 # and a remembered room where nobody answers.
 settings() {  # who, client port
-  mkdir -p "$work/$1/cfg/Orvane/Corvent" "$work/$1/data"
-  cat > "$work/$1/cfg/Orvane/Corvent/settings.reg" <<REG
-CORVENT SETTINGS STORE 1
-
-[Software]
-
-[Software\\Orvane]
-
-[Software\\Orvane\\Corvent]
-"Full Screen"=dword:00000000
-"Music Off"=dword:00000001
-"Lobby Port"=dword:$(printf '%08x' "$room_port")
-"Client Port"=dword:$(printf '%08x' "$2")
-"Master Server"="127.0.0.1:$master_port"
-"Broadcast Address"="127.0.0.1"
-"Last Lobby Addr"="127.0.0.1"
-"Last Lobby Port"=dword:$(printf '%08x' $((room_port + 50)))
-REG
+  mkdir -p "$work/$1/data"
+  rooms_settings "$work/$1/cfg" "$room_port" "$2" '"Last Lobby Addr"="127.0.0.1"' \
+    "\"Last Lobby Port\"=dword:$(printf '%08x' $((room_port + 50)))"
   sed "s|SHOTS|$shots|" "$here/host-$1.txt" > "$work/$1.txt"
 }
 settings alice $((room_port + 100))

@@ -6,23 +6,10 @@
 set -euo pipefail
 build=$(cd "${1:?usage: rooms-shots.sh BUILD_DIR SHOT_DIR}" && pwd)
 shots=$(mkdir -p "${2:?}" && cd "$2" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-free_port() { python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-room_port=$(free_port)
-while (( room_port > 60000 )); do room_port=$(free_port); done
-
-"$build/tools/master/corvent-master" --bind 127.0.0.1 --port 0 --db "$work/master.db" \
-  > "$work/master.out" 2> "$work/master.log" &
-pids+=($!)
-for _ in $(seq 100); do grep -q listening "$work/master.out" 2>/dev/null && break; sleep 0.05; done
-master_port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$work/master.out")
+. "$(dirname "$0")/lib/rooms-setup.sh"
+rooms_begin rooms-shots
+room_port=$(rooms_free_port)
+rooms_start_master || { echo "rooms-shots.sh: the master server did not start" >&2; exit 1; }
 
 # The room this copy hosts: a room file with its host key in the game's own data folder.
 game_data="$work/data/Orvane/Corvent"
@@ -49,23 +36,7 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
-mkdir -p "$work/config/Orvane/Corvent"
-cat > "$work/config/Orvane/Corvent/settings.reg" <<REG
-CORVENT SETTINGS STORE 1
-
-[Software]
-
-[Software\\Orvane]
-
-[Software\\Orvane\\Corvent]
-"Full Screen"=dword:00000000
-"Music Off"=dword:00000001
-"Lobby Port"=dword:$(printf '%08x' "$room_port")
-"Client Port"=dword:$(printf '%08x' $((room_port + 100)))
-"Master Server"="127.0.0.1:$master_port"
-"Broadcast Address"="127.0.0.1"
-"Finder Address"="127.0.0.1"
-REG
+rooms_settings "$work/config" "$room_port" $((room_port + 100)) '"Finder Address"="127.0.0.1"'
 run() {
   XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     "$build/corvent" --headless --scene "$1" --script "$2" > "$work/game.log" 2>&1

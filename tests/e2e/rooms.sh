@@ -7,28 +7,14 @@
 set -euo pipefail
 build=$(cd "${1:?usage: rooms.sh BUILD_DIR [SHOT_DIR]}" && pwd)
 shots=${2:-}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib/rooms-setup.sh"
+rooms_begin rooms
 
 fail() { echo "rooms.sh: $*" >&2; for f in "$work"/*.log; do echo "== $f" >&2; cat "$f" >&2; done; exit 1; }
 
 # Free ports from the kernel: a room pair and a client base nobody else uses.
-free_port() { python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-room_port=$(free_port)
-while (( room_port > 60000 )); do room_port=$(free_port); done
-
-"$build/tools/master/corvent-master" --bind 127.0.0.1 --port 0 --db "$work/master.db" \
-  > "$work/master.out" 2> "$work/master.log" &
-pids+=($!)
-for _ in $(seq 100); do grep -q listening "$work/master.out" 2>/dev/null && break; sleep 0.05; done
-master_port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$work/master.out")
-[[ -n "$master_port" ]] || fail "the master server did not start"
+room_port=$(rooms_free_port)
+rooms_start_master || fail "the master server did not start"
 
 mkdir -p "$work/public" "$work/private"
 "$build/tools/room/corvent-room" --name "Public Hall" --guid 11111111-2222-3333-4444-555555555555 \
@@ -49,22 +35,8 @@ done
 [[ "$listed" == success,1,* ]] || fail "the master does not list the public room: $listed"
 grep -q "Back Room" <<< "$listed" && fail "the master lists the private room"
 
-mkdir -p "$work/config/Orvane/Corvent" "$work/data"
-cat > "$work/config/Orvane/Corvent/settings.reg" <<REG
-CORVENT SETTINGS STORE 1
-
-[Software]
-
-[Software\\Orvane]
-
-[Software\\Orvane\\Corvent]
-"Full Screen"=dword:00000000
-"Music Off"=dword:00000001
-"Lobby Port"=dword:$(printf '%08x' "$room_port")
-"Client Port"=dword:$(printf '%08x' $((room_port + 100)))
-"Master Server"="127.0.0.1:$master_port"
-"Broadcast Address"="127.0.0.1"
-REG
+mkdir -p "$work/data"
+rooms_settings "$work/config" "$room_port" $((room_port + 100))
 
 shot=""
 [[ -n "$shots" ]] && shot="$shots/chooser-e2e.png" || shot="$work/chooser.png"

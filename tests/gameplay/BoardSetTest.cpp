@@ -202,7 +202,7 @@ TEST(BoardSetKinds, CountBricks) {
 
 TEST(BoardSetTitles, Lookups) {
   EXPECT_EQ(BoardSetId("First Light"), 1);
-  EXPECT_EQ(BoardSetId("Autoplay Trial"), 53);
+  EXPECT_EQ(BoardSetId("Autumn Leaves"), 53);
   EXPECT_EQ(BoardSetId("first light"), 0);
   EXPECT_EQ(BoardSetId("First Light "), 0);
   EXPECT_EQ(BoardSetId(""), 0);
@@ -216,6 +216,7 @@ TEST(BoardSetTitles, Lookups) {
   EXPECT_EQ(BoardSetPack("Sandbox"), 7);
   EXPECT_EQ(BoardSetPack("nothing"), 7);
   EXPECT_TRUE(IsVersusSet("Versus Arena"));
+  EXPECT_TRUE(IsVersusSet(kDefaultVersusSet));
   EXPECT_FALSE(IsVersusSet("Sandbox"));
   EXPECT_FALSE(IsVersusSet("nothing"));
 }

@@ -102,6 +102,51 @@ TEST_F(InteractiveTest, SoundsOncePerEntryAndPerPress) {
   EXPECT_FALSE(b->Click({100, 100}));  // the edge is outside
 }
 
+// The looks of a button type are shared by all its buttons, each handing them its place and
+// alpha before it draws. A hidden button between two frames must not make the visible one's
+// see-through corners black: what lies beneath stays drawn.
+TEST_F(InteractiveTest, ButtonsOfOneTypeShowWhatLiesBeneathTheirSeeThroughCorners) {
+  // Pictures with a see-through (colour key, black) column on the left.
+  for (const char* name : {"keyed-main.bmp", "keyed-hover.bmp"}) {
+    ZGBitmap bitmap;
+    bitmap.Allocate(40, 20, 24);
+    for (int32_t y = 0; y < 20; ++y)
+      for (int32_t x = 2; x < 40; ++x) bitmap.pixels[size_t(y * 40 + x) * 3] = 200;
+    const auto bytes = WriteBMP(bitmap);
+    WriteFile(name, std::string(bytes.begin(), bytes.end()));
+  }
+  WriteImage("under.bmp", 200, 200, 200, 0, 0);
+  Define("class sprite\ntype Under\nimage under.bmp\n");
+  Define("class sprite\ntype KeyedMain\nimage keyed-main.bmp\ntransparent 1\n");
+  Define("class sprite\ntype KeyedHover\nimage keyed-hover.bmp\ntransparent 1\n");
+  Define(
+      "class button\ntype Keyed\nMainImageEnt sprite,KeyedMain\n"
+      "HighlightImageEnt sprite,KeyedHover\nHighlightAsFrame 0\n");
+  auto under = Make<ZGEntity2DGUISprite>("sprite", "Under");
+  auto shown = Make<ZGEntity2DGUIButton>("button", "Keyed");
+  auto hidden = Make<ZGEntity2DGUIButton>("button", "Keyed");
+  shown->SetPosition({100, 100});
+  hidden->SetPosition({100, 130});
+  hidden->SetVisible(false);
+  const struct {
+    const char* name;
+    ZGPoint mouse;
+  } cases[] = {{"resting", {0, 0}}, {"hovered", {120, 110}}};
+  for (const auto& c : cases) {
+    input_.mouse = c.mouse;
+    for (int frame = 0; frame < 3; ++frame) {
+      screen_.Repaint();
+      shown->Think(10.0f);
+      hidden->Think(10.0f);
+      under->Draw();
+      shown->Draw();
+      hidden->Draw();
+      EXPECT_EQ(PixelAtFrame(100, 105), kRed) << c.name << ", frame " << frame;
+      EXPECT_EQ(PixelAtFrame(110, 105), kBlue) << c.name << ", frame " << frame;
+    }
+  }
+}
+
 TEST_F(InteractiveTest, ToggleCyclesAndClampsAndWithoutStatesStaysAtZero) {
   Define(
       "class togglebutton\ntype T\nNumStates 3\nButton1Ent button,B\nButton2Ent button,B\n"
@@ -296,6 +341,22 @@ TEST_F(ListBoxLooksTest, DownArrowSitsAtTheFootOfTheRows) {
     // A click on the arrow where it is drawn moves the selection down.
     EXPECT_TRUE(list->Click({arrow.left + 6, arrow.top + 6}));
     EXPECT_EQ(list->GetSelected(), 1) << c.lineHeight;
+  }
+}
+
+// The arrows-scroll mode shows or hides the selected row's marker: turning it on or off
+// asks for the rows to be drawn again (what is drawn over them then has the marker or not).
+TEST_F(ListBoxLooksTest, TheSelectedRowsMarkerIsRedrawnWhenTheArrowsScrollModeChanges) {
+  auto list = Filled("");
+  Frame(*list);
+  for (uint32_t mode : {1u, 1u, 0u}) {
+    const bool changes = mode != (list->IsArrowsScroll() ? 1u : 0u);
+    screen_.ClearDirtyRects();
+    list->SetUInt(kPropListArrowsScroll, mode);
+    bool markerDirty = false;
+    for (const ZGRect& r : screen_.GetDirtyRects())
+      markerDirty |= r.Contains(ZGRect{101, 102, 101, 102});
+    EXPECT_EQ(markerDirty, changes) << "mode " << mode;
   }
 }
 

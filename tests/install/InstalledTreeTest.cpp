@@ -151,9 +151,10 @@ TEST_F(InstalledTree, HoldsTheProgramsDataAndDesktopFilesWhereLinuxLooksForThem)
                            "man6/corvent-autoplay.6.gz", "man8/corvent-master.8.gz"})
     EXPECT_TRUE(fs::is_regular_file(share / "man" / page)) << page;
   const fs::path doc = share / "doc" / "corvent";
-  for (const char* file : {"copyright", "changelog.gz", "examples/corvent-room.service",
-                           "examples/corvent-master.service", "screenshots/main-menu.png",
-                           "screenshots/game-menu.png", "screenshots/game-play.png"})
+  for (const char* file :
+       {"copyright", "changelog.gz", "examples/corvent-room.service",
+        "examples/corvent-master.service", "screenshots/main-menu.png", "screenshots/game-menu.png",
+        "screenshots/game-play.png", "screenshots/game-powerups.png", "screenshots/lobby.png"})
     EXPECT_TRUE(fs::is_regular_file(doc / file)) << file;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "CVAutoplayData.h"
@@ -18,8 +19,10 @@
 #include "entity/ZGEntityRegistry.h"
 #include "game/CVGame.h"
 #include "gameplay/CVGameState.h"
+#include "gameplay/CVGameplayNet.h"
 #include "gameplay/CVPlayObject.h"
 #include "gameplay/CVStdHighScore.h"
+#include "gameplay/ReplayRecorder.h"
 #include "gameroom/ZGLobbyCallback.h"
 #include "gfx/Screenshot.h"
 #include "gfx/ZGMemoryScreen2D.h"
@@ -31,6 +34,8 @@
 #include "gui/ZGEntityDialogScene.h"
 #include "gui/ZGGuiPrototypes.h"
 #include "layout/LayoutRules.h"
+#include "screens/CVEntityNetGameScene.h"
+#include "screens/CVReplayScene.h"
 #include "screens/CVStdGameScene.h"
 #include "screens/ScreenPrototypes.h"
 #include "settings/CVSettings.h"
@@ -247,9 +252,13 @@ class ShippedLayout : public ::testing::Test {
                        true,
                        {}});
     }
-    auto* game = dynamic_cast<CVEntityStdGameScene*>(&scene);
-    if (!game || !game->Gameplay()) return;
-    for (const CVPlayObject& o : game->Gameplay()->Objects())
+    CVGameplay* play = nullptr;
+    if (auto* game = dynamic_cast<CVEntityStdGameScene*>(&scene)) play = game->Gameplay();
+    if (auto* game = dynamic_cast<CVEntityNetGameScene*>(&scene)) play = game->Gameplay();
+    if (auto* replay = dynamic_cast<CVEntityReplayScene*>(&scene))
+      play = replay->Player() ? replay->Player()->Gameplay() : nullptr;
+    if (!play) return;
+    for (const CVPlayObject& o : play->Objects())
       if (o.kind == kObjPaddle && !o.dead) {
         const auto top = static_cast<int32_t>(o.y - o.height / 2);
         boxes.push_back({"the paddle's row",
@@ -259,6 +268,17 @@ class ShippedLayout : public ::testing::Test {
                          {}});  // nothing may lie on it
         break;
       }
+  }
+  // The layout faults of a screen as it is now, named after `name`.
+  void CheckScreen(ZGEntity2DScene& scene, const std::string& name,
+                   std::vector<std::string>& faults) {
+    std::vector<LayoutBox> boxes = Boxes(scene);
+    Keep(name);
+    AddPlayAndFrameRate(scene, boxes);
+    for (const std::string& f : ToolTipFaults(scene)) faults.push_back(name + ": " + f);
+    std::printf("layout %-24s %zu elements\n", name.c_str(), boxes.size());
+    for (const std::string& f : LayoutFaults(boxes, {0, 640, 0, 480}, "the screen"))
+      faults.push_back(name + ": " + f);
   }
   static std::vector<LayoutBox> Boxes(ZGEntity2DScene& scene) {
     std::vector<LayoutBox> boxes;
@@ -296,10 +316,10 @@ TEST_F(ShippedLayout, EveryScreenAndDialogKeepsItsElementsApart) {
       {"CVStdGame", "stdgame"},         {"CVEditor", "editor"},
   };
   const char* const dialogs[] = {
-      "changelobbybox", "changeplayerbox", "chatmessagebox",  "chatroombox",
-      "creategamebox",  "createlobbybox",  "createplayerbox", "findlobbybox",
-      "gameoptionsbox", "hotseatbox",      "inputbox",        "netgamehelpbox",
-      "newsbox",        "scoreinputbox",   "editorsetbox",    "editoropenbox",
+      "changelobbybox", "changeplayerbox", "chatmessagebox", "chatroombox",    "creategamebox",
+      "createlobbybox", "createplayerbox", "findlobbybox",   "gameoptionsbox", "hotseatbox",
+      "inputbox",       "netgamehelpbox",  "newsbox",        "scoreinputbox",  "noroombox",
+      "editorsetbox",   "editoropenbox",
   };
   std::vector<std::string> faults;
   for (const auto& [className, typeName] : screens) {
@@ -356,6 +376,87 @@ TEST_F(ShippedLayout, EveryScreenAndDialogKeepsItsElementsApart) {
       faults.push_back(std::string(typeName) + ": " + f);
     input_.scene = nullptr;
   }
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The network game screen with two players of the longest names, during the countdown and
+// during play, and the replay screen playing a game of the set with the longest title.
+TEST_F(ShippedLayout, TheNetworkGameAndReplayScreensKeepTheirElementsApart) {
+  const std::string otherName = "Bartholomew-Fitzgerald Worthing";
+  std::vector<std::string> faults;
+  state_.session.options.selectedBoardSet = longestSet_;
+  state_.session.players.assign(2, CVPlayerState{});
+  state_.session.players[0].name = kLongName;
+  state_.session.players[1].name = otherName;
+  engine_.OpenRoom(CreateGuid(), "Room", "10.0.0.1", 25121);
+  auto me = engine_.Room()->MakePlayer();
+  me->id = 1;
+  me->name = kLongName;
+  engine_.SetLocalPlayer(engine_.Room()->AddPlayerKeepId(std::move(me)));
+  auto other = engine_.Room()->MakePlayer();
+  other->id = 2;
+  other->name = otherName;
+  engine_.Room()->AddPlayerKeepId(std::move(other));
+  auto record = engine_.CreateGameRecord();
+  record->id = 5;
+  engine_.Room()->AddGameKeepId(std::move(record));
+  engine_.InitGame(2, 1, 5);
+  ASSERT_NE(engine_.CurrentGame(), nullptr);
+  {
+    auto scene = registry_->Create<ZGEntity2DScene>({"CVNetGame", "netgame"}, kKindScene);
+    ASSERT_NE(scene, nullptr);
+    engine_.CurrentGame()->state = 2;  // the room said: start
+    engine_.StartCountdown() = 5000;
+    Settle(*scene);
+    CheckScreen(*scene, "netgame (countdown)", faults);
+    for (int i = 0; i < 60; ++i) {  // the countdown, then play
+      scene->Think(100.0f);
+      scene->Draw();
+    }
+    Settle(*scene);
+    CheckScreen(*scene, "netgame (playing)", faults);
+    input_.scene = nullptr;
+  }
+  engine_.SetLocalPlayer(nullptr);
+  engine_.CloseRoom();
+
+  // A replay of a game on that set, recorded as the game scene records one.
+  state_.session.players.assign(1, CVPlayerState{});
+  state_.session.players[0].name = kLongName;
+  {
+    CVGameSession session = state_.session;
+    ZGRandom random;
+    random.Seed(7);
+    CVGameplay play(session, state_.boardSets, random);
+    CVReplayRecorder recorder;
+    recorder.BeginNewGame(session, *state_.boardSets[static_cast<size_t>(longestSet_)], 7, true,
+                          1000);
+    ASSERT_TRUE(play.NewGame(false));
+    for (int i = 0; i < 300; ++i) {
+      play.SetMouse(300 + i % 40, 400);
+      if (i % 50 == 0) play.Click();
+      recorder.RecordFrame(play, 10.0f);
+      play.Step(10.0f);
+    }
+    recorder.Finish(play);
+    play.EndGame();
+    const std::filesystem::path path = folder_ / "layout.cvr";
+    const std::vector<uint8_t> bytes = EncodeReplay(recorder.Replay());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    state_.replayToWatch = path.string();
+  }
+  auto replay = registry_->Create<CVEntityReplayScene>({"CVReplay", "replay"}, kKindScene);
+  ASSERT_NE(replay, nullptr);
+  Settle(*replay);
+  ASSERT_TRUE(replay->IsPlaying()) << replay->Check().message;
+  for (int i = 0; i < 50; ++i) {
+    replay->Think(20.0f);
+    replay->Draw();
+  }
+  CheckScreen(*replay, "replay", faults);
+  input_.scene = nullptr;
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
 

@@ -1,411 +1,26 @@
-// The census of controls: every screen the shipped definitions register is opened in the
-// real game, every visible, enabled button, toggle, list row and edit field on it (and in
-// the dialogs its controls open) is clicked as a player clicks it, and a control that
-// changes nothing fails: no other screen, no dialog, no setting, no selection, no text (a
-// click sound alone is no change). The table of controls is printed, so a new screen is
-// walked the day it lands.
+// The census of controls over every shipped screen (ControlCensus.h): every screen the
+// definitions register, and the dialogs its controls open, in a fresh game; then the
+// screens and dialogs that only a state of the game shows (a player logged in to a room, a
+// finished game's score). The table of controls is printed, so a new screen is walked the
+// day it lands.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
+#include <set>
 
 #include "base/Systems.h"
 #include "entity/ZGEntityRegistry.h"
 #include "game/CVGame.h"
-#include "gui/ZGEntity2DGUIButton.h"
-#include "gui/ZGEntity2DGUIListBox.h"
-#include "gui/ZGEntity2DGUIText.h"
-#include "gui/ZGEntity2DGUIToggleButton.h"
+#include "gameplay/CVStdHighScore.h"
+#include "gameroom/ZGLobbyCallback.h"
 #include "gui/ZGEntity2DScene.h"
 #include "gui/ZGEntityDialogScene.h"
-#include "gui/ZGEntityMessageBox.h"
-#include "settings/CVSettings.h"
-#include "support/EmptySettingsStore.h"
-#include "support/LiveGame.h"
+#include "screens/ControlCensus.h"
+#include "support/LiveRoom.h"
 
 namespace {
 
-// Notes every value a settings record saves.
-class NotingStore : public EmptySettingsStore {
- public:
-  int OpenKey(const std::string&, const std::string&) override { return 1; }
-  int CloseKey() override { return 1; }
-  int UseCurrentUser() override { return 1; }
-  int SetFloat(const std::string& k, float v) override { return Note(k, std::to_string(v)); }
-  int SetUnsigned(const std::string& k, uint32_t v) override { return Note(k, std::to_string(v)); }
-  int SetInt(const std::string& k, int32_t v) override { return Note(k, std::to_string(v)); }
-  int SetString(const std::string& k, const std::string& v) override { return Note(k, v); }
-  std::string text;
-
- private:
-  int Note(const std::string& k, const std::string& v) {
-    text += k + "=" + v + ";";
-    return 1;
-  }
-};
-
-// One control: where it sits among its scene's entries and where a player clicks it.
-struct Control {
-  std::string kind;  // button, toggle, row, field
-  size_t entry = 0;
-  int32_t row = -1;  // visible row of a list
-  ZGPoint at;
-  std::string label;
-  bool digits = false;  // a field that takes only numbers
-};
-
-// A scene's entries in drawing order, the instance of entry i.
-ZGEntity2DGUIElement* EntryAt(ZGEntity2DScene& scene, size_t i) {
-  const auto& entries = scene.SceneType()->Entries();
-  return i < entries.size() ? entries[i]->instance.get() : nullptr;
-}
-
-ZGPoint Middle(ZGEntity2DGUIElement& e) {
-  ZGRect r;
-  e.GetRect(r);
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-std::string Label(ZGEntity2DGUIElement& e, const ZGSceneEntry& entry) {
-  std::string tip;
-  if (auto* type = dynamic_cast<ZGEntity2DGUIElementType*>(e.GetType())) tip = type->toolTip;
-  if (auto* toggle = dynamic_cast<ZGEntity2DGUIToggleButton*>(&e)) {
-    if (auto* state = toggle->StateButton(0))
-      if (auto* type = dynamic_cast<ZGEntity2DGUIElementType*>(state->GetType()))
-        tip = type->toolTip;
-  }
-  if (auto* text = dynamic_cast<ZGEntity2DGUIText*>(&e)) {
-    std::string shown;
-    text->GetString(kPropGetText, shown);
-    if (tip.empty()) tip = "\"" + shown + "\"";
-  }
-  if (tip.empty()) tip = entry.ref.className + "," + entry.ref.typeName;
-  if (tip.size() > 44) tip = tip.substr(0, 41) + "...";
-  return tip;
-}
-
-// True when something drawn above `index` covers the point: the player sees that instead.
-bool Covered(ZGEntity2DScene& scene, size_t index, ZGPoint p) {
-  const auto& entries = scene.SceneType()->Entries();
-  for (size_t j = index + 1; j < entries.size(); ++j) {
-    ZGEntity2DGUIElement* above = entries[j]->instance.get();
-    if (!above || !above->IsVisible()) continue;
-    if (dynamic_cast<ZGEntity2DGUIButton*>(above) ||
-        dynamic_cast<ZGEntity2DGUIToggleButton*>(above) ||
-        dynamic_cast<ZGEntity2DGUIListBox*>(above) || dynamic_cast<ZGEntity2DGUIText*>(above))
-      continue;  // controls and texts beside one another
-    if (above->IsOver(p)) return true;
-  }
-  return false;
-}
-
-std::vector<Control> ControlsOf(ZGEntity2DScene& scene) {
-  std::vector<Control> found;
-  const auto& entries = scene.SceneType()->Entries();
-  for (size_t i = 0; i < entries.size(); ++i) {
-    ZGEntity2DGUIElement* e = entries[i]->instance.get();
-    if (!e || !e->IsVisible() || e->IsDisabled()) continue;
-    Control c;
-    c.entry = i;
-    c.label = Label(*e, *entries[i]);
-    if (auto* list = dynamic_cast<ZGEntity2DGUIListBox*>(e)) {
-      if (list->IsArrowsScroll()) continue;  // a log that scrolls: its rows are no choice
-      const int32_t items = static_cast<int32_t>(list->Items().size());
-      uint32_t height = 0;
-      list->GetUInt(kPropListHeight, height);
-      for (int32_t r = 0; r < static_cast<int32_t>(height) && list->GetFirstVisible() + r < items;
-           ++r) {
-        const ZGRect rect = list->RowRect(r);
-        Control row = c;
-        row.kind = "row";
-        row.row = r;
-        row.at = {rect.left + 12, (rect.top + rect.bottom) / 2};
-        row.label = c.label + " row " + std::to_string(r + 1);
-        found.push_back(row);
-      }
-      continue;
-    }
-    if (dynamic_cast<ZGEntity2DGUIToggleButton*>(e)) {
-      c.kind = "toggle";
-    } else if (dynamic_cast<ZGEntity2DGUIButton*>(e)) {
-      c.kind = "button";
-    } else if (auto* text = dynamic_cast<ZGEntity2DGUIText*>(e)) {
-      auto* type = dynamic_cast<ZGEntity2DGUITextType*>(text->GetType());
-      if (!type || type->clickWidth < 0) continue;
-      c.kind = "field";
-      c.digits = type->numbersOnly || type->ipAddress;
-      ZGRect r;
-      e->GetRect(r);
-      c.at = {r.left + 4, r.top + 6};
-    } else {
-      continue;
-    }
-    if (c.kind != "field") c.at = Middle(*e);
-    if (Covered(scene, i, c.at)) continue;
-    found.push_back(c);
-  }
-  return found;
-}
-
-// What a click can change, written out.
-void DescribeScene(ZGEntity2DScene& scene, std::ostringstream& out) {
-  const auto& entries = scene.SceneType()->Entries();
-  for (size_t i = 0; i < entries.size(); ++i) {
-    ZGEntity2DGUIElement* e = entries[i]->instance.get();
-    if (!e) continue;
-    out << i << (e->IsVisible() ? "v" : "h") << (e->IsDisabled() ? "d" : "e");
-    if (auto* list = dynamic_cast<ZGEntity2DGUIListBox*>(e)) {
-      out << "[" << list->Items().size() << "/" << list->GetSelected() << "/"
-          << list->GetFirstVisible();
-      for (const auto& item : list->Items()) out << "|" << item.text;
-      out << "]";
-    } else if (auto* toggle = dynamic_cast<ZGEntity2DGUIToggleButton*>(e)) {
-      uint32_t state = 0;
-      toggle->GetUInt(kPropToggleState, state);
-      out << "<" << state << ">";
-    } else if (dynamic_cast<ZGEntity2DGUIText*>(e)) {
-      std::string text;
-      e->GetString(kPropGetText, text);
-      out << "'" << text << "'";
-    } else if (auto* button = dynamic_cast<ZGEntity2DGUIButton*>(e)) {
-      int32_t pressed = 0;
-      button->GetInt(kPropButtonPressed, pressed);
-      out << "p" << pressed;
-    }
-    out << ";";
-  }
-  for (size_t d = scene.OpenDialogCount(); d-- > 0;) {
-    ZGEntityDialogBox* box = scene.OpenDialog(d);
-    out << "{dialog " << box->GetType()->GetTypeName() << " " << box->GetTitle();
-    if (auto* message = dynamic_cast<ZGEntityMessageBox*>(box)) out << " " << message->GetText();
-    if (auto* hosted = dynamic_cast<ZGEntityDialogScene*>(box))
-      if (hosted->GetScene()) DescribeScene(*hosted->GetScene(), out);
-    out << "}";
-  }
-}
-
-std::string Signature(LiveGame& game) {
-  if (!game.Running()) return "quit";
-  std::ostringstream out;
-  ZGEntity2DScene* scene = game.Scene();
-  out << "scene " << (scene ? scene->GetType()->GetTypeName() : "none")
-      << (game.Game().IsScenePending() ? " pending" : "") << "\n";
-  if (scene) DescribeScene(*scene, out);
-  if (CVSettings* settings = Systems().settings) {
-    NotingStore store;
-    settings->Save(store);
-    out << "\nsettings " << store.text;
-  }
-  std::ifstream opened(game.Folder() / "opened.txt");
-  out << "\nopened " << opened.rdbuf();
-  return out.str();
-}
-
-// The scene whose controls are walked: the newest open dialog's, else the screen's.
-ZGEntity2DScene* Walked(LiveGame& game, const std::string& dialogType) {
-  ZGEntity2DScene* scene = game.Scene();
-  if (!scene || dialogType.empty()) return scene;
-  if (scene->OpenDialogCount() == 0) return nullptr;
-  auto* box = dynamic_cast<ZGEntityDialogScene*>(scene->OpenDialog(0));
-  if (!box || box->GetType()->GetTypeName() != dialogType) return nullptr;
-  return box->GetScene();
-}
-
-struct Row {
-  std::string screen;
-  Control control;
-  std::string result;  // "ok: what changed" or "NOTHING CHANGED"
-};
-
-class Census {
- public:
-  std::vector<Row> rows;
-  std::vector<std::string> screensWalked;
-
-  // Opens `screen` and clicks the controls of `openers` in turn (to open a dialog, or a
-  // dialog from a dialog).
-  std::unique_ptr<LiveGame> Open(const std::string& screen, const std::vector<Control>& openers) {
-    LiveGame::Options options;
-    options.firstScene = screen;
-    options.repaintCheck = true;
-    auto game = std::make_unique<LiveGame>(options);
-    game->Settle();
-    game->Move({639, 479});
-    game->Wait(300);
-    for (const Control& opener : openers) {
-      Press(*game, opener);
-      game->Wait(300);
-      // A message the opening brings (a room list that cannot be fetched, say) is answered.
-      for (int i = 0; i < 3 && game->Scene() && game->Scene()->OpenDialogCount() > 0 &&
-                      dynamic_cast<ZGEntityMessageBox*>(game->Scene()->OpenDialog(0));
-           ++i) {
-        game->Key(13);
-        game->Wait(50);
-      }
-    }
-    return game;
-  }
-
-  void Press(LiveGame& game, const Control& c) {
-    game.Click(c.at);
-    if (c.kind == "field") {  // as a player edits a field: one back, one new
-      game.Key(8);
-      game.Key(c.digits ? '7' : 'z');
-    }
-    game.Move({639, 479});
-  }
-
-  // One try of control `c` after the controls `before`: what changed ("" for nothing).
-  std::string Try(const std::string& screen, const std::vector<Control>& openers,
-                  const std::string& dialogType, const std::vector<const Control*>& before,
-                  const Control& c, const std::string& where, bool& reached,
-                  std::string& openedDialog) {
-    std::unique_ptr<LiveGame> game = Open(screen, openers);
-    ZGEntity2DScene* walked = Walked(*game, dialogType);
-    reached = walked != nullptr;
-    if (!walked) return "";
-    for (const Control* b : before) {
-      Press(*game, *b);
-      game->Wait(100);
-      walked = Walked(*game, dialogType);
-      if (!walked) return "";
-    }
-    auto* list = dynamic_cast<ZGEntity2DGUIListBox*>(EntryAt(*walked, c.entry));
-    int32_t wanted = -1;
-    if (list && c.row >= 0) {
-      wanted = list->GetFirstVisible() + c.row;
-      // A row already selected would change nothing: another is selected first.
-      if (list->GetSelected() == wanted) {
-        list->SetUInt(kPropListSelect, wanted == 0 ? 1 : 0);
-        game->Wait(20);
-        wanted = list->GetFirstVisible() + c.row;  // the list may have scrolled to it
-      }
-    }
-    const std::string signature = Signature(*game);
-    const size_t dialogsBefore = game->Scene()->OpenDialogCount();
-    Press(*game, c);
-    game->Wait(200);
-    // The first repaint fault of each screen is enough to find the others.
-    if (!game->RepaintFaults().empty() && !repaintFaults.count(where))
-      repaintFaults[where] = game->RepaintFaults().front();
-    if (list && wanted >= 0 && game->Running() && list->GetSelected() != wanted)
-      return "SELECTED ROW " + std::to_string(list->GetSelected()) + " NOT " +
-             std::to_string(wanted);
-    if (Signature(*game) == signature) return "";
-    if (!game->Running()) return "ok: quits";
-    ZGEntity2DScene* scene = game->Scene();
-    if (game->Game().IsScenePending() || !scene ||
-        (dialogType.empty() && scene->GetType()->GetTypeName() != screen))
-      return "ok: opens another screen";
-    for (size_t d = 0; d + dialogsBefore < scene->OpenDialogCount(); ++d) {
-      if (auto* box = dynamic_cast<ZGEntityDialogScene*>(scene->OpenDialog(d))) {
-        openedDialog = box->GetType()->GetTypeName();
-        return "ok: opens " + openedDialog;
-      }
-    }
-    if (scene->OpenDialogCount() > dialogsBefore)
-      if (auto* message = dynamic_cast<ZGEntityMessageBox*>(scene->OpenDialog(0)))
-        return "ok: asks \"" + message->GetText().substr(0, 28) + "\"";
-    return "ok";
-  }
-
-  // Clicks each control of the screen (or of the dialog `openers` open) in a fresh game. A
-  // control that changes nothing is tried again after one or two clicks of each other
-  // control (Delete acts once a player was added; a pack button once another pack is shown).
-  void Walk(const std::string& screen, const std::vector<Control>& openers,
-            const std::string& dialogType) {
-    const std::string where = dialogType.empty() ? screen : screen + " > " + dialogType;
-    std::vector<Control> controls;
-    std::vector<Control> firstRows;
-    {
-      std::unique_ptr<LiveGame> first = Open(screen, openers);
-      ZGEntity2DScene* scene = Walked(*first, dialogType);
-      if (!scene) return;
-      if (dialogType.empty() && scene->GetType()->GetTypeName() != screen) return;
-      controls = ControlsOf(*scene);
-      // The first row of every list, chosen before a retry: Move Down acts on a player
-      // who is not the last.
-      const auto& entries = scene->SceneType()->Entries();
-      for (size_t i = 0; i < entries.size(); ++i)
-        if (auto* list = dynamic_cast<ZGEntity2DGUIListBox*>(entries[i]->instance.get())) {
-          if (list->IsArrowsScroll() || !list->IsVisible()) continue;
-          const ZGRect row = list->RowRect(0);
-          firstRows.push_back({"row", i, 0, {row.left + 12, (row.top + row.bottom) / 2}, "row 1"});
-        }
-    }
-    screensWalked.push_back(where);
-    // First each control alone; then the ones that changed nothing after others that change
-    // the screen in place (not those that open a dialog or leave: the change would be theirs).
-    std::vector<std::string> results(controls.size());
-    std::vector<std::string> dialogsOpened(controls.size());
-    for (size_t i = 0; i < controls.size(); ++i) {
-      bool reached = false;
-      results[i] =
-          Try(screen, openers, dialogType, {}, controls[i], where, reached, dialogsOpened[i]);
-      if (!reached) results[i] = "NOT REACHED AGAIN";
-    }
-    for (size_t i = 0; i < controls.size(); ++i) {
-      const Control& c = controls[i];
-      bool reached = false;
-      std::string openedDialog = dialogsOpened[i];
-      std::string result = results[i];
-      for (size_t k = 0; result.empty() && k < controls.size(); ++k) {
-        if (controls[k].entry == c.entry || results[k].rfind("ok", 0) != 0 ||
-            results[k].rfind("ok:", 0) == 0)
-          continue;
-        for (int times = 1; result.empty() && times <= 2 + int(firstRows.size()); ++times) {
-          std::vector<const Control*> before(std::min(times, 2), &controls[k]);
-          if (times > 2) before.push_back(&firstRows[size_t(times - 3)]);
-          result = Try(screen, openers, dialogType, before, c, where, reached, openedDialog);
-          if (!result.empty())
-            result += " (after " + std::to_string(std::min(times, 2)) + " x \"" +
-                      controls[k].label + "\"" + (times > 2 ? " and a first row" : "") + ")";
-        }
-      }
-      if (result.empty()) result = "NOTHING CHANGED";
-      // A dialog opened is walked in its turn, two dialogs deep at most.
-      if (!openedDialog.empty() && openedDialog != dialogType && openers.size() < 2 &&
-          !dialogsWalked[openedDialog]++) {
-        std::vector<Control> chain = openers;
-        chain.push_back(c);
-        opened.push_back({screen, chain, openedDialog});
-      }
-      rows.push_back({where, c, result});
-    }
-  }
-
-  struct Opened {
-    std::string screen;
-    std::vector<Control> openers;
-    std::string dialogType;
-  };
-  std::vector<Opened> opened;
-  std::map<std::string, int> dialogsWalked;
-  std::map<std::string, std::string> repaintFaults;  // screen: its first
-};
-
-// The full-screen scenes the definitions register: named scene types that no dialog shows.
-std::vector<std::string> ShippedScreens() {
-  std::vector<std::string> names;
-  LiveGame game;
-  ZGEntityRegistry* registry = Systems().entityRegistry;
-  std::vector<ZGEntityRef> hosted;
-  for (ZGEntityBaseType* type : registry->TypesOfKind(kKindDialogScene))
-    if (auto* dialog = dynamic_cast<ZGEntityDialogSceneType*>(type))
-      hosted.push_back(dialog->sceneRef);
-  for (ZGEntityBaseType* type : registry->TypesOfKind(kKindScene)) {
-    const ZGEntityRef ref = type->GetRef();
-    // The scenes inside dialogs are walked in their dialogs, where the game shows them.
-    if (std::find(hosted.begin(), hosted.end(), ref) != hosted.end()) continue;
-    names.push_back(ref.typeName);
-  }
-  return names;
-}
+using census::Census;
+using census::Setting;
 
 // The screens are shared out among a few tests that ctest runs side by side.
 constexpr int kShards = 4;
@@ -415,38 +30,125 @@ class ControlCensus : public ::testing::TestWithParam<int> {};
 TEST_P(ControlCensus, EveryVisibleControlOfEveryShippedScreenChangesSomething) {
   if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
   Census census;
-  const std::vector<std::string> screens = ShippedScreens();
+  const std::vector<std::string> screens = census::ShippedScreens();
   for (size_t i = GetParam(); i < screens.size(); i += kShards) census.Walk(screens[i], {}, "");
-  // The dialogs those screens' controls open, and the dialogs theirs open.
-  for (size_t i = 0; i < census.opened.size(); ++i) {
-    const Census::Opened o = census.opened[i];
-    census.Walk(o.screen, o.openers, o.dialogType);
-  }
-
-  std::string table;
-  std::string last;
-  for (const Row& row : census.rows) {
-    if (row.screen != last) table += "\n" + row.screen + "\n";
-    last = row.screen;
-    char line[256];
-    std::snprintf(line, sizeof line, "  %-7s %4d,%-4d %-48s %s\n", row.control.kind.c_str(),
-                  row.control.at.x, row.control.at.y, row.control.label.c_str(),
-                  row.result.c_str());
-    table += line;
-  }
-  std::printf("Controls walked (%zu on %zu screens and dialogs):%s", census.rows.size(),
-              census.screensWalked.size(), table.c_str());
-  for (const std::string& screen : census.screensWalked)
-    if (table.find("\n" + screen + "\n") == std::string::npos)
-      std::printf("\n%s\n  (no visible, enabled control)\n", screen.c_str());
-  for (const Row& row : census.rows)
-    EXPECT_EQ(row.result.rfind("ok", 0), 0u)
-        << row.screen << ": " << row.control.kind << " \"" << row.control.label << "\" at "
-        << row.control.at.x << "," << row.control.at.y << ": " << row.result;
-  for (const auto& [where, fault] : census.repaintFaults) ADD_FAILURE() << where << ": " << fault;
+  census.WalkOpened();  // the dialogs those screens' controls open, and theirs
+  census.Report();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ControlCensus, ::testing::Range(0, kShards),
                          [](const auto& info) { return "Shard" + std::to_string(info.param); });
+
+// The lobby with its player logged in to a room where another player is online: the
+// controls and dialogs of a player in a room (host a game, chat, a chat room, the news).
+TEST(ControlCensusInAState, ThePlayerLoggedInToARoom) {
+  if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
+  Setting setting;
+  setting.name = "logged in to a room";
+  setting.neighbour = [] { return std::make_shared<LiveRoom>(); };
+  setting.prepare = [](LiveGame& game) {  // connects, logs in and hears of the other player
+    ZGLobbyCallback* engine = Systems().lobbyCallback;
+    for (int waited = 0; waited < 5000; waited += 50) {
+      if (engine && engine->LocalPlayer() && engine->Room() && engine->Room()->players.size() >= 2)
+        break;
+      game.Wait(50);
+    }
+    game.Wait(300);
+  };
+  Census census(setting);
+  // Walked in a fresh game: these do not change with a player logged in.
+  census.skipDialogs = {"netgamehelpbox", "changelobbybox", "findlobbybox", "createlobbybox"};
+  // "Challenge" is enabled like the chat buttons but has no action of its own yet.
+  census.knownWithoutAction = {"LobbyChallenge"};
+  census.Walk("CVNetLobby", {}, "");
+  census.WalkOpened();
+  census.Report();
+  for (const char* dialog : {"creategamebox", "chatmessagebox", "chatroombox", "newsbox",
+                             "changeplayerbox", "createplayerbox"})
+    EXPECT_TRUE(census.dialogsOpened.count(dialog)) << dialog << " was not reached";
+}
+
+// The lobby whose remembered room does not answer: the box that says so, with its choices.
+TEST(ControlCensusInAState, ARoomThatDoesNotAnswer) {
+  if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
+  Setting setting;
+  setting.name = "the room does not answer";
+  setting.neighbour = [] { return std::make_shared<LiveRoom>(LiveRoom::Host::kNone); };
+  setting.prepare = [](LiveGame& game) { game.Wait(8000); };  // its first attempt gives up
+  Census census(setting);
+  census.skipDialogs = {"changelobbybox"};  // walked in a fresh game
+  census.Walk("CVNetLobby", {}, "noroombox");
+  census.Report();
+  EXPECT_EQ(census.screensWalked.size(), 1u) << "the box was not reached";
+}
+
+// A finished game's score waiting for its player's name over the high-score table.
+TEST(ControlCensusInAState, AFinishedGamesScoreAsksForItsName) {
+  if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
+  Setting setting;
+  setting.name = "a finished game's score";
+  setting.prepare = [](LiveGame& game) {
+    CVGameState& state = game.Game().State();
+    auto score = std::make_unique<CVStdHighScore>();
+    const int32_t set = state.session.options.selectedBoardSet;
+    if (set >= 0 && static_cast<size_t>(set) < state.boardSets.size())
+      score->boardSetTitle = state.boardSets[static_cast<size_t>(set)]->title;
+    score->name = "Player";
+    score->score = 48250;
+    score->boardsReached = 3;
+    state.highScores.shared.pendingScore = std::move(score);
+    game.Game().QueueSceneOfType("highscores");
+    game.Settle();
+    game.Wait(200);
+  };
+  Census census(setting);
+  census.Walk("highscores", {}, "scoreinputbox");
+  census.Report();
+  EXPECT_EQ(census.screensWalked.size(), 1u) << "the name entry was not reached";
+}
+
+// The plain one-line input box, which the high-score table uses only where no name entry of
+// its own is defined: opened over the main menu as that table would open it.
+TEST(ControlCensusInAState, TheInputBoxOpenedOverAScreen) {
+  if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
+  Setting setting;
+  setting.name = "opened over the main menu";
+  setting.prepare = [](LiveGame& game) {
+    ZGEntityRegistry* registry = Systems().entityRegistry;
+    auto box =
+        registry->Create<ZGEntityDialogScene>({"ZGDialogScene", "inputbox"}, kKindDialogScene);
+    ASSERT_NE(box, nullptr);
+    box->SetPosition({(640 - box->GetWidth()) / 2, (480 - box->GetHeight()) / 2});
+    box->LoadScene(false);
+    game.Scene()->AddDialog(1, std::move(box), {}, nullptr, true);
+    game.Wait(200);
+  };
+  Census census(setting);
+  census.Walk("mainmenu", {}, "inputbox");
+  census.Report();
+  EXPECT_EQ(census.screensWalked.size(), 1u) << "the input box was not reached";
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog type that lands in the definitions is walked by one of the censuses above: the
+// fresh game's (a control of a screen opens it) or a state's. This list says which, so a
+// new dialog that no walk reaches fails here until a walk is given to it.
+TEST(ControlCensusReach, EveryShippedDialogIsWalkedByACensus) {
+  if (!LiveGame::HaveData()) GTEST_SKIP() << "no data folder";
+  const std::set<std::string> walked = {
+      // Opened by controls in a fresh game (Shards/ControlCensus.*).
+      "hotseatbox", "gameoptionsbox", "netgamehelpbox", "changelobbybox", "changeplayerbox",
+      "findlobbybox", "createlobbybox", "createplayerbox", "editorsetbox", "editoropenbox",
+      // Opened in a state of the game (ControlCensusInAState.*).
+      "creategamebox", "chatmessagebox", "chatroombox", "newsbox", "noroombox", "scoreinputbox",
+      "inputbox"};
+  const std::vector<std::string> dialogs = census::ShippedDialogs();
+  EXPECT_FALSE(dialogs.empty());
+  for (const std::string& dialog : dialogs)
+    EXPECT_TRUE(walked.count(dialog)) << dialog << ": no census walks this dialog";
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the last set chosen, and the options it shares with the game options.
 #include <gtest/gtest.h>
 
+#include "gameplay/BoardSetTitles.h"
 #include "screens/CVCreateGameScene.h"
 #include "screens/StdGameTestSupport.h"
 
@@ -75,6 +76,30 @@ TEST_F(CreateGameTest, TogglesChangeTheSharedOptions) {
   scene->MouseUp({2, 2}, kMouseButtonLeft);
   EXPECT_TRUE(state_.session.options.randomBoards);
   EXPECT_EQ(settings_.randomBoards, 1);
+}
+
+// A host whose last set is not one for two players (or who never chose one) is offered the
+// default versus set when it is installed, else the first row.
+TEST_F(CreateGameTest, WithoutALastVersusSetTheDefaultVersusSetIsOffered) {
+  struct Case {
+    const char* lastBoardSet;
+    bool defaultInstalled;
+    int32_t selected;  // index in the board-set list
+  };
+  const Case cases[] = {{"", true, 3},
+                        {"Steady Hands", true, 3},
+                        {"Brickworks", true, 2},
+                        {"Steady Hands", false, 0}};
+  AddSet(kDefaultVersusSet, kOtherPack, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lastBoardSet) + (c.defaultInstalled ? "" : ", no default set"));
+    state_.boardSets.back()->title = c.defaultInstalled ? kDefaultVersusSet : "Sandbox";
+    settings_.lastBoardSet = c.lastBoardSet;
+    auto scene = Make<CVEntityCreateGameScene>("CVCreateGame", "cg", kKindScene);
+    ASSERT_NE(scene, nullptr);
+    scene->Think(0.0f);
+    EXPECT_EQ(scene->SelectedSet(), c.selected);
+  }
 }
 
 TEST_F(CreateGameTest, NoVersusSetLeavesTheListEmpty) {

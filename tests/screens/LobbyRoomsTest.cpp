@@ -64,6 +64,36 @@ class LobbyRoomsTest : public ::testing::Test {
   static ZGEntityChangeLobbySceneType* TypeOf(ZGEntityChangeLobbyScene* chooser) {
     return dynamic_cast<ZGEntityChangeLobbySceneType*>(chooser->GetType());
   }
+  // Creates a room from the chooser and the editor, hosts it and logs in its host's new
+  // player, as a player clicks through; the room's GUID (none when a step failed).
+  ZGGuid HostNewRoom(const std::string& name, const std::string& player) {
+    ZGEntityChangeLobbyScene* chooser = OpenChooser();
+    if (!chooser) return {};
+    Click(TypeOf(chooser)->createButton);
+    auto* editor = ui_->Top<ZGEntityCreateLobbyScene>();
+    if (!editor) return {};
+    ui_->Frame();
+    Type(name);
+    Click(dynamic_cast<ZGEntityCreateLobbySceneType*>(editor->GetType())->okButton);
+    Step(100);
+    if (!(*a_)->Room() || !TypeNewPlayer(player) || !(*a_)->LocalPlayer()) return {};
+    return (*a_)->Room()->guid;
+  }
+  // Fills in the player editor on top (password "secret") and says OK; false without one.
+  bool TypeNewPlayer(const std::string& name) {
+    auto* editor = ui_->Top<ZGEntityCreatePlayerScene>();
+    if (!editor) return false;
+    auto* pt = dynamic_cast<ZGEntityCreatePlayerSceneType*>(editor->GetType());
+    ui_->Frame();
+    Type(name);
+    Click(pt->passwordBox);
+    Type("secret");
+    Click(pt->confirmBox);
+    Type("secret");
+    Click(pt->okBtn);
+    Step(300);
+    return true;
+  }
   std::string RoomFile(const ZGGuid& guid) {
     return (std::filesystem::path((*a_)->RoomFolder()) / (GuidToString(guid) + ".cvl")).string();
   }
@@ -103,17 +133,7 @@ TEST_F(LobbyRoomsTest, CreatedRoomIsHostedHereAndAnotherCopyLogsIn) {
   EXPECT_TRUE(host.IsServing());
 
   // The host makes its own player, who logs in to the room at once.
-  auto* playerEditor = ui_->Top<ZGEntityCreatePlayerScene>();
-  ASSERT_NE(playerEditor, nullptr);
-  auto* pt = dynamic_cast<ZGEntityCreatePlayerSceneType*>(playerEditor->GetType());
-  ui_->Frame();
-  Type("Hosta");
-  Click(pt->passwordBox);
-  Type("secret");
-  Click(pt->confirmBox);
-  Type("secret");
-  Click(pt->okBtn);
-  Step(300);
+  ASSERT_TRUE(TypeNewPlayer("Hosta"));
   ASSERT_NE(host.LocalPlayer(), nullptr);
   EXPECT_EQ(host.LocalPlayer()->name, "Hosta");
   EXPECT_TRUE(host.LocalPlayer()->IsOnline());
@@ -206,6 +226,25 @@ TEST_F(LobbyRoomsTest, RoomThatDoesNotAnswerShowsTheAddressTriedAndItsThreeWaysO
   EXPECT_NE(ui_->Top<ZGEntityChangeLobbyScene>(), nullptr);
 }
 
+TEST_F(LobbyRoomsTest, NoRoomBoxWaitsWhileThePlayerIsChoosingARoom) {
+  ZGEntityChangeLobbyScene* chooser = OpenChooser();
+  ASSERT_NE(chooser, nullptr);
+  // Longer than the first time-out takes to raise the box over a bare lobby.
+  for (int i = 0; i < 105; ++i) {
+    Step(100);
+    ASSERT_EQ(ui_->scene->FindDialogScene(kKindNoRoom), nullptr) << "after " << i * 100 << " ms";
+  }
+  // The chooser's own message (no master server answers) and the chooser close; the room
+  // still does not answer, so the box comes.
+  while (!ui_->TopMessage().empty()) ui_->TopBox()->Close(kDialogOK);
+  ASSERT_EQ(ui_->Top<ZGEntityChangeLobbyScene>(), chooser);
+  Click(TypeOf(chooser)->cancelButton);
+  auto* box = dynamic_cast<ZGEntityNoRoomScene*>(ui_->scene->FindDialogScene(kKindNoRoom));
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->Message().find("10.0.0.1, port 25121"), std::string::npos) << box->Message();
+  EXPECT_EQ(ui_->Top<ZGEntityChangeLobbyScene>(), nullptr);
+}
+
 TEST_F(LobbyRoomsTest, NoRoomBoxGoesWhenTheRoomAnswersAfterAll) {
   ZGEntity2DScene* box = nullptr;
   for (int i = 0; i < 100 && !box; ++i) {
@@ -244,6 +283,59 @@ TEST_F(LobbyRoomsTest, ABoxOpenedWithTheLobbyLeavesTheLobbyBehindDrawnWhole) {
   EXPECT_GE(arrow.left, list.left);
   EXPECT_GE(arrow.top, list.top - 10);
   EXPECT_EQ(lobby.OpenDialogCount(), 1u);
+}
+
+TEST_F(LobbyRoomsTest, RoomHostedHereAndDeletedInTheChooserStaysDeleted) {
+  const ZGGuid guid = HostNewRoom("Friday Night", "Hosta");
+  ASSERT_TRUE(std::filesystem::exists(RoomFile(guid)));
+  ZGEntityChangeLobbyScene* chooser = OpenChooser();
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_NE(chooser->SelectedEntry(), nullptr);
+  ASSERT_EQ(chooser->SelectedEntry()->guid, guid);
+  Click(TypeOf(chooser)->deleteButton);
+  ASSERT_EQ(ui_->TopMessage(), "Are you sure you want to delete this Game Room?");
+  ui_->TopBox()->Close(kDialogYes);
+  Step(100);
+  EXPECT_FALSE(std::filesystem::exists(RoomFile(guid)));
+  EXPECT_TRUE(chooser->Entries().Entries().empty());
+  // The room in use has closed without writing its file back, and is no longer remembered.
+  EXPECT_EQ((*a_)->Room(), nullptr);
+  EXPECT_EQ(LobbyUi::Text(ui_->Type()->lobbyText), "No Game Room Selected");
+  EXPECT_NE(settingsA_.lastLobbyId, GuidToString(guid));
+  EXPECT_TRUE(settingsA_.lastLobbyCode.empty());
+  EXPECT_EQ(ui_->scene->FindDialogScene(kKindNoRoom), nullptr);
+
+  // Leaving, and a lobby opened again, bring nothing back.
+  Click(TypeOf(chooser)->cancelButton);
+  Step(100);
+  ui_->scene->Leave();
+  EXPECT_FALSE(std::filesystem::exists(RoomFile(guid)));
+  ui_->scene.reset();
+  ui_->Open();
+  Step(300);
+  ui_->scene->Leave();
+  EXPECT_FALSE(std::filesystem::exists(RoomFile(guid)));
+}
+
+TEST_F(LobbyRoomsTest, RememberedRoomHostedHereLogsItsPlayerInWhenTheLobbyOpens) {
+  const ZGGuid guid = HostNewRoom("Friday Night", "Hosta");
+  ASSERT_NE((*a_)->LocalPlayer(), nullptr);
+  ui_->scene->Leave();
+  ASSERT_EQ((*a_)->Room(), nullptr);
+  ui_->scene.reset();
+
+  // The lobby opens the remembered room as its host; its one remembered login logs in.
+  ui_->Open();
+  Step(300);
+  ASSERT_NE((*a_)->Room(), nullptr);
+  EXPECT_EQ((*a_)->Room()->guid, guid);
+  EXPECT_EQ((*a_)->GetMode(), ZGLobbyCallback::kServer);
+  ASSERT_NE((*a_)->LocalPlayer(), nullptr);
+  EXPECT_EQ((*a_)->LocalPlayer()->name, "Hosta");
+  EXPECT_TRUE((*a_)->LocalPlayer()->IsOnline());
+  EXPECT_EQ(ui_->scene->OpenDialogCount(), 0u);
+  const std::string shown = LobbyUi::Text(ui_->Type()->playerText);
+  EXPECT_NE(shown.find("Hosta"), std::string::npos) << shown;
 }
 
 std::vector<std::string>* traced = nullptr;

@@ -34,7 +34,17 @@ inline std::filesystem::path DataFolder() {
 // types talk to `engine`.
 class LobbyUi {
  public:
-  explicit LobbyUi(ZGLobbyCallback* engine) : engine_(engine) {
+  explicit LobbyUi(ZGLobbyCallback* engine)
+      : LobbyUi([this] {
+          CVLobbyServices s;
+          s.engine = engine_;
+          s.settings = settings;
+          return s;
+        }) {
+    engine_ = engine;
+  }
+  // Lobby types over the services `source` gives (the engine's faces one by one, say).
+  explicit LobbyUi(CVLobbyServicesSource source) {
     MountShippedData(files_, DataFolder());
     ZGScreenDescription description;
     screen_.Create(description, "Corvent");
@@ -48,12 +58,7 @@ class LobbyUi {
     services.input = &input_;
     registry_ = std::make_unique<ZGEntityRegistry>(services);
     RegisterGuiPrototypes(*registry_);
-    RegisterLobbyScreensWith(*registry_, [this] {
-      CVLobbyServices s;
-      s.engine = engine_;
-      s.settings = settings;
-      return s;
-    });
+    RegisterLobbyScreensWith(*registry_, std::move(source));
     registry_->LoadDefinitions();
   }
   ~LobbyUi() {
@@ -107,7 +112,7 @@ class LobbyUi {
   CVSettings* settings = nullptr;
 
  private:
-  ZGLobbyCallback* engine_;
+  ZGLobbyCallback* engine_ = nullptr;
   ZGFileSystem files_;
   ZGMemoryScreen2D screen_;
   CountingSoundManager sound_;

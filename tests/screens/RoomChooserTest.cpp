@@ -101,6 +101,33 @@ TEST(RoomChooserRows, SameGuidMergesAndKeepsNotesAndOnlinePlayers) {
   EXPECT_NE(RoomChooserList::DetailsText(&merged).find("Connection: LAN"), std::string::npos);
 }
 
+TEST(RoomChooserRows, MergedRowNeverListsFewerPlayersThanOnline) {
+  const struct {
+    uint32_t listedTotal, listedOnline, newTotal, newOnline;
+    const char* players;
+  } cases[] = {
+      {1, 1, 0, 0, "1 / 1"},  // the room's own answer, then the master's older report
+      {5, 2, 3, 1, "3 / 2"},  // a smaller total still holds those online
+      {2, 1, 7, 3, "7 / 1"},  // a larger total is taken as it stands
+      {0, 0, 4, 2, "4 / 0"},  // online keeps its value
+  };
+  for (const auto& c : cases) {
+    RoomChooserList list;
+    auto first = Entry("00000000-0000-0000-0000-000000000009", "Hall");
+    first->localAddress = "192.168.1.9";
+    first->totalPlayers = c.listedTotal;
+    first->onlinePlayers = c.listedOnline;
+    ASSERT_TRUE(list.Add(std::move(first)));
+    auto second = Entry("00000000-0000-0000-0000-000000000009", "Hall");
+    second->internetAddress = "203.0.113.5";
+    second->totalPlayers = c.newTotal;
+    second->onlinePlayers = c.newOnline;
+    EXPECT_FALSE(list.Add(std::move(second)));
+    EXPECT_EQ(RoomChooserList::RowText(*list.Entries()[0]).substr(49), c.players)
+        << c.listedTotal << "/" << c.listedOnline << " then " << c.newTotal << "/" << c.newOnline;
+  }
+}
+
 // ---- the scenes over the shipped definitions -------------------------------------------
 
 class RoomDialogs : public ::testing::Test {
@@ -154,7 +181,8 @@ class RoomDialogs : public ::testing::Test {
     return chooser;
   }
 
-  void WriteHostedRoom(const std::string& guid, const std::string& name) {
+  void WriteHostedRoom(const std::string& guid, const std::string& name,
+                       const std::string& notes = "") {
     ZGLobby::Options options;
     options.folder = folder_.string();
     options.server = true;
@@ -162,6 +190,7 @@ class RoomDialogs : public ::testing::Test {
     StringToGuid(guid, id);
     ZGLobby room(id, name, std::move(options));
     room.hostKey = lobbynames::ComputeHostKey(name, id);
+    room.notes = notes;
     ASSERT_TRUE(room.SaveRoomFile());
   }
 
@@ -250,6 +279,18 @@ TEST_F(RoomDialogs, HostedRoomShowsActivateAndIsTheOnlyKindToEditOrDelete) {
   EXPECT_FALSE(Element(t->activateButton)->IsVisible());
   EXPECT_TRUE(Element(t->editButton)->IsDisabled());
   EXPECT_TRUE(Element(t->deleteButton)->IsDisabled());
+}
+
+TEST_F(RoomDialogs, HostedRoomShowsTheNotesOfItsFile) {
+  WriteHostedRoom(kHere, "My Room", "Evenings only");
+  ZGEntityChangeLobbyScene* chooser = OpenChooser();
+  ASSERT_TRUE(chooser);
+  chooser->LoadSavedRooms();
+  owner_->Think(10);
+  ASSERT_TRUE(chooser->SelectedEntry());
+  EXPECT_EQ(chooser->SelectedEntry()->notes, "Evenings only");
+  EXPECT_NE(Text(TypeOf(chooser)->detailsText).find("\r\nNotes: Evenings only\r\n"),
+            std::string::npos);
 }
 
 TEST_F(RoomDialogs, RoomFilesOfAnotherHostAreNotListed) {

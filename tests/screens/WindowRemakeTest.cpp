@@ -2,7 +2,9 @@
 // whole frame is drawn and presented again: the menus look as they did at a fresh start.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/ZGGameEvent.h"
@@ -115,12 +117,21 @@ TEST_P(WindowRemakeInTheWindow, F7TwiceShowsTheSameWindowAsAFreshStart) {
     game.Wait(100);
   }
   game.Wait(1000);
+  // Presents follow the display's pace in real time while the frames above ran faster, so
+  // the last ones may still be on their way to the X server on a loaded machine: a fault
+  // shows as a window that stays different, not as one that is late.
   int widthAfter = 0;
-  const std::vector<uint32_t> after = WindowPicture(game, widthAfter);
+  size_t differ = 0;
+  for (int look = 0; look < 100; ++look) {
+    const std::vector<uint32_t> after = WindowPicture(game, widthAfter);
+    differ = fresh.size() == after.size() ? 0 : std::max(fresh.size(), after.size());
+    for (size_t i = 0; fresh.size() == after.size() && i < fresh.size(); ++i)
+      differ += fresh[i] != after[i];
+    if (differ == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    game.Wait(10);
+  }
   EXPECT_EQ(widthAfter, width);
-  size_t differ = fresh.size() == after.size() ? 0 : std::max(fresh.size(), after.size());
-  for (size_t i = 0; fresh.size() == after.size() && i < fresh.size(); ++i)
-    differ += fresh[i] != after[i];
   EXPECT_EQ(differ, 0u);
 }
 

@@ -31,8 +31,14 @@ fs::path DataFolder() {
 // it more frames; waiting only moves the virtual clock on.
 class LiveGame::Source : public ZGEventSource {
  public:
-  Source(LiveGame& owner, ZGManualClock& clock, ZGGame& game, ZGScreen2D& screen)
-      : owner_(owner), clock_(clock), game_(game), screen_(screen) {
+  Source(LiveGame& owner, ZGManualClock& clock, ZGGame& game, ZGScreen2D& screen,
+         Neighbour* neighbour)
+      : owner_(owner),
+        clock_(clock),
+        game_(game),
+        screen_(screen),
+        neighbour_(neighbour),
+        lastPulseUs_(clock.NowMicroseconds()) {
     if (auto* window = dynamic_cast<ZGSDLScreen2D*>(&screen))
       translator_ = std::make_unique<ZGSDLEventTranslator>(game, *window);
   }
@@ -51,6 +57,11 @@ class LiveGame::Source : public ZGEventSource {
   }
   void WaitForEvents(double timeoutMs) override { clock_.AdvanceMilliseconds(timeoutMs); }
   void AfterFrame() override {
+    if (neighbour_) {
+      const uint64_t now = clock_.NowMicroseconds();
+      neighbour_->Pulse(static_cast<float>(now - lastPulseUs_) / 1000.0f);
+      lastPulseUs_ = now;
+    }
     std::unique_lock<std::mutex> lock(owner_.mutex_);
     ++owner_.frames_;
     if (owner_.framesToRun_ > 0) --owner_.framesToRun_;
@@ -64,30 +75,35 @@ class LiveGame::Source : public ZGEventSource {
   ZGManualClock& clock_;
   ZGGame& game_;
   ZGScreen2D& screen_;
+  Neighbour* neighbour_;
+  uint64_t lastPulseUs_;
   uint32_t seenRemakes_ = 0;
   std::unique_ptr<ZGSDLEventTranslator> translator_;
 };
 
 class LiveGame::Platform : public ZGHeadlessPlatform {
  public:
-  Platform(LiveGame& owner, bool window)
-      : ZGHeadlessPlatform(ZGRunScript{}), owner_(owner), window_(window) {}
+  Platform(LiveGame& owner, bool window, Neighbour* neighbour)
+      : ZGHeadlessPlatform(ZGRunScript{}), owner_(owner), window_(window), neighbour_(neighbour) {}
   std::unique_ptr<ZGScreen2D> CreateScreen(ZGGame& game) override {
     if (window_) return std::make_unique<ZGSDLScreen2D>(&game);
     return ZGHeadlessPlatform::CreateScreen(game);
   }
   ZGClock& Clock() override { return clock_; }
+  ZGManualClock& ManualClock() { return clock_; }
   // The game's sockets are endpoints of a simulated network: nothing leaves the process.
   std::unique_ptr<ZGConnectionManager> CreateConnectionManager() override {
     return std::make_unique<ZGConnectionManager>(network_.CreateEndpoint(0x0A000001), &clock_);
   }
   std::unique_ptr<ZGEventSource> CreateEventSource(ZGGame& game, ZGScreen2D& screen) override {
-    return std::make_unique<Source>(owner_, clock_, game, screen);
+    return std::make_unique<Source>(owner_, clock_, game, screen, neighbour_);
   }
+  ZGSimulatedNetwork& Network() { return network_; }
 
  private:
   LiveGame& owner_;
   bool window_;
+  Neighbour* neighbour_;
   ZGManualClock clock_;
   ZGSimulatedNetwork network_{clock_, 1};
 };
@@ -141,10 +157,14 @@ LiveGame::~LiveGame() {
 }
 
 void LiveGame::GameThread(Options options) {
-  Platform platform(*this, options.window);
+  Platform platform(*this, options.window, options.neighbour.get());
+  if (options.neighbour)
+    options.neighbour->Start(platform.Network(), platform.ManualClock(), folder_);
   // Start-up reads the environment's wish; the test's wish goes in before the first frame.
   if (options.repaintCheck) ::setenv("CORVENT_REPAINT_CHECK", "1", 1);
   RunGame(platform, "", nullptr, options.firstScene, options.seed);
+  // Its sockets are endpoints of the platform's network.
+  if (options.neighbour) options.neighbour->Stop();
   std::lock_guard<std::mutex> lock(mutex_);
   ended_ = true;
   changed_.notify_all();

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,16 +18,32 @@
 
 class CVGame;
 class ZGEntity2DScene;
+class ZGManualClock;
 class ZGMemoryScreen2D;
 class ZGSDLScreen2D;
+class ZGSimulatedNetwork;
 
 class LiveGame {
  public:
+  // Other copies of the game on the game's simulated network (a room the game connects to,
+  // another player in it), run on the game's thread: started before the game starts (its
+  // folder and settings may be prepared then), pulsed after every frame with the frame's
+  // time, stopped after the game has shut down.
+  class Neighbour {
+   public:
+    virtual ~Neighbour() = default;
+    virtual void Start(ZGSimulatedNetwork& network, ZGManualClock& clock,
+                       const std::filesystem::path& gameFolder) = 0;
+    virtual void Pulse(float elapsedMs) = 0;
+    virtual void Stop() = 0;
+  };
+
   struct Options {
-    std::string firstScene;     // a scene type to open instead of the main menu
-    uint32_t seed = 1;          // the game's random generator
-    bool repaintCheck = false;  // compare every frame with a full redraw
-    bool window = false;        // the real SDL window instead of a memory screen
+    std::string firstScene;                // a scene type to open instead of the main menu
+    uint32_t seed = 1;                     // the game's random generator
+    bool repaintCheck = false;             // compare every frame with a full redraw
+    bool window = false;                   // the real SDL window instead of a memory screen
+    std::shared_ptr<Neighbour> neighbour;  // none when null
   };
   // True when the build's data folder exists (the game cannot start without it).
   static bool HaveData();

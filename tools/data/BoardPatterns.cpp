@@ -695,7 +695,7 @@ struct SetRecipe {
 
 const std::vector<SetRecipe>& Recipes() {
   static const std::vector<SetRecipe> recipes = {
-      // Pack 1: gentle.
+      // Pack 1, Basics: gentle.
       {"Brickworks",
        "brickworks",
        "Brickworks.bds",
@@ -748,7 +748,7 @@ const std::vector<SetRecipe>& Recipes() {
        {7, 3, 9},
        "ROCK|DIG",
        "Terraces cut into grey stone."},
-      // Pack 2.
+      // Pack 2, Forge.
       {"Frost Line",
        "frost_line",
        "FrostLine.bds",
@@ -801,7 +801,7 @@ const std::vector<SetRecipe>& Recipes() {
        {0, 9, 2},
        "NIGHT|LATE",
        "A city skyline after dark."},
-      // Pack 3.
+      // Pack 3, Depths.
       {"Hidden Depths",
        "hidden_depths",
        "HiddenDepths.bds",
@@ -867,7 +867,7 @@ const std::vector<SetRecipe>& Recipes() {
        {9, 3, 4},
        "WINE|CASK",
        "Vaults and barrels under the house."},
-      // Pack 4.
+      // Pack 4, Gears.
       {"Clockwork",
        "clockwork",
        "Clockwork.bds",
@@ -933,7 +933,7 @@ const std::vector<SetRecipe>& Recipes() {
        {2, 6, 9},
        "JAM|STOP",
        "City blocks and one-way streets walled in steel."},
-      // Pack 5.
+      // Pack 5, Coast.
       {"Harbour Lights",
        "harbour_lights",
        "HarbourLights.bds",
@@ -999,7 +999,7 @@ const std::vector<SetRecipe>& Recipes() {
        {7, 1, 3},
        "RAFT|OAR",
        "Planks and flotsam washed up on the shore."},
-      // Pack 6.
+      // Pack 6, Forces.
       {"Lodestone",
        "lodestone",
        "Lodestone.bds",
@@ -1065,7 +1065,7 @@ const std::vector<SetRecipe>& Recipes() {
        {8, 2, 0},
        "DANGER|AMPS",
        "Everything here is live."},
-      // Pack 7: hard.
+      // Pack 7, Finale: hard.
       {"Last Stand",
        "last_stand",
        "LastStand.bds",
@@ -1131,7 +1131,7 @@ const std::vector<SetRecipe>& Recipes() {
        {0, 6, 8},
        "RIM|VOID",
        "The far edge of the field: rings of steel."},
-      // Outside the packs.
+      // Outside the packs: Extras.
       {"Practice Yard",
        "practice_yard",
        "PracticeYard.bds",
@@ -1145,9 +1145,9 @@ const std::vector<SetRecipe>& Recipes() {
        {5, 1, 7},
        "AIM|PLAY",
        "Easy boards to warm up on."},
-      {"Test Pattern",
-       "test_pattern",
-       "TestPattern.bds",
+      {"Summer Fair",
+       "summer_fair",
+       "SummerFair.bds",
        4,
        false,
        1.5,
@@ -1156,8 +1156,8 @@ const std::vector<SetRecipe>& Recipes() {
        {kBands, kChecker, kLattice, kTarget, kLetters, kCross, kFrames, kRings, kZigzag,
         kHoneycomb},
        {2, 6, 9},
-       "TEST|1234",
-       "Colour bars, grids and circles, as on a television at night."},
+       "FAIR|RIDE",
+       "Stalls, rides and strings of coloured lights."},
       {"Duel Grounds",
        "duel_grounds",
        "DuelGrounds.bds",
@@ -1248,9 +1248,9 @@ const std::vector<SetRecipe>& Recipes() {
        {9, 4, 0},
        "TWO|FINAL",
        "The second round: harder boards, no second chances."},
-      {"Autoplay Trial",
-       "autoplay_trial",
-       "AutoplayTrial.bds",
+      {"Autumn Leaves",
+       "autumn_leaves",
+       "AutumnLeaves.bds",
        5,
        false,
        2,
@@ -1259,8 +1259,8 @@ const std::vector<SetRecipe>& Recipes() {
        {kBands, kWaves, kMaze, kFortress, kSpiral, kLetters, kInvaders, kGear, kStarburst,
         kHoneycomb},
        {2, 0, 6},
-       "AUTO|PLAY",
-       "Boards for a machine to play through."},
+       "LEAF|FALL",
+       "Red and gold leaves blown about at the turn of the year."},
   };
   return recipes;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Generator.h"
+#include "PackNames.h"
 #include "Style.h"
 #include "gameplay/BoardSetTitles.h"
 
@@ -76,10 +77,6 @@ Canvas Thumbnail(const BoardSetDesign& set, const BoardDesign& board, const Thum
     for (int x = 0; x < thumb.Width(); x += 2)
       thumb.Blend(x, thumb.Height() / 2, style::kGold, 0.5f);
   return thumb;
-}
-
-std::string PackName(int32_t pack) {
-  return pack < kOtherPack ? "Pack " + std::to_string(pack + 1) : "Outside the packs";
 }
 
 // Fits a board name under its thumbnail (about six pixels a letter).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "PackNames.h"
 #include "Style.h"
 
 namespace {
@@ -112,7 +113,7 @@ Canvas PackBanner(const FontAsset* font, int pack) {
       Brick(c, left, y, right - left, 7, Shade(colour, fade));
     }
   Canvas text(kW, kH);
-  CentredText(text, font, PackLabel(pack), 13);
+  CentredText(text, font, PackName(pack), 13);
   c.Draw(text, 0, 0);
   return c;
 }
@@ -153,20 +154,14 @@ Canvas Backdrop(int w, int h) {
 
 }  // namespace
 
-const char* PackLabel(int pack) {
-  static const char* const labels[] = {"Pack 1", "Pack 2", "Pack 3", "Pack 4",
-                                       "Pack 5", "Pack 6", "Pack 7", "Extras"};
-  return labels[std::clamp(pack, 0, 7)];
-}
-
 void AddScorePictures(GameContent& content) {
   const FontAsset* bold = Find(content.fonts, "UIFontBold");
   const FontAsset* heading = Find(content.fonts, "HeadingFont");
   for (int p = 0; p < 8; ++p)
-    AddButton(content, bold, "Pack" + std::to_string(p + 1), PackLabel(p), 72, 24);
+    AddButton(content, bold, "Pack" + std::to_string(p + 1), PackName(p), 72, 24);
   AddButton(content, bold, "Done", "Done", 104, 26);
   ImageList banners;
-  for (int p = 0; p < 8; ++p) banners.Add(PackLabel(p), PackBanner(heading, p));
+  for (int p = 0; p < 8; ++p) banners.Add(PackName(p), PackBanner(heading, p));
   content.imageLists["common/scores/BoardPacksBig.img"] = banners;
   content.guiPictures["common/scores/Arrow.bmp"] = Arrow();
   content.guiPictures["common/scores/Hourglass.bmp"] = Hourglass();

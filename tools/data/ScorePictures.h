@@ -6,6 +6,3 @@
 // hourglass, the big pack banners (one image list, a frame per pack) and the panels
 // behind the table and the text.
 void AddScorePictures(GameContent& content);
-
-// The label of pack p (0..7) on its button and banner.
-const char* PackLabel(int pack);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GuiPictures.h"
+#include "PackNames.h"
 #include "Style.h"
 
 namespace {
@@ -95,7 +96,7 @@ Canvas PackButton(const std::vector<FontAsset>& fonts, int pack, int look) {
   const FontAsset* font = Find(fonts, "UIFontBold");
   if (font) {
     Canvas label(c.Width(), c.Height());
-    const std::string& name = StandardGamePackNames()[static_cast<size_t>(pack)];
+    const std::string name = PackName(pack);
     DrawFontText(label, *font, 26, (c.Height() - font->charHeight) / 2 + (look == 1 ? 1 : 0), name);
     if (look == 3)
       for (Rgba& p : label.MutablePixels()) p = {p.r, p.g, p.b, static_cast<uint8_t>(p.a / 3)};
@@ -112,7 +113,7 @@ Canvas PackBanner(const std::vector<FontAsset>& fonts, int pack) {
   c.FillRect(0, 0, 212, 1, Mix(colour, style::kWhite, 0.4f));
   c.FillRect(0, 35, 212, 1, Shade(colour, 0.3f));
   Gem(c, 18.0f, 18.0f, 10.0f, colour);
-  Text(c, Find(fonts, "HeadingFont"), 36, 6, StandardGamePackNames()[static_cast<size_t>(pack)]);
+  Text(c, Find(fonts, "HeadingFont"), 36, 6, PackName(pack));
   return c;
 }
 
@@ -126,8 +127,7 @@ Canvas NotInstalledCard(const std::vector<FontAsset>& fonts, int pack) {
       c.Set(x, y, Mix(Shade(style::kNight, 0.7f), Shade(colour, 0.35f), mortar ? 0.05f : 0.22f));
     }
   Gem(c, 128.0f, 62.0f, 22.0f, Mix(colour, style::kSteelDark, 0.45f));
-  Text(c, Find(fonts, "HeadingFont"), 128, 100, StandardGamePackNames()[static_cast<size_t>(pack)],
-       true);
+  Text(c, Find(fonts, "HeadingFont"), 128, 100, PackName(pack), true);
   Text(c, Find(fonts, "UIFont"), 128, 130, "is not installed", true);
   Text(c, Find(fonts, "SmallFont"), 128, 160, "Put its board sets in the Boards folder", true);
   return c;
@@ -151,12 +151,6 @@ const LabelledButton kButtons[] = {{"Back", "Back"},        {"Start", "Start"},
                                    {"Editor", "Editor"}};
 
 }  // namespace
-
-const std::vector<std::string>& StandardGamePackNames() {
-  static const std::vector<std::string> names = {"Pack 1", "Pack 2", "Pack 3", "Pack 4",
-                                                 "Pack 5", "Pack 6", "Pack 7", "Extras"};
-  return names;
-}
 
 void AddStandardGamePictures(const std::vector<FontAsset>& fonts,
                              std::map<std::string, Canvas>& pictures,

@@ -16,6 +16,3 @@ void AddStandardGamePictures(const std::vector<FontAsset>& fonts,
 
 // A sunken well for a list or a picture: dark inside, a thin gold rule and a steel line.
 void InsetWell(Canvas& c, int x, int y, int w, int h);
-
-// The names the pack buttons and banners show, packs 1 to 8.
-const std::vector<std::string>& StandardGamePackNames();

@@ -140,12 +140,14 @@ int main(int argc, char** argv) {
          "cleared.\n";
   for (const std::string& line : platform.Planner()->Lines()) out << line << "\n";
   const char* continueLine = controls == "keys" ? "key space" : "pad button a press";
-  out << "# The bonus screen; continue to the next board, then quit with a saved game.\n"
+  // The quit box's Yes is clicked where the box shows it.
+  out << "# The bonus screen; continue to the next board, then quit with a saved game (Escape, "
+         "then\n# the quit box's Yes).\n"
       << "+600   screenshot " << name << "-cleared.png\n"
       << "+100   " << continueLine << "\n"
       << "+2500  screenshot " << name << "-next-board.png\n"
       << "+100   key escape\n"
-      << "+400   key y\n"
+      << "+400   click 262 296\n"
       << "+1500  end\n";
   std::printf("%s: %zu lines\n", outPath.c_str(), platform.Planner()->Lines().size());
   return 0;
