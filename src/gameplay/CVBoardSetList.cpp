@@ -23,6 +23,15 @@ CVUnlistedTitlePolicy OwnFolderPolicy(const std::string& folder) {
 
 namespace {
 
+// A title of the player's own names files, score tables and replay index lines: it must
+// not be empty nor hold control characters.
+bool PlainTitle(const std::string& title) {
+  if (title.empty()) return false;
+  for (unsigned char c : title)
+    if (c < 32 || c == 127) return false;
+  return true;
+}
+
 // The set of file `name` when the list may take it: loaded, its title allowed and free
 // (a set of the same file in `list` not counted); null otherwise.
 std::unique_ptr<CVBoardSet> AcceptableSet(CVBoardFiles& files, const std::string& name,
@@ -34,7 +43,8 @@ std::unique_ptr<CVBoardSet> AcceptableSet(CVBoardFiles& files, const std::string
     return nullptr;
   }
   set->titleId = BoardSetId(set->title);
-  if (set->titleId == 0 && (set->title.empty() || !unlisted || !unlisted(name))) return nullptr;
+  if (set->titleId == 0 && (!PlainTitle(set->title) || !unlisted || !unlisted(name)))
+    return nullptr;
   const int taken = FindBoardSetByTitle(list, set->title);
   if (taken >= 0 && list[static_cast<size_t>(taken)]->filePath != name) return nullptr;
   return set;

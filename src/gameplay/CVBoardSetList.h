@@ -20,7 +20,7 @@ using CVUnlistedTitlePolicy = std::function<bool(const std::string& filePath)>;
 CVUnlistedTitlePolicy OwnFolderPolicy(const std::string& folder);
 
 // Finds every "*.bdz" then every "*.bds" file, loads each and keeps the sets whose title
-// is listed (or, where `unlisted` allows it, any title but an empty one) and not already
+// is listed (or, where `unlisted` allows it, any title without control characters) and not already
 // taken, in file-path order. Sets of unlisted titles have identity 0 and no pack (7).
 void LoadBoards(CVBoardFiles& files, CVBoardSetList& list,
                 const CVUnlistedTitlePolicy& unlisted = nullptr);

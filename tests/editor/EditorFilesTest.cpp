@@ -180,6 +180,13 @@ TEST(EditorFiles, TheGameListsASavedSetOfItsOwnTitleFromThePlayersFolderOnly) {
     EXPECT_EQ(list[0]->title, "Weekend Boards");
     EXPECT_EQ(list[0]->titleId, 0);
     EXPECT_EQ(list[0]->pack, 7);
+    // A title with a control character would break the lines and file names it goes into.
+    CVEditorSet odd = PaintedSet(true, false);
+    odd.title = "Odd\nTitle";
+    CVSavedSetFiles oddFiles;
+    ASSERT_TRUE(SaveEditorSet(c.policyFolder, odd, oddFiles, error)) << error;
+    EXPECT_FALSE(
+        LoadOneBoardSet(boardFiles, "Odd_Title.bds", list, OwnFolderPolicy(c.policyFolder)));
     // Loading the file again after a save replaces the set in place of adding one.
     ASSERT_TRUE(
         LoadOneBoardSet(boardFiles, "Weekend_Boards.bds", list, OwnFolderPolicy(c.policyFolder)));
