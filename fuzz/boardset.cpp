@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorFiles.h"
 #include "gameplay/CVBoardFiles.h"
 #include "gameplay/CVBoardSet.h"
 
@@ -33,6 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         set.AnimationStep(v);
         set.NextImageOfKind(kBrickZapped, v);
       }
+    }
+    // The editor opens any set as a copy: the copy must write a file that loads again.
+    for (bool versus : {false, true}) {
+      const CVEditorSet copy = EditorSetFromBoardSet(set, versus);
+      const std::vector<uint8_t> written = WriteBoardSetFile(ToBoardSetFile(copy, "Copy"));
+      CVBoardSetFile again;
+      std::string error;
+      if (!copy.boards.empty() && !ParseBoardSetFile(written, again, error)) __builtin_trap();
     }
   }
   return 0;

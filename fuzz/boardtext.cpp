@@ -1,11 +1,12 @@
-// The text form of board sets (data/boards/*.set), which players write themselves: parsing,
-// validating and formatting must never crash, and whatever parses must format and parse
-// back to the same boards. The parser lives with the data generator, outside the core.
-#include "../tools/data/BoardText.cpp"  // NOLINT: one translation unit
-
+// The text form of board sets (data/boards/*.set, and the editor's saved sets), which players
+// write themselves: parsing, checking and formatting must never crash, and whatever parses
+// must format and parse back to the same boards.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "editor/BoardRules.h"
+#include "editor/BoardSetText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -120,6 +120,15 @@ void CVGame::HandleEvent(const ZGGameEvent& event) {
       leftButtonHeld_ = false;
       if (!transitionActive_ && scene_) scene_->MouseUp(mouse_, kMouseButtonLeft);
       break;
+    case kEventRightDown:
+    case kEventRightUp:
+      if (!transitionActive_ && scene_ && scene_->WantsRightButton()) {
+        if (event.type == kEventRightDown)
+          scene_->MouseDown(mouse_, kMouseButtonRight);
+        else
+          scene_->MouseUp(mouse_, kMouseButtonRight);
+      }
+      break;
     case kEventKey:
       HandleFunctionKey(static_cast<int32_t>(event.value));
       if (scene_) scene_->KeyPress(static_cast<int32_t>(event.value));

@@ -64,6 +64,8 @@ int CVGame::StartGame() {
     if (store) {
       const CVUserBoardFolders user = UserBoardFolders(*store);
       AddBoardFolders(*fileSystem, store, "dirs.cfg", &user);
+      state_.ownBoardFolder = user.boardFolder;
+      if (!user.boardFolder.empty() && user.boardFolder.back() != '/') state_.ownBoardFolder += '/';
     } else {
       AddBoardFolders(*fileSystem, nullptr);
     }
@@ -184,7 +186,7 @@ void CVGame::LoadBoardSets() {
                                                   Systems().settings);
   Systems().playMedia = playMedia_.get();
   CVFileSystemBoardFiles files(CurrentFileSystem());
-  LoadBoards(files, state_.boardSets);
+  LoadBoards(files, state_.boardSets, OwnFolderPolicy(state_.ownBoardFolder));
 }
 
 void CVGame::ShutDown() {

@@ -1,10 +1,13 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "gameplay/CVBoardSetList.h"
 #include "gameplay/CVGameSession.h"
 #include "gameplay/ZGHighScore.h"
 #include "util/Random.h"
+
+struct CVEditorSession;
 
 // The game's own state for the whole run: the session the menus set up and the game scene
 // plays, the board sets found at start-up, the high scores, and the random generator of
@@ -21,4 +24,10 @@ struct CVGameState {
   std::string replayToWatch;
   std::string replayReturnClass;
   std::string replayReturnType;
+  // The player's own board folder (with its separator; empty when there is none): the
+  // editor saves there, and sets found there may have titles of their own.
+  std::string ownBoardFolder;
+  // The board-set editor's work while the editor is open or a board of it is test-played
+  // (kept across the scene switches so that the editor comes back where it was).
+  std::shared_ptr<CVEditorSession> editor;
 };

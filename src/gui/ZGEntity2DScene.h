@@ -101,6 +101,9 @@ class ZGEntity2DScene : public ZGEntityBase {
   virtual int AuxInput(int32_t a, int32_t b);
   virtual int MouseDown(ZGPoint point, int32_t button);
   virtual int MouseWheel(int32_t delta);
+  // Scenes that answer the right button say so; the others never see it (their clicks
+  // mean the left button whatever button came).
+  virtual bool WantsRightButton() const { return false; }
   virtual int KeyPress(int32_t key);
   virtual int AuxInput2(int32_t value);
   virtual int SetCursorFrame(int32_t frame);

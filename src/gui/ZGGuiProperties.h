@@ -64,7 +64,7 @@ enum : uint32_t {
 enum : int32_t { kJustifyLeft = 1, kJustifyRight = 2, kJustifyCentre = 3 };
 
 // Mouse buttons as scenes receive them.
-enum : int32_t { kMouseButtonLeft = 1 };
+enum : int32_t { kMouseButtonLeft = 1, kMouseButtonRight = 2 };
 
 // Engine key codes beyond the characters.
 enum : int32_t {

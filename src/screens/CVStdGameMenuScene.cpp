@@ -10,6 +10,7 @@
 #include "gui/ZGEntityDialogBox.h"
 #include "screens/BoardListRows.h"
 #include "screens/CVBoardPreview.h"
+#include "screens/CentredDialog.h"
 #include "settings/CVSettings.h"
 
 namespace {
@@ -30,6 +31,7 @@ CVEntityStdGameMenuSceneType::CVEntityStdGameMenuSceneType(ZGDefinitionBlock* bl
   options = AddNamedElement("Options", block);
   highScore = AddNamedElement("HighScore", block);
   help = AddNamedElement("Help", block);
+  editor = AddNamedElement("Editor", block);
   boardList = AddNamedElement("BoardList", block);
   preview = AddNamedElement("BoardSetPreview", block);
   notInstalled = AddNamedElement("NotInstalled", block);
@@ -201,12 +203,7 @@ void CVEntityStdGameMenuScene::StartSinglePlayer() {
 }
 
 void CVEntityStdGameMenuScene::OpenDialogScene(const std::string& typeName, int32_t id) {
-  ZGEntityRegistry* registry = GetType() ? GetType()->GetRegistry() : nullptr;
-  if (!registry) return;
-  auto box = registry->Create<ZGEntityDialogBox>({"ZGDialogScene", typeName}, kKindDialogBox);
-  if (!box) return;
-  box->SetPosition({(640 - box->GetWidth()) >> 1, (480 - box->GetHeight()) >> 1});
-  AddDialog(id, std::move(box), {}, nullptr, true);
+  OpenCentredDialogScene(*this, typeName, id);
 }
 
 void CVEntityStdGameMenuScene::OpenHotSeat() {
@@ -294,6 +291,11 @@ int CVEntityStdGameMenuScene::MouseUp(ZGPoint point, int32_t button) {
   if (ClickEntry(t->help, point)) {
     w.SaveSettings();
     w.Queue("CVTextPage", "helprules", transition);
+    return 1;
+  }
+  if (ClickEntry(t->editor, point)) {
+    w.SaveSettings();
+    w.Queue("CVEditor", "editor", transition);
     return 1;
   }
   for (int32_t p = 0; p < CVEntityStdGameMenuSceneType::kPacks; ++p) {

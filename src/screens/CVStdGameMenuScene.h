@@ -21,7 +21,8 @@ class CVEntityStdGameMenuSceneType : public ZGEntity2DSceneType {
   ZGSceneEntry* hotSeat = nullptr;
   ZGSceneEntry* options = nullptr;
   ZGSceneEntry* highScore = nullptr;
-  ZGSceneEntry* help = nullptr;  // the first help page
+  ZGSceneEntry* help = nullptr;    // the first help page
+  ZGSceneEntry* editor = nullptr;  // the board-set editor
   ZGSceneEntry* boardList = nullptr;
   ZGSceneEntry* preview = nullptr;
   ZGSceneEntry* notInstalled = nullptr;

@@ -9,6 +9,7 @@
 #include "gfx/ZGScreen2D.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "gui/ZGEntityDialogBox.h"
+#include "screens/CVEditorSession.h"
 #include "screens/PlayTextBands.h"
 #include "screens/PlayTexts.h"
 
@@ -61,6 +62,16 @@ CVEntityStdGameScene::CVEntityStdGameScene(ZGEntityBaseType* type) : ZGEntity2DS
   devices.media = w.media;
   devices.pointer = w.screen;
   devices.highScores = &w.state->highScores;
+  if (CVEditorSession* editor = w.state->editor.get(); editor && editor->testPlaying) {
+    testPlay_ = true;
+    devices.highScores = nullptr;
+    playRandom_.Seed(w.state->random.Next());
+    gameplay_ =
+        std::make_unique<CVGameplay>(editor->testSession, editor->testSets, playRandom_, devices);
+    started_ = gameplay_->NewGame(false);
+    if (started_) gameplay_->Step(0.0f);
+    return;
+  }
   CVGameSession& session = w.state->session;
   // --- Replay: seed the play and start recording ---
   recording_ = std::make_unique<CVStdGameRecording>(w);
@@ -153,6 +164,10 @@ int CVEntityStdGameScene::Think(float elapsed) {
   const int32_t transition = SceneType() ? SceneType()->transType : -1;
   if (!started_ || !gameplay_) {
     HoldPointer(false);
+    if (testPlay_) {
+      BackToEditor();
+      return 1;
+    }
     w.Queue("CVStdGameMenu", "stdgamemenu", transition);
     return 1;
   }
@@ -190,7 +205,19 @@ int CVEntityStdGameScene::Think(float elapsed) {
   return ZGEntity2DScene::Think(elapsed);
 }
 
+void CVEntityStdGameScene::BackToEditor() {
+  over_ = true;
+  HoldPointer(false);
+  const CVStdGameWiring& w = Wiring();
+  if (ZGScreen2D* screen = w.screen) screen->ShowSystemCursor(true);
+  w.Queue("CVEditor", "editor", SceneType() ? SceneType()->transType : -1);
+}
+
 void CVEntityStdGameScene::GameOver() {
+  if (testPlay_) {
+    BackToEditor();
+    return;
+  }
   over_ = true;
   HoldPointer(false);
   const CVStdGameWiring& w = Wiring();
@@ -253,6 +280,10 @@ int CVEntityStdGameScene::KeyPress(int32_t key) {
   if (ZGEntity2DScene::KeyPress(key)) return 1;
   if (!gameplay_ || !started_ || over_) return 0;
   CVGameplay& g = *gameplay_;
+  if (key == kGuiKeyEscape && testPlay_) {
+    BackToEditor();
+    return 1;
+  }
   if (key == kGuiKeyEscape) {
     if (g.IsDying() || g.IsTurnChangePending() || g.IsBoardFinished() ||
         !(pauseTimer_ > kPauseGuardMs))

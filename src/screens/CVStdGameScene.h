@@ -77,6 +77,10 @@ class CVEntityStdGameScene : public ZGEntity2DScene {
   CVPlayFieldRedraw fieldRedraw_;
   bool started_ = false;
   bool over_ = false;
+  // A board of the editor played as a test: no replay, saved game or score; the end of
+  // the game and Escape go back to the editor.
+  bool testPlay_ = false;
+  void BackToEditor();
   bool pauseRequest_ = false;
   float pauseTimer_ = 0.0f;
   // The window remakes seen (-1: none yet): a remade window lost the play field's pictures.

@@ -3,6 +3,7 @@
 void RegisterScreenPrototypes(ZGEntityRegistry& registry) {
   RegisterMenuScreens(registry);
   RegisterStandardGameScreens(registry);
+  RegisterEditorScreens(registry);
   RegisterScoreScreens(registry);
   RegisterLobbyScreens(registry);
   RegisterNetGameScreens(registry);

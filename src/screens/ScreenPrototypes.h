@@ -14,3 +14,4 @@ void RegisterLobbyScreens(ZGEntityRegistry& registry);       // network lobby an
 void RegisterNetGameScreens(ZGEntityRegistry& registry);     // network game and its help
 void RegisterRoomFinderScreens(ZGEntityRegistry& registry);  // room chooser, finder and editor
 void RegisterReplayScreens(ZGEntityRegistry& registry);      // watching a replay
+void RegisterEditorScreens(ZGEntityRegistry& registry);      // the board-set editor

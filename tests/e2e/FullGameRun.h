@@ -67,15 +67,16 @@ struct FullGameRun {
     return true;
   }
 
-  // Plays `dir`/full.txt in `dir` with empty settings there; the exit code.
-  int Play(const std::filesystem::path& dir) {
+  // Plays `dir`/`script` (the written whole game by default) in `dir`, its settings starting
+  // with `playSettings`; the exit code.
+  int Play(const std::filesystem::path& dir, const std::string& script = "full.txt") {
     WriteSettings(dir, playSettings);
     const std::string command =
         "cd '" + dir.string() + "' && XDG_CONFIG_HOME='" + dir.string() + "' XDG_DATA_HOME='" +
         dir.string() +
         "' CORVENT_COMMON_DATA_HOME= CORVENT_REPAINT_CHECK=1 '" CORVENT_BINARY_DIR
         "/corvent' --headless --seed " +
-        std::to_string(kSeed) + " --script full.txt > play.txt 2>&1";
+        std::to_string(kSeed) + " --script '" + script + "' > play.txt 2>&1";
     const int status = std::system(command.c_str());
     output.clear();
     ReadWholeFile(dir / "play.txt", output);

@@ -313,12 +313,13 @@ TEST_F(ShippedLayout, EveryScreenAndDialogKeepsItsElementsApart) {
       {"CVTextPage", "helppowerups"},   {"CVTextPage", "helphotseat"},
       {"CVTextPage", "helpnetwork"},    {"CVTextPage", "helpplayers"},
       {"CVTextPage", "textpage"},       {"CVNetLobby", "CVNetLobby"},
-      {"CVStdGame", "stdgame"},
+      {"CVStdGame", "stdgame"},         {"CVEditor", "editor"},
   };
   const char* const dialogs[] = {
       "changelobbybox", "changeplayerbox", "chatmessagebox", "chatroombox",    "creategamebox",
       "createlobbybox", "createplayerbox", "findlobbybox",   "gameoptionsbox", "hotseatbox",
       "inputbox",       "netgamehelpbox",  "newsbox",        "scoreinputbox",  "noroombox",
+      "editorsetbox",   "editoropenbox",
   };
   std::vector<std::string> faults;
   for (const auto& [className, typeName] : screens) {

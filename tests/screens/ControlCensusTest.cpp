@@ -141,7 +141,7 @@ TEST(ControlCensusReach, EveryShippedDialogIsWalkedByACensus) {
   const std::set<std::string> walked = {
       // Opened by controls in a fresh game (Shards/ControlCensus.*).
       "hotseatbox", "gameoptionsbox", "netgamehelpbox", "changelobbybox", "changeplayerbox",
-      "findlobbybox", "createlobbybox", "createplayerbox",
+      "findlobbybox", "createlobbybox", "createplayerbox", "editorsetbox", "editoropenbox",
       // Opened in a state of the game (ControlCensusInAState.*).
       "creategamebox", "chatmessagebox", "chatroombox", "newsbox", "noroombox", "scoreinputbox",
       "inputbox"};

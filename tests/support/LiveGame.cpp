@@ -198,18 +198,18 @@ void LiveGame::Move(ZGPoint p) {
   RunFrames(1);
 }
 
-void LiveGame::Press() {
+void LiveGame::Press(bool right) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_.push_back({kEventLeftDown, 0});
+    pending_.push_back({right ? kEventRightDown : kEventLeftDown, 0});
   }
   RunFrames(1);
 }
 
-void LiveGame::Release() {
+void LiveGame::Release(bool right) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_.push_back({kEventLeftUp, 0});
+    pending_.push_back({right ? kEventRightUp : kEventLeftUp, 0});
   }
   RunFrames(1);
 }

@@ -62,8 +62,9 @@ class LiveGame {
   // Runs frames until no page turn or scene switch is going on (at most `ms`).
   void Settle(int ms = 3000);
   void Move(ZGPoint p);
-  void Press();
-  void Release();
+  // The left button (the right one with `right`).
+  void Press(bool right = false);
+  void Release(bool right = false);
   // Move, a frame, press, a frame, release, a frame: a click as the window delivers it.
   void Click(ZGPoint p);
   void Key(int32_t key);

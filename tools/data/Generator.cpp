@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Backgrounds.h"
+#include "EditorPictures.h"
 #include "FireEmbers.h"
 #include "FontRaster.h"
 #include "GuiPictures.h"
@@ -99,6 +100,7 @@ GameContent BuildContent(const std::string& sourceDir, std::vector<std::string>&
   AddRoomFinderPictures(content.guiPictures, content.fonts);
   AddStandardGamePictures(content.fonts, content.guiPictures, content.imageLists);
   AddReplayPictures(content);  // the high-score table's "Watch" button
+  AddEditorPictures(content);
   content.songs = MakeSongs();
   return content;
 }

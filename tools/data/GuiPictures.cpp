@@ -46,8 +46,7 @@ Canvas Button(const FontAsset* font, const std::string& label, int look, int wid
       Panel(c, 0, 0, width, height, style::kNightLight, style::kNight, style::kSteel);
       break;
     case 1:
-      Panel(c, 0, 0, width, height, style::kGoldDeep, Shade(style::kGoldDeep, 0.6f),
-            style::kGold);
+      Panel(c, 0, 0, width, height, style::kGoldDeep, Shade(style::kGoldDeep, 0.6f), style::kGold);
       break;
     case 2:  // a gold ring drawn over the normal or pressed look
       for (int i = 0; i < 2; ++i) {
@@ -99,8 +98,7 @@ Canvas GuiButton(const FontAsset* font, const std::string& label, int look) {
   return Button(font, label, look);
 }
 
-Canvas GuiButton(const FontAsset* font, const std::string& label, int look, int width,
-                 int height) {
+Canvas GuiButton(const FontAsset* font, const std::string& label, int look, int width, int height) {
   return Button(font, label, look, width, height);
 }
 

@@ -41,8 +41,10 @@ void Gem(Canvas& c, float cx, float cy, float r, Rgba colour) {
   c.Disc(cx - r * 0.35f, cy - r * 0.4f, r * 0.25f, Mix(colour, style::kWhite, 0.7f));
 }
 
+}  // namespace
+
 // A sunken panel with a thin gold rule and a steel inner line.
-void Inset(Canvas& c, int x, int y, int w, int h) {
+void InsetWell(Canvas& c, int x, int y, int w, int h) {
   for (int yy = 0; yy < h; ++yy)
     c.FillRect(x, y + yy, w, 1, Mix(Shade(style::kNight, 0.6f), style::kNight, yy / float(h)));
   c.FillRect(x - 2, y - 2, w + 4, 1, style::kGoldDeep);
@@ -52,6 +54,8 @@ void Inset(Canvas& c, int x, int y, int w, int h) {
   c.FillRect(x - 1, y - 1, w + 2, 1, style::kSteelDark);
   c.FillRect(x - 1, y - 1, 1, h + 2, style::kSteelDark);
 }
+
+namespace {
 
 Canvas MenuBackdrop(const std::vector<FontAsset>& fonts) {
   Canvas c(640, 480);
@@ -77,9 +81,9 @@ Canvas MenuBackdrop(const std::vector<FontAsset>& fonts) {
   c.FillRect(20, 46, 600, 1, style::kGoldDeep);
   c.FillRect(20, 47, 600, 1, Shade(style::kGoldDeep, 0.5f));
   // Wells for the pack column, the list and the preview.
-  Inset(c, 14, 60, 116, 262);
-  Inset(c, 140, 104, 212, 252);
-  Inset(c, 364, 64, 256, 192);
+  InsetWell(c, 14, 60, 116, 262);
+  InsetWell(c, 140, 104, 212, 252);
+  InsetWell(c, 364, 64, 256, 192);
   return c;
 }
 
@@ -143,7 +147,8 @@ const LabelledButton kButtons[] = {{"Back", "Back"},        {"Start", "Start"},
                                    {"Hard", "Hard"},        {"Impossible", "Impossible"},
                                    {"NoLimit", "No Limit"}, {"Min5", "5 Minutes"},
                                    {"Min10", "10 Minutes"}, {"Min15", "15 Minutes"},
-                                   {"Min20", "20 Minutes"}, {"Min30", "30 Minutes"}};
+                                   {"Min20", "20 Minutes"}, {"Min30", "30 Minutes"},
+                                   {"Editor", "Editor"}};
 
 }  // namespace
 

@@ -13,3 +13,6 @@
 void AddStandardGamePictures(const std::vector<FontAsset>& fonts,
                              std::map<std::string, Canvas>& pictures,
                              std::map<std::string, ImageList>& lists);
+
+// A sunken well for a list or a picture: dark inside, a thin gold rule and a steel line.
+void InsetWell(Canvas& c, int x, int y, int w, int h);

@@ -105,8 +105,16 @@ void ZGSDLEventTranslator::Translate(const SDL_Event& event, ZGGameEventQueue& q
       break;
     case SDL_KEYDOWN: {
       // Held keys repeat, as the game's text fields expect.
-      const int code = EngineKeyCode(event.key.keysym.sym);
+      const SDL_Keycode sym = event.key.keysym.sym;
+      const int code = EngineKeyCode(sym);
       if (code >= 0) queue.push_back({kEventKey, static_cast<uint32_t>(code)});
+      // A letter with Ctrl held types its control character (Ctrl+Z is 26), as on the
+      // game's first platform; no text input comes for it. H, I and M are left out: their
+      // characters are Backspace, Tab and Enter.
+      if ((event.key.keysym.mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z && sym != SDLK_h &&
+          sym != SDLK_i && sym != SDLK_m)
+        queue.push_back(
+            {kEventKey, CharacterEventValue(static_cast<unsigned char>(sym - SDLK_a + 1))});
       break;
     }
     case SDL_KEYUP: {

@@ -1,8 +1,7 @@
-#include "BoardText.h"
+#include "editor/BoardSetText.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <sstream>
 
 namespace {
@@ -28,10 +27,6 @@ bool ParseInt(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
   if (*end != '\0' || v < lo || v > hi) return false;
   out = v;
   return true;
-}
-
-bool IsBreakable(int32_t v) {
-  return v != 0 && std::abs(v) != brick::kInvincible;
 }
 
 }  // namespace
@@ -169,63 +164,6 @@ bool ParseBoardSetText(const std::string& text, BoardSetDesign& out, std::string
     return fail("extra values are stored by version 7 only");
   }
   return true;
-}
-
-std::vector<std::string> ValidateBoardSet(const BoardSetDesign& set, int backgroundCount) {
-  std::vector<std::string> faults;
-  const int cols = static_cast<int>(set.columns), rows = static_cast<int>(set.rows);
-  for (size_t i = 0; i < set.boards.size(); ++i) {
-    const BoardDesign& b = set.boards[i];
-    std::string where = set.title + " board " + std::to_string(i + 1) + " (" + b.name + "): ";
-    auto at = [&](int c, int r) { return b.cells[static_cast<size_t>(c) * rows + r]; };
-    if (b.background < 0 || b.background >= backgroundCount)
-      faults.push_back(where + "background " + std::to_string(b.background) + " does not exist");
-    int toClear = 0;
-    for (int c = 0; c < cols; ++c)
-      for (int r = 0; r < rows; ++r) {
-        if (IsBreakable(at(c, r))) ++toClear;
-        if (set.versus && r < rows / 2 && at(c, r) != 0)
-          faults.push_back(where + "versus boards keep the upper half empty");
-      }
-    if (toClear == 0) faults.push_back(where + "no brick to clear");
-    // Reach: a ball enters from above the grid or from below it and passes empty cells;
-    // breakable bricks give way once hit; explosive bricks also break every neighbour,
-    // indestructible ones included.
-    std::vector<char> open(static_cast<size_t>(cols) * rows, 0);
-    std::deque<std::pair<int, int>> queue;
-    auto reach = [&](int c, int r) {
-      if (c < 0 || r < 0 || c >= cols || r >= rows) return;
-      char& o = open[static_cast<size_t>(c) * rows + r];
-      if (o) return;
-      o = 1;
-      queue.push_back({c, r});
-    };
-    for (int c = 0; c < cols; ++c) {
-      if (at(c, 0) != brick::kInvincible) reach(c, 0);
-      if (at(c, rows - 1) != brick::kInvincible) reach(c, rows - 1);
-    }
-    while (!queue.empty()) {
-      auto [c, r] = queue.front();
-      queue.pop_front();
-      int v = std::abs(at(c, r));
-      bool explosive = v >= brick::kFirstExplosive && v < brick::kFirstExplosive + 4;
-      for (int dc = -1; dc <= 1; ++dc)
-        for (int dr = -1; dr <= 1; ++dr) {
-          int nc = c + dc, nr = r + dr;
-          if (nc < 0 || nr < 0 || nc >= cols || nr >= rows) continue;
-          bool side = dc == 0 || dr == 0;
-          if (explosive || (side && at(nc, nr) != brick::kInvincible)) reach(nc, nr);
-        }
-    }
-    int sealed = 0;
-    for (int c = 0; c < cols; ++c)
-      for (int r = 0; r < rows; ++r)
-        if (IsBreakable(at(c, r)) && !open[static_cast<size_t>(c) * rows + r]) ++sealed;
-    if (sealed > 0)
-      faults.push_back(where + std::to_string(sealed) +
-                       " brick(s) walled in by indestructible bricks");
-  }
-  return faults;
 }
 
 std::string FormatBoardSetText(const BoardSetDesign& set) {
