@@ -61,7 +61,9 @@ std::vector<CVBoardFault> BoardFaults(const BoardSetDesign& set, int backgroundC
     for (int c = 0; c < cols; ++c)
       for (int r = 0; r < rows; ++r)
         if (IsBreakable(at(c, r)) && !open[static_cast<size_t>(c) * rows + r]) ++sealed;
-    if (sealed > 0) fault(std::to_string(sealed) + " brick(s) walled in by indestructible bricks");
+    if (sealed == 1) fault("1 brick is walled in by indestructible bricks");
+    if (sealed > 1)
+      fault(std::to_string(sealed) + " bricks are walled in by indestructible bricks");
   }
   return faults;
 }

@@ -93,7 +93,7 @@ TEST(BoardText, ValidatorFindsBoardsThatCannotBeCleared) {
   auto sealed = Faults({"....................", ".III................", ".IrI................",
                         ".III................"});
   ASSERT_EQ(sealed.size(), 1u);
-  EXPECT_NE(sealed[0].find("1 brick(s) walled in"), std::string::npos);
+  EXPECT_NE(sealed[0].find("1 brick is walled in"), std::string::npos);
 
   // The same box with an explosive brick in its wall can be opened.
   EXPECT_TRUE(Faults({"....................", ".IXI................", ".IrI................",

@@ -115,7 +115,7 @@ TEST_F(EditorEndToEnd, ABoardWithBricksWalledInIsNamedBeforeSaving) {
   FullGameRun run;
   ASSERT_EQ(run.Play(dir_, Script("editor_unclearable.txt")), 0) << run.output;
   const std::string log = Read(UserFolder() / "log.txt");
-  EXPECT_NE(log.find("Board 1 \"Board 1\": 6 brick(s) walled in by indestructible bricks"),
+  EXPECT_NE(log.find("Board 1 \"Board 1\": 6 bricks are walled in by indestructible bricks"),
             std::string::npos)
       << log;
   // The question over the editor, and "No" kept the set unsaved.

@@ -257,7 +257,7 @@ TEST_F(EditorScreen, TheCheckNamesABoardWithBricksWalledInAndSavingItAsksFirst) 
   WaitForCheck();
   ASSERT_EQ(Session().failures.size(), 1u);
   EXPECT_NE(Session().failures[0].find("Board 1"), std::string::npos) << Session().failures[0];
-  EXPECT_NE(Session().failures[0].find("6 brick(s) walled in by indestructible bricks"),
+  EXPECT_NE(Session().failures[0].find("6 bricks are walled in by indestructible bricks"),
             std::string::npos)
       << Session().failures[0];
   ASSERT_GT(game_->Scene()->OpenDialogCount(), 0u);
