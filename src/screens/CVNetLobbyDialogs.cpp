@@ -470,9 +470,14 @@ void CVEntityNetLobbyScene::CreateGameClosed(ZGEntityDialogBox& box) {
       return;
     }
     dialog->Commit();
-    games->HostGame(choice.difficulty, choice.randomBoards, choice.timeLimit, choice.setNumber);
+    if (games->HostGame(choice.difficulty, choice.randomBoards, choice.timeLimit,
+                        choice.setNumber) &&
+        challengedId_ >= 0)
+      SendChallenge(choice.setNumber);
+    challengedId_ = -1;
     return;
   }
+  challengedId_ = -1;
   // Cancelled: a game this player hosts and nobody has joined yet may go.
   ZGLobbyGame* hosted = view ? view->CurrentGame() : nullptr;
   if (hosted && hosted->host && hosted->host == LocalPlayer() && hosted->state == lobbygame::kOpen)

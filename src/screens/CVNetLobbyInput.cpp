@@ -3,6 +3,7 @@
 
 #include "base/Log.h"
 #include "engine/ZGGame.h"
+#include "gameplay/BoardSetTitles.h"
 #include "gameroom/LobbyProtocol.h"
 #include "gameroom/ZGLobby.h"
 #include "gameroom/ZGLobbyPlayer.h"
@@ -14,6 +15,8 @@
 #include "gameroom/ZGTimedState.h"
 #include "gui/ZGEntity2DGUIElement.h"
 #include "screens/CVNetLobbyScene.h"
+
+#include "gameplay/BoardSetTitles.h"
 #include "screens/LobbyText.h"
 #include "settings/CVSettings.h"
 #include "util/Guid.h"
@@ -50,6 +53,7 @@ int CVEntityNetLobbyScene::MouseUp(ZGPoint point, int32_t button) {
       (SelectedPlayer()->status & lobby::kStatusHosting))
     JoinAction();
   if (clicked(t->hostBtn)) OpenCreateGameDialog();
+  if (clicked(t->challengeBtn) && LocalPlayer() && SelectedPlayer()) Challenge();
   if (clicked(t->helpBtn)) OpenHelp();
   if (clicked(t->chatBtn)) OpenChatMessageDialog();
   if (clicked(t->chatRoomBtn) && LocalPlayer() && SelectedPlayer() && chat)
@@ -214,6 +218,33 @@ void CVEntityNetLobbyScene::JoinAction() {
     return;
   }
   games->SendJoinRequest(local->id, selected->id, selected->game ? selected->game->id : -1);
+}
+
+void CVEntityNetLobbyScene::Challenge() {
+  ZGLobbyPlayer* selected = SelectedPlayer();
+  CVEntityNetLobbySceneType* t = T();
+  if (!selected || !LocalPlayer() || !t) return;
+  if ((selected->status & lobby::kStatusHosting) && Usable(t->joinBtn)) {
+    JoinAction();
+    return;
+  }
+  OpenCreateGameDialog();
+  challengedId_ = selected->id;
+}
+
+void CVEntityNetLobbyScene::SendChallenge(int32_t setNumber) {
+  ZGRoomView* view = View();
+  ZGRoomChat* chat = Chat();
+  ZGLobby* room = view ? view->Room() : nullptr;
+  ZGLobbyPlayer* local = LocalPlayer();
+  const ZGLobbyPlayer* challenged = room ? room->FindPlayer(challengedId_) : nullptr;
+  challengedId_ = -1;
+  if (!chat || !local || !challenged || challenged == local) return;
+  chat->SendChatMessage(challenged->id,
+                        local->name + " challenges you to a game of " + BoardSetTitle(setNumber) +
+                            ". Select " + local->name + " in the player list and click Join.",
+                        lobbymsg::kChatNew);
+  Status("Challenge sent to " + challenged->name + ".");
 }
 
 void CVEntityNetLobbyScene::OpenSettings() {

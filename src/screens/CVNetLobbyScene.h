@@ -158,6 +158,10 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   void OpenSettings();
   void FindOpponent();
   void JoinAction();
+  // Joins the selected player's game when they host one; otherwise opens the create-game
+  // dialog for a game meant for them, which they are told of once it is hosted.
+  void Challenge();
+  void SendChallenge(int32_t setNumber);
   void ToggleMute();
   void AskDeletePlayer();
   bool EditorClosed(ZGEntityDialogBox& box);
@@ -202,6 +206,7 @@ class CVEntityNetLobbyScene : public ZGEntity2DScene, public ZGLobbyUi {
   bool showAll_ = false;
   int sortOrder_ = 1;
   int32_t selectedId_ = -1;
+  int32_t challengedId_ = -1;  // the player the game in the create-game dialog is meant for
   std::vector<std::string> pendingStatus_;
   // The record a new player is typed into until the editor closes.
   std::unique_ptr<ZGLobbyPlayer> newPlayer_;

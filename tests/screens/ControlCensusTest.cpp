@@ -58,8 +58,6 @@ TEST(ControlCensusInAState, ThePlayerLoggedInToARoom) {
   Census census(setting);
   // Walked in a fresh game: these do not change with a player logged in.
   census.skipDialogs = {"netgamehelpbox", "changelobbybox", "findlobbybox", "createlobbybox"};
-  // "Challenge" is enabled like the chat buttons but has no action of its own yet.
-  census.knownWithoutAction = {"LobbyChallenge"};
   census.Walk("CVNetLobby", {}, "");
   census.WalkOpened();
   census.Report();

@@ -26,9 +26,19 @@ ZGGuid RoomGuid() {
 
 }  // namespace
 
+namespace {
+// A copy's screens as far as a test needs them: the chat messages it was sent.
+struct ChatRecordingUi : ZGSilentLobbyUi {
+  void ChatMessage(int32_t, const std::string& name, const std::string& text, uint8_t) override {
+    chats.push_back(name + ": " + text);
+  }
+  std::vector<std::string> chats;
+};
+}  // namespace
+
 struct LiveRoom::Peer {
   std::unique_ptr<ZGConnectionManager> connections;
-  ZGSilentLobbyUi ui;
+  ChatRecordingUi ui;
   std::unique_ptr<ZGFileSettingsManager> settings;
   // Last: it reports while it closes its room.
   std::unique_ptr<ZGLobbyCallback> engine;
@@ -59,6 +69,10 @@ std::unique_ptr<LiveRoom::Peer> LiveRoom::MakePeer(uint32_t ip, const std::strin
   env.logSink = [](const std::string&) {};
   peer->engine = std::make_unique<ZGLobbyCallback>(std::move(env));
   return peer;
+}
+
+std::vector<std::string> LiveRoom::OtherPlayersChats() const {
+  return players_.empty() ? std::vector<std::string>{} : players_.front()->ui.chats;
 }
 
 void LiveRoom::Run(int ms, Peer* newcomer) {

@@ -28,6 +28,8 @@ class LiveRoom : public LiveGame::Neighbour {
              const std::filesystem::path& gameFolder) override;
   void Pulse(float elapsedMs) override;
   void Stop() override;
+  // The chat messages the other player has received, as "SENDER: TEXT".
+  std::vector<std::string> OtherPlayersChats() const;
 
  private:
   struct Peer;
