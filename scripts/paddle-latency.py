@@ -56,34 +56,10 @@ def main():
     args = parser.parse_args()
 
     home = tempfile.mkdtemp(prefix="corvent-latency-")
-    settings = os.path.join(home, "config", "Orvane", "Corvent")
-    os.makedirs(settings)
-    with open(os.path.join(settings, "settings.reg"), "w") as f:
-        f.write("CORVENT SETTINGS STORE 1\n\n[Software\\Orvane\\Corvent]\n"
-                "\"Full Screen\"=dword:00000000\n")
-    n = updates.free_display()
-    xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    game = None
+    xvfb, n, d, game, window = updates.start_game(args.game, home, "1024x768x24", False,
+                                                  ["--scene", "stdgamemenu", "--seed", "3"],
+                                                  "paddle-latency")
     try:
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                break
-            time.sleep(0.05)
-        d = display.Display(f":{n}")
-        env = dict(os.environ, DISPLAY=f":{n}", HOME=home, SDL_AUDIODRIVER="dummy",
-                   XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
-        game = subprocess.Popen([args.game, "--scene", "stdgamemenu", "--seed", "3"], env=env,
-                                cwd=home, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        window = None
-        for _ in range(200):
-            window = updates.find_window(d, "Corvent")
-            if window:
-                break
-            time.sleep(0.02)
-        if not window:
-            sys.exit("paddle-latency: the game's window did not appear")
         time.sleep(2.0)
         origin = window.translate_coords(d.screen().root, 0, 0)
         left, top = -origin.x, -origin.y

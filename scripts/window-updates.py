@@ -76,6 +76,41 @@ def find_window(d, name):
     return walk(d.screen().root)
 
 
+def start_game(game_path, home, screen, full, game_args, who):
+    """Writes the settings into `home`, starts Xvfb at `screen` and the game in it with
+    `game_args`; (Xvfb process, display number, display, game process, game's window).
+    The caller ends both processes."""
+    settings = os.path.join(home, "config", "Orvane", "Corvent")
+    os.makedirs(settings)
+    with open(os.path.join(settings, "settings.reg"), "w") as f:
+        f.write("CORVENT SETTINGS STORE 1\n\n[Software\\Orvane\\Corvent]\n"
+                f"\"Full Screen\"=dword:0000000{1 if full else 0}\n")
+    n = free_display()
+    xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", screen, "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            break
+        time.sleep(0.05)
+    d = display.Display(f":{n}")
+    env = dict(os.environ, DISPLAY=f":{n}", HOME=home, SDL_AUDIODRIVER="dummy",
+               XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_DATA_HOME=os.path.join(home, "data"))
+    game = subprocess.Popen([game_path] + game_args, env=env, cwd=home,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = None
+    for _ in range(200):
+        window = find_window(d, "Corvent")
+        if window:
+            break
+        time.sleep(0.02)
+    if not window:
+        game.kill()
+        xvfb.terminate()
+        sys.exit(f"{who}: the game's window did not appear")
+    return xvfb, n, d, game, window
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", default=os.path.join(HERE, "..", "build", "corvent"))
@@ -92,35 +127,10 @@ def main():
         default_script(script)
     full = args.size == "full"
     width, height = (1920, 1080) if full else map(int, args.size.split("x"))
-    settings = os.path.join(home, "config", "Orvane", "Corvent")
-    os.makedirs(settings)
-    with open(os.path.join(settings, "settings.reg"), "w") as f:
-        f.write("CORVENT SETTINGS STORE 1\n\n[Software\\Orvane\\Corvent]\n"
-                f"\"Full Screen\"=dword:0000000{1 if full else 0}\n")
-
-    n = free_display()
-    xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb, n, d, game, window = start_game(args.game, home, "1920x1080x24", full,
+                                          ["--scene", "stdgamemenu", "--seed", "3", "--script",
+                                           script], "window-updates")
     try:
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                break
-            time.sleep(0.05)
-        d = display.Display(f":{n}")
-        env = dict(os.environ, DISPLAY=f":{n}", HOME=home, SDL_AUDIODRIVER="dummy",
-                   XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
-        game = subprocess.Popen([args.game, "--scene", "stdgamemenu", "--seed", "3",
-                                 "--script", script], env=env, cwd=home,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        window = None
-        for _ in range(200):
-            window = find_window(d, "Corvent")
-            if window:
-                break
-            time.sleep(0.02)
-        if not window:
-            sys.exit("window-updates: the game's window did not appear")
         if not full and (width, height) != (640, 480):
             time.sleep(1.0)  # resized once the game has set its window up
             window.configure(width=width, height=height)
