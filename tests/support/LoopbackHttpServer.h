@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackListener.h"
+
 namespace httptest {
 
 struct LoopbackRequest {
@@ -43,15 +45,7 @@ class LoopbackHttpServer {
   // slow server).
   explicit LoopbackHttpServer(Handler handler, size_t bytesAPiece = 0)
       : handler_(std::move(handler)), piece_(bytesAPiece) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    listen(listener_, 16);
+    listener_ = ListenOnLoopback(port_, 16);
     thread_ = std::thread([this] { Serve(); });
   }
   ~LoopbackHttpServer() {

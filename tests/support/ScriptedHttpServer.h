@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "support/LoopbackListener.h"
+
 namespace httptest {
 
 // A one-shot TCP server on 127.0.0.1: reads the request, then plays its script.
@@ -19,15 +21,7 @@ class ScriptedServer {
   enum class Mode { kAnswer, kSilent, kFlood };
 
   ScriptedServer(Mode mode, std::string answer = "") : mode_(mode), answer_(std::move(answer)) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    listen(listener_, 4);
+    listener_ = ListenOnLoopback(port_, 4);
     thread_ = std::thread([this] { Serve(); });
   }
   ~ScriptedServer() {
