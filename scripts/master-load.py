@@ -36,20 +36,21 @@ LIST = b"GET /cgi-bin/cvserverlist.pl HTTP/1.0\r\nContent-type: text\r\nPragma: 
        b"Cache-Control: no-cache\r\n\r\n\r\n\r\n"
 
 
-def start_master(program, folder, extra):
+def start_master(program, folder, extra, who="master-load"):
+    """corvent-master on a free loopback port with its database in `folder`; (process, port)."""
     out = open(os.path.join(folder, "out"), "w+")
     proc = subprocess.Popen([program, "--bind", HOST, "--port", "0", "--db",
-                             os.path.join(folder, "rooms.db"), "--log-level", "quiet",
+                             os.path.join(folder, "master.db"), "--log-level", "quiet",
                              "--rooms-per-address", "100000"] + extra,
                             stdout=out, stderr=subprocess.DEVNULL)
-    for _ in range(200):
+    for _ in range(400):
         out.seek(0)
         text = out.read()
         if "listening" in text:
             return proc, int(text.strip().rsplit(":", 1)[1])
         time.sleep(0.05)
     proc.kill()
-    sys.exit("master-load: corvent-master did not start")
+    sys.exit(f"{who}: corvent-master did not start")
 
 
 def report_request(room, players):

@@ -21,6 +21,7 @@ import argparse
 import collections
 import concurrent.futures
 import hashlib
+import importlib.util
 import multiprocessing
 import os
 import re
@@ -33,6 +34,11 @@ import time
 import urllib.parse
 
 HOST = "127.0.0.1"
+HERE = os.path.dirname(os.path.abspath(__file__))
+_spec = importlib.util.spec_from_file_location("master_load",
+                                               os.path.join(HERE, "master-load.py"))
+master_load = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(master_load)
 TIMEOUT = 10.0
 
 
@@ -142,21 +148,10 @@ def play_game_or_fail(build, src, folder, seed):
 
 
 def start_master(program, build, folder, workers):
-    out = open(os.path.join(folder, "out"), "w+")
-    proc = subprocess.Popen([program, "--bind", HOST, "--port", "0", "--db",
-                             os.path.join(folder, "master.db"), "--log-level", "quiet",
-                             "--score-data", os.path.join(build, "data"),
-                             "--score-workers", str(workers),
-                             "--score-submissions-per-minute", "1000000"],
-                            stdout=out, stderr=subprocess.DEVNULL)
-    for _ in range(400):
-        out.seek(0)
-        text = out.read()
-        if "listening" in text:
-            return proc, int(text.strip().rsplit(":", 1)[1])
-        time.sleep(0.05)
-    proc.kill()
-    sys.exit("scores-load: corvent-master did not start")
+    return master_load.start_master(
+        program, folder, ["--score-data", os.path.join(build, "data"), "--score-workers",
+                          str(workers), "--score-submissions-per-minute", "1000000"],
+        "scores-load")
 
 
 def exchange(port, request):
