@@ -13,7 +13,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "${launcher[@]}" -DCORVENT_FUZZ=ON -DCORVENT_TESTS=OFF -DCORVENT_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "$(nproc)" --target corvent_fuzz_targets
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 shopt -s nullglob
 for target in "$build_dir"/fuzz/fuzz-*; do
