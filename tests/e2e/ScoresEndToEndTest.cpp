@@ -3,11 +3,16 @@
 // copy of the board sets and lists it in the set's world table (text and page); the same
 // replay with its claimed score raised, one frame's input changed, cut short or made by
 // another version of the game is refused with its reason, and nothing of it is listed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,22 +67,56 @@ class ScoresEndToEnd : public ::testing::Test {
                         ("corvent-e2e-scores-" + std::to_string(::getpid())));
     fs::remove_all(*dir_);
     fs::create_directories(*dir_);
-    FullGameRun run;
-    if (!run.Write(*dir_) || run.Play(*dir_) != 0) return;
-    // The quick quit at the start left a short replay too; the whole game is the longest.
-    std::vector<uint8_t> longest;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(*dir_ / "Orvane" / "Corvent" / "Replays", ec)) {
-      std::vector<uint8_t> bytes;
-      if (e.path().extension() == ".cvr" && ReadWholeFile(e.path(), bytes) &&
-          bytes.size() > longest.size())
-        longest = bytes;
-    }
+    const std::vector<uint8_t> longest = PlayedReplay();
     played_ = new CVReplay;
     if (!DecodeReplay(longest, *played_).ok()) {
       delete played_;
       played_ = nullptr;
     }
+  }
+  // The game every test of this suite submits: one seed, one build. ctest runs each test in
+  // a process of its own, so the first to get here plays it (the slowest part of the suite)
+  // and leaves its replay in the temporary folder for the others, under a lock; a rebuilt
+  // game or data set plays it again.
+  static std::vector<uint8_t> PlayedReplay() {
+    std::error_code ec;
+    const auto stamp = [&](const fs::path& p) {
+      return std::to_string(fs::last_write_time(p, ec).time_since_epoch().count()) + "-" +
+             std::to_string(fs::file_size(p, ec));
+    };
+    const std::string build = CORVENT_BINARY_DIR;
+    const fs::path cache =
+        fs::temp_directory_path() /
+        ("corvent-e2e-scores-replay-" + std::to_string(std::hash<std::string>{}(
+                                            build + stamp(build + "/corvent") +
+                                            stamp(build + "/data/boards.zga"))) +
+         ".cvr");
+    const int lock = ::open((cache.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    std::vector<uint8_t> longest;
+    if (!ReadWholeFile(cache, longest) || longest.empty()) {
+      longest.clear();
+      FullGameRun run;
+      if (run.Write(*dir_) && run.Play(*dir_) == 0) {
+        // The quick quit at the start left a short replay too; the whole game is the longest.
+        for (const auto& e : fs::directory_iterator(*dir_ / "Orvane" / "Corvent" / "Replays", ec)) {
+          std::vector<uint8_t> bytes;
+          if (e.path().extension() == ".cvr" && ReadWholeFile(e.path(), bytes) &&
+              bytes.size() > longest.size())
+            longest = bytes;
+        }
+      }
+      CVReplay check;
+      if (!longest.empty() && DecodeReplay(longest, check).ok()) {
+        const fs::path part = cache.string() + ".part-" + std::to_string(::getpid());
+        std::ofstream(part, std::ios::binary)
+            .write(reinterpret_cast<const char*>(longest.data()),
+                   static_cast<std::streamsize>(longest.size()));
+        fs::rename(part, cache, ec);
+      }
+    }
+    if (lock >= 0) ::close(lock);  // lets the lock go
+    return longest;
   }
   static void TearDownTestSuite() {
     fs::remove_all(*dir_);
